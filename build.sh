@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# One entry point for a newcomer: installs the Debian packages that are
+# missing, configures, builds, and then runs the program or the test suite.
+#   ./build.sh run    optimised program, started at once
+#   ./build.sh test   optimised test build under ASan and UBSan, every test
+#   ./build.sh deps   only the Debian packages
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  libgtest-dev
+  fonts-liberation2 fonts-dejavu-core
+)
+test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev)
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  echo "Installing Debian packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "${1:-}" in
+  deps)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    ;;
+  run)
+    install_missing "${packages[@]}"
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$jobs"
+    exec ./build/release/src/app/regresja
+    ;;
+  test)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    cmake --preset test >/dev/null
+    cmake --build --preset test -j "$jobs"
+    ctest --preset test -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 run|test|deps" >&2
+    exit 2
+    ;;
+esac

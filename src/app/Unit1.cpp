@@ -1,0 +1,137 @@
+#include "Unit1.h"
+
+#include "ui_Unit1.h"
+
+#include "design_fonts.h"
+#include "grid_model.h"
+#include "qt_controls.h"
+#include "regional_settings.h"
+
+#include "plot/range_picking.h"
+#include "plot/scatter_plot.h"
+#include "points/point_table.h"
+
+#include <QEvent>
+
+struct TForm1::Ports {
+    explicit Ports(const Ui::TForm1& ui)
+        : ilpunk(ui.ilpunk), ppocz(ui.ppocz), pkon(ui.pkon), poziom(ui.poziom), plik(ui.plik),
+          Label8(ui.Label8), Label9(ui.Label9), Label10(ui.Label10), Label11(ui.Label11),
+          Label12(ui.Label12), Label13(ui.Label13), CheckBox1(ui.CheckBox1), x_pocz(ui.x_pocz),
+          x_konc(ui.x_konc)
+    {
+    }
+    app::LineEditBox ilpunk, ppocz, pkon, poziom, plik;
+    app::LabelCaption Label8, Label9, Label10, Label11, Label12, Label13;
+    app::ButtonToggle CheckBox1, x_pocz, x_konc;
+};
+
+TForm1::TForm1(std::string applicationTitle, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), grid_(new app::GridModel(this)),
+      title_(std::move(applicationTitle)),
+      errorDisplay_(std::make_unique<app::MessageBoxErrorDisplay>(this))
+{
+    ui_->setupUi(this);
+    ui_->Tabela->setGrid(grid_);
+    ports_ = std::make_unique<Ports>(*ui_);
+    applyDesignLook();
+
+    connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
+    connect(ui_->Tabela, &app::PointTableView::tableClicked, this, &TForm1::TabelaClick);
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui_->rys1, &app::PaintBox::mousePressed, this, &TForm1::rys1MouseDown);
+    connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+
+    TabelaClick(); // the window's creation
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::applyDesignLook()
+{
+    setFont(app::designFont(QStringLiteral("MS Sans Serif"), 10));
+    // The window, its panels and the plot area all show the button face.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+
+    ui_->Label1->setFont(app::designFont(QStringLiteral("Times New Roman"), 19));
+    QPalette lime = ui_->Label1->palette();
+    lime.setColor(QPalette::Window, app::toQColor(platform::clLime, lime));
+    ui_->Label1->setPalette(lime);
+    ui_->Label1->setAutoFillBackground(true);
+    for (QLabel* label : {ui_->Label2, ui_->Label15, ui_->Label17})
+        label->setFont(app::designFont(QStringLiteral("MS Sans Serif"), 16));
+
+    // Labels size themselves to their caption, never smaller than the design.
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively)) {
+        if (label->objectName().startsWith(QLatin1String("Label")) &&
+            label->sizeHint().width() > label->width())
+            label->resize(label->sizeHint().width(), label->height());
+    }
+    ui_->rys1->canvas(); // the plot area's image, at its design size
+}
+
+void TForm1::setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display)
+{
+    errorDisplay_ = std::move(display);
+}
+
+platform::StringGrid& TForm1::table()
+{
+    return *grid_;
+}
+
+void TForm1::run(const std::function<void()>& command)
+{
+    app::runCommand(*errorDisplay_, title_, command);
+}
+
+void TForm1::TabelaClick()
+{
+    run([this] { points::numberTable(*grid_); });
+}
+
+void TForm1::Button1Click()
+{
+    run([this] {
+        plot::drawScatterPlot({ui_->rys1->canvas(), *grid_, store_, frame_, ports_->ilpunk,
+                               ports_->pkon});
+    });
+}
+
+void TForm1::Button2Click()
+{
+}
+
+void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
+{
+    run([this, x, y] {
+        Ports& p = *ports_;
+        plot::pickRange({ui_->rys1->canvas(), p.CheckBox1, p.x_pocz, p.x_konc, p.ilpunk, p.ppocz,
+                         p.pkon, store_, frame_, marks_},
+                        x, y);
+    });
+}
+
+void TForm1::zapisClick()
+{
+}
+
+void TForm1::Button3Click()
+{
+}
+
+void TForm1::Button4Click()
+{
+    close();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        app::takeRegionalSettings();
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "error_display.h"
+
+#include "plot/plot_frame.h"
+#include "platform/string_grid.h"
+#include "plot/range_picking.h"
+#include "points/point_store.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Ui {
+class TForm1;
+}
+
+namespace app {
+class GridModel;
+}
+
+// The main window. Its handlers are the program's commands: each reads its
+// event and calls one command of the core through the error display.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(std::string applicationTitle, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display);
+
+    // The program-wide state that the commands share.
+    points::PointStore& pointStore() { return store_; }
+    const plot::PlotFrame& plotFrame() const { return frame_; }
+    const plot::RangeMarks& rangeMarks() const { return marks_; }
+    platform::StringGrid& table();
+
+public slots:
+    void zapisClick();
+    void TabelaClick();
+    void Button1Click();
+    void Button3Click();
+    void Button2Click();
+    void rys1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void Button4Click();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyDesignLook();
+    void run(const std::function<void()>& command);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    app::GridModel* grid_;
+    std::string title_;
+    std::unique_ptr<app::ErrorDisplay> errorDisplay_;
+
+    struct Ports;
+    std::unique_ptr<Ports> ports_; // the widgets as the commands see them
+
+    points::PointStore store_;
+    plot::PlotFrame frame_;
+    plot::RangeMarks marks_;
+};

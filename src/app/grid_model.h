@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/string_grid.h"
+
+#include <QAbstractTableModel>
+
+namespace app {
+
+// The point table's cells as a Qt model. Row 0 and column 0 of the grid are
+// the view's headers (fixed, never edited, never scrolled); the model's own
+// rows and columns are the grid's data cells, rows 1..99 and columns 1..2.
+class GridModel : public QAbstractTableModel, public platform::StringGrid {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+    // platform::StringGrid
+    int colCount() const override { return grid_.colCount(); }
+    int rowCount() const override { return grid_.rowCount(); }
+    std::string cell(int col, int row) const override { return grid_.cell(col, row); }
+    void setCell(int col, int row, const std::string& text) override;
+    int defaultColWidth() const override { return grid_.defaultColWidth(); }
+    int colWidth(int col) const override { return grid_.colWidth(col); }
+    void setColWidth(int col, int width) override;
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent) const override;
+    int columnCount(const QModelIndex& parent) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void colWidthChanged(int col, int width);
+
+private:
+    platform::MemoryGrid grid_;
+};
+
+} // namespace app

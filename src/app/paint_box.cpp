@@ -1,0 +1,89 @@
+#include "paint_box.h"
+
+#include "design_fonts.h"
+#include "qt_controls.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace app {
+
+class PaintBox::Canvas : public platform::ImageCanvas {
+public:
+    Canvas(PaintBox* box, platform::Palette palette)
+        : ImageCanvas(box->width(), box->height(), box->font().family().toStdString(), palette),
+          box_(box),
+          image_(reinterpret_cast<uchar*>(bits()), width(), height(), width() * 4, QImage::Format_RGB32)
+    {
+    }
+    const QImage& image() const { return image_; }
+
+protected:
+    // Text in the current font name at the area's font height, in the window
+    // text colour on the background colour.
+    void drawText(int x, int y, const std::string& text) override
+    {
+        const QFont font = designFont(QString::fromStdString(fontName()), box_->font().pixelSize());
+        const QString qtext = QString::fromStdString(text);
+        const QFontMetrics metrics(font);
+        QPainter painter(&image_);
+        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
+                         toQColor(platform::clBtnFace, box_->palette()));
+        painter.setFont(font);
+        painter.setPen(toQColor(platform::clWindowText, box_->palette()));
+        painter.drawText(x, y + metrics.ascent(), qtext);
+    }
+    void changed() override { box_->update(); }
+
+private:
+    PaintBox* box_;
+    QImage image_;
+};
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PaintBox::~PaintBox() = default;
+
+platform::ImageCanvas& PaintBox::canvas()
+{
+    return imageCanvas();
+}
+
+const platform::ImageCanvas& PaintBox::canvas() const
+{
+    return const_cast<PaintBox*>(this)->imageCanvas();
+}
+
+PaintBox::Canvas& PaintBox::imageCanvas()
+{
+    if (!canvas_) {
+        const QPalette& p = palette();
+        const platform::Palette colours{p.color(QPalette::Button).rgb() & 0xFFFFFFu,
+                                        p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
+        canvas_ = std::make_unique<Canvas>(this, colours);
+    }
+    return *canvas_;
+}
+
+QImage PaintBox::image() const
+{
+    return canvas_ ? canvas_->image().copy() : QImage();
+}
+
+void PaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, imageCanvas().image());
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    emit mousePressed(event->button(), event->modifiers(), at.x(), at.y());
+}
+
+} // namespace app

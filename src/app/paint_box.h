@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/image_canvas.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+namespace app {
+
+// The plot area: an image of its own size that its canvas paints into and
+// that paintEvent only copies to the screen, so the plot survives the window
+// being covered, moved or restored.
+class PaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaintBox(QWidget* parent = nullptr);
+    ~PaintBox() override;
+
+    // Made at the size of the design; call once the widget has it.
+    platform::ImageCanvas& canvas();
+    const platform::ImageCanvas& canvas() const;
+    // The picture as it stands (a copy).
+    QImage image() const;
+
+signals:
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    class Canvas;
+    Canvas& imageCanvas();
+    std::unique_ptr<Canvas> canvas_;
+};
+
+} // namespace app

@@ -1,0 +1,115 @@
+#include "point_table_view.h"
+
+#include "grid_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace app {
+
+namespace {
+
+constexpr int cellRowHeight = 24;
+
+// An editor whose every change reaches the grid, so a command run meanwhile
+// sees the text typed so far.
+class LiveCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            line->setFrame(false);
+            connect(line, &QLineEdit::textEdited, this,
+                    [this, line] { const_cast<LiveCellDelegate*>(this)->commitData(line); });
+        }
+        return editor;
+    }
+};
+
+} // namespace
+
+PointTableView::PointTableView(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new LiveCellDelegate(this));
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
+                    QAbstractItemView::EditKeyPressed);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        header->setHighlightSections(false);
+        header->setSectionsClickable(false);
+        header->setMinimumSectionSize(1);
+    }
+    verticalHeader()->setDefaultSectionSize(cellRowHeight);
+    horizontalHeader()->setFixedHeight(cellRowHeight);
+
+    // The corner shows the grid's cell (0, 0), "Lp".
+    setCornerButtonEnabled(false);
+    corner_ = new QLabel(this);
+    corner_->setObjectName(QStringLiteral("TabelaCorner"));
+    corner_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    connect(this, &QAbstractItemView::pressed, this, [this] { emit tableClicked(); });
+    connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+        if (state() != QAbstractItemView::EditingState)
+            edit(index);
+    });
+}
+
+void PointTableView::setGrid(GridModel* model)
+{
+    grid_ = model;
+    setModel(model);
+    connect(model, &GridModel::colWidthChanged, this, &PointTableView::applyColWidth);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, &PointTableView::updateCorner);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { emit tableClicked(); });
+    for (int col = 0; col < model->colCount(); ++col)
+        applyColWidth(col, model->colWidth(col));
+    updateCorner();
+}
+
+void PointTableView::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the editor here as well as closing it.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+        edit(currentIndex());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void PointTableView::applyColWidth(int col, int width)
+{
+    if (col == 0)
+        verticalHeader()->setFixedWidth(width);
+    else
+        setColumnWidth(col - 1, width);
+    updateCorner();
+}
+
+void PointTableView::updateCorner()
+{
+    if (!grid_)
+        return;
+    corner_->setText(QString::fromStdString(grid_->cell(0, 0)));
+    const int frame = frameWidth();
+    corner_->setGeometry(frame, frame, verticalHeader()->width(), horizontalHeader()->height());
+}
+
+} // namespace app

@@ -1,0 +1,31 @@
+#include "qt_controls.h"
+
+#include <QPalette>
+
+namespace app {
+
+QColor toQColor(platform::Color color, const QPalette& palette)
+{
+    switch (color) {
+    case platform::Color::BtnFace: return palette.color(QPalette::Button);
+    case platform::Color::WindowText: return palette.color(QPalette::WindowText);
+    default: return QColor::fromRgb(platform::rgb(color, {}));
+    }
+}
+
+void LabelCaption::setCaption(const std::string& caption)
+{
+    label_->setText(QString::fromStdString(caption));
+    const QSize hint = label_->sizeHint();
+    if (hint.width() > label_->width())
+        label_->resize(hint.width(), label_->height());
+}
+
+void LabelCaption::setFontColor(platform::Color color)
+{
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, toQColor(color, palette));
+    label_->setPalette(palette);
+}
+
+} // namespace app

@@ -1,0 +1,15 @@
+#include "regional_settings.h"
+
+#include "points/decimal_separator.h"
+
+#include <QLocale>
+
+namespace app {
+
+void takeRegionalSettings()
+{
+    points::DecimalSeparator =
+        points::separatorFromSetting(QLocale::system().decimalPoint().toStdString());
+}
+
+} // namespace app

@@ -1,0 +1,25 @@
+#include "error_text.h"
+
+namespace platform {
+
+std::string errorDisplayText(std::string_view message)
+{
+    std::string text(message);
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > 0x2E)
+        text += '.';
+    return text;
+}
+
+std::string applicationTitle(std::string_view programPath)
+{
+    const auto slash = programPath.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    std::string title(name);
+    for (std::size_t i = 1; i < title.size(); ++i)
+        if (title[i] >= 'A' && title[i] <= 'Z')
+            title[i] = static_cast<char>(title[i] - 'A' + 'a');
+    return title;
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace platform {
+
+// The run time's failures. A command stops by throwing one of these; the
+// application's error display shows message() and the window goes on.
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// A text that is not a number of the expected form.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+    static EConvertError invalidFloat(const std::string& text);
+    static EConvertError invalidInteger(const std::string& text);
+};
+
+// A row or slot outside a list.
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+    static EListError indexOutOfBounds(long long index);
+};
+
+class EOverflow : public Exception {
+public:
+    EOverflow() : Exception("Floating point overflow") {}
+};
+
+class EZeroDivide : public Exception {
+public:
+    EZeroDivide() : Exception("Floating point division by zero") {}
+};
+
+class EInvalidOp : public Exception {
+public:
+    EInvalidOp() : Exception("Invalid floating point operation") {}
+};
+
+// A failed operation on a point file.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "string_grid.h"
+
+#include "exceptions.h"
+
+namespace platform {
+
+void MemoryGrid::check(int col, int row) const
+{
+    if (row < 0 || row >= rows)
+        throw EListError::indexOutOfBounds(row);
+    if (col < 0 || col >= cols)
+        throw EListError::indexOutOfBounds(col);
+}
+
+std::string MemoryGrid::cell(int col, int row) const
+{
+    check(col, row);
+    return cells_[col][row];
+}
+
+void MemoryGrid::setCell(int col, int row, const std::string& text)
+{
+    check(col, row);
+    cells_[col][row] = text;
+}
+
+int MemoryGrid::colWidth(int col) const
+{
+    check(col, 0);
+    return widths_[col];
+}
+
+void MemoryGrid::setColWidth(int col, int width)
+{
+    check(col, 0);
+    widths_[col] = width;
+}
+
+} // namespace platform

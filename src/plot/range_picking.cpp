@@ -1,0 +1,57 @@
+#include "range_picking.h"
+
+#include "platform/extended.h"
+#include "points/conversions.h"
+
+#include <algorithm>
+
+namespace plot {
+
+namespace {
+
+void drawMark(platform::Canvas& canvas, MarkPosition at, platform::Color color)
+{
+    canvas.setPenColor(color);
+    canvas.MoveTo(at.x, at.y - 5);
+    canvas.LineTo(at.x, at.y + 10);
+}
+
+// The data x under pixel column x of the last plot.
+double pressedX(const PlotFrame& f, int x)
+{
+    const platform::Extended offset = static_cast<platform::Extended>(x) - f.left;
+    return platform::storeDouble(platform::divide(offset, f.xScale) + f.xMin);
+}
+
+enum class Kind { Start, End };
+
+void pick(const PickTargets& t, Kind kind, int x, int y)
+{
+    const int count = points::StrToInt(t.ilpunk.text());
+    const int m = std::min(count, points::PointStore::capacity);
+    MarkPosition& mark = kind == Kind::Start ? t.marks.startMark : t.marks.endMark;
+    drawMark(t.canvas, mark, platform::clBtnFace);
+    const double c = pressedX(t.frame, x);
+
+    int found = m;
+    for (int i = kind == Kind::Start ? 1 : 2; i <= m; ++i)
+        if (t.store.xs[i - 1] > c) {
+            found = kind == Kind::Start ? i : i - 1;
+            break;
+        }
+    (kind == Kind::Start ? t.ppocz : t.pkon).setText(points::IntToStr(found));
+    drawMark(t.canvas, {x, y}, kind == Kind::Start ? platform::clRed : platform::clBlue);
+    mark = {x, y};
+}
+
+} // namespace
+
+void pickRange(const PickTargets& t, int x, int y)
+{
+    if (t.checkBox1.checked() && t.x_pocz.checked())
+        pick(t, Kind::Start, x, y);
+    if (t.checkBox1.checked() && t.x_konc.checked())
+        pick(t, Kind::End, x, y);
+}
+
+} // namespace plot

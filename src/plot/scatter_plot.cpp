@@ -1,0 +1,83 @@
+#include "scatter_plot.h"
+
+#include "platform/extended.h"
+#include "points/read_table_rows.h"
+
+namespace plot {
+
+using platform::Extended;
+using platform::storeDouble;
+
+namespace {
+
+constexpr Extended tenth = 0.1L;
+constexpr Extended elevenTenths = 1.1L;
+
+void drawAxes(platform::Canvas& canvas, const PlotFrame& f)
+{
+    canvas.setPenColor(platform::clBlack);
+    canvas.MoveTo(f.left, f.bottom);
+    canvas.LineTo(f.right, f.bottom);
+    canvas.MoveTo(f.left, f.bottom);
+    canvas.LineTo(f.left, 10); // a fixed pixel: the axis rises 10 pixels above the frame
+    canvas.setFontName("Times new roman");
+    canvas.TextOut(f.left + 10, f.top, "y");
+}
+
+} // namespace
+
+void drawScatterPlot(const DrawTargets& t)
+{
+    PlotFrame& f = t.frame;
+    t.canvas.Refresh();
+    f.left = 37;
+    f.right = 280;
+    f.top = 20;
+    f.bottom = 200;
+    drawAxes(t.canvas, f);
+
+    const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon);
+    const auto& xs = t.store.xs;
+    const auto& ys = t.store.ys;
+
+    // The extents start from slot 0 even when no point was read.
+    // xMin and yMin are the frame's own fields from here on, so a failure in
+    // a later step leaves them as far as they got.
+    double& xMin = f.xMin;
+    double& yMin = f.yMin;
+    double xMax = xs[0], yMax = ys[0];
+    xMin = xs[0];
+    yMin = ys[0];
+    for (int i = 0; i < n; ++i) {
+        if (xs[i] > xMax)
+            xMax = xs[i];
+        if (ys[i] > yMax)
+            yMax = ys[i];
+        if (xs[i] < xMin)
+            xMin = xs[i];
+        if (ys[i] < yMin)
+            yMin = ys[i];
+    }
+    const bool anyNegativeY = yMin < 0;
+
+    xMin = storeDouble(xMin - tenth * (Extended(xMax) - xMin));
+    // A tenth of |xMax| to the right; a factor 1.1 on a negative xMax would
+    // move the window's right end left of the largest x and mirror the plot.
+    xMax = xMax >= 0 ? storeDouble(elevenTenths * xMax) : storeDouble(xMax - tenth * xMax);
+    yMin = storeDouble(yMin - tenth * (Extended(yMax) - yMin));
+    yMax = storeDouble(yMax + tenth * (Extended(yMax) - yMin));
+    // The axis may stand at y = 0 only when no point lies below it.
+    if (yMin < 0 && !anyNegativeY)
+        yMin = 0;
+
+    f.xScale = storeDouble(platform::divide(Extended(f.right - f.left), Extended(xMax) - xMin));
+    f.yScale = storeDouble(platform::divide(Extended(f.bottom - f.top), Extended(yMax) - yMin));
+
+    for (int i = 0; i < n; ++i) {
+        const int px = pixelX(f, xs[i]);
+        const int py = pixelY(f, ys[i]);
+        t.canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);
+    }
+}
+
+} // namespace plot

@@ -1,0 +1,160 @@
+#include "conversions.h"
+
+#include "platform/exceptions.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace points {
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(char c)
+{
+    if (isDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The leading digits of the largest extended real, 1.18973149535723176502e4932.
+constexpr std::string_view extendedMaxDigits = "118973149535723176502";
+constexpr long long extendedMaxExponent = 4932;
+
+} // namespace
+
+double StrToFloat(std::string_view text, char separator)
+{
+    const auto invalid = [&] { return platform::EConvertError::invalidFloat(std::string(text)); };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+
+    std::string digits;
+    long long fractionDigits = 0;
+    bool mantissa = false;
+    while (i < n && isDigit(text[i])) {
+        digits += text[i++];
+        mantissa = true;
+    }
+    if (i < n && text[i] == separator) {
+        ++i;
+        mantissa = true;
+        while (i < n && isDigit(text[i])) {
+            digits += text[i++];
+            ++fractionDigits;
+        }
+    }
+    if (!mantissa)
+        throw invalid();
+
+    long long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        while (i < n && isDigit(text[i]) && exponent < 500)
+            exponent = exponent * 10 + (text[i++] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        throw invalid();
+
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    if (firstSignificant == std::string::npos)
+        return negative ? -0.0 : 0.0;
+    digits.erase(0, firstSignificant);
+
+    // value = digits * 10^scale; its leading digit stands at 10^leading.
+    const long long scale = exponent - fractionDigits;
+    const long long leading = static_cast<long long>(digits.size()) - 1 + scale;
+    if (leading > extendedMaxExponent ||
+        (leading == extendedMaxExponent &&
+         digits.compare(0, extendedMaxDigits.size(), extendedMaxDigits) >= 0))
+        throw invalid();
+
+    char exponentText[24];
+    const auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, scale).ptr;
+    const std::string normalised = digits + 'e' + std::string(exponentText, end);
+    double value = 0;
+    const auto [ptr, ec] =
+        std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        if (leading > 0)
+            throw platform::EOverflow();
+        value = 0; // below the subnormal range: silently zero
+    } else if (ec != std::errc() || ptr != normalised.data() + normalised.size()) {
+        throw invalid();
+    }
+    return negative ? -value : value;
+}
+
+std::int32_t StrToInt(std::string_view text)
+{
+    const auto invalid = [&] { return platform::EConvertError::invalidInteger(std::string(text)); };
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+
+    std::size_t prefix = 0;
+    if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X'))
+        prefix = 1;
+    else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        prefix = 2;
+
+    if (prefix != 0) {
+        i += prefix;
+        if (i == n)
+            throw invalid();
+        std::uint64_t value = 0;
+        for (; i < n; ++i) {
+            const int d = hexValue(text[i]);
+            if (d < 0)
+                throw invalid();
+            value = value * 16 + static_cast<std::uint64_t>(d);
+            if (value > 0xFFFFFFFFu)
+                throw invalid();
+        }
+        const auto bits = static_cast<std::uint32_t>(value);
+        return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+    }
+
+    if (i == n)
+        throw invalid();
+    std::int64_t value = 0;
+    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
+    for (; i < n; ++i) {
+        if (!isDigit(text[i]))
+            throw invalid();
+        value = value * 10 + (text[i] - '0');
+        if (value > limit)
+            throw invalid();
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+std::string IntToStr(long long value)
+{
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
+}
+
+} // namespace points

@@ -1,0 +1,17 @@
+#include "point_table.h"
+
+#include "conversions.h"
+
+namespace points {
+
+void numberTable(platform::StringGrid& table)
+{
+    table.setColWidth(0, table.defaultColWidth() / 2);
+    for (int row = firstDataRow; row <= lastDataRow; ++row)
+        table.setCell(0, row, IntToStr(row));
+    table.setCell(0, 0, "Lp");
+    table.setCell(xColumn, 0, "    x");
+    table.setCell(yColumn, 0, "    y ");
+}
+
+} // namespace points
