@@ -1,0 +1,137 @@
+#include "points/conversions.h"
+
+#include "platform/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+using namespace points;
+
+namespace {
+
+struct FloatCase {
+    char separator;
+    std::string text;
+    double value;
+};
+
+const FloatCase acceptedFloats[] = {
+    {',', "7", 7},         {',', "  7  ", 7},      {',', "+7", 7},          {',', "7,", 7},
+    {',', "7e0", 7},       {',', "0,7e1", 7},      {',', ",", 0},           {'.', "7.", 7},
+    {'.', "0.7e1", 7},     {'.', "-2.5", -2.5},    {'.', "5e", 5},          {'.', "5E+", 5},
+    {'.', ".5", 0.5},      {'.', "1e-400", 0},     {'.', "0.1", 0.1},       {',', "-0,25", -0.25},
+    {'.', "1.5e-3", 0.0015}, {'.', "00012", 12},   {'.', "4.9406564584124654e-324", DBL_TRUE_MIN},
+    {'.', "1.7976931348623157e308", DBL_MAX},      {'.', "123456789012345678901234567890", 1.2345678901234568e29},
+};
+
+} // namespace
+
+TEST(StrToFloat, AcceptsTheRunTimesNumberForms)
+{
+    for (const auto& c : acceptedFloats) {
+        EXPECT_EQ(StrToFloat(c.text, c.separator), c.value) << c.text << " with " << c.separator;
+    }
+}
+
+TEST(StrToFloat, RejectsOtherTextsNamingTheWholeText)
+{
+    const FloatCase rejected[] = {
+        {',', "e7", 0},   {',', "7 7", 0},  {',', "1 000", 0}, {',', "7x", 0},   {',', "   ", 0},
+        {',', "", 0},     {',', "7.5", 0},  {'.', "7,5", 0},   {'.', "+-7", 0},  {'.', "--7", 0},
+        {'.', "1..2", 0}, {'.', "INF", 0},  {'.', "NAN", 0},   {'.', "0x10", 0}, {'.', "\t7", 0},
+        {'.', "7\t", 0},  {'.', "+", 0},    {'.', "-e5", 0},   {'.', "1e5000", 0}, {'.', "1e1e1", 0},
+        {'.', "1e5.", 0}, {'.', "1e99999", 0},
+    };
+    for (const auto& c : rejected) {
+        try {
+            StrToFloat(c.text, c.separator);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const platform::EConvertError& e) {
+            EXPECT_EQ(e.message(), "'" + c.text + "' is not a valid floating point value");
+        }
+    }
+}
+
+TEST(StrToFloat, TakesExponentDigitsOnlyWhileTheExponentIsBelow500)
+{
+    // 500 is taken whole, then a further digit is left over.
+    EXPECT_THROW(StrToFloat("1e500"), platform::EOverflow);
+    EXPECT_EQ(StrToFloat("1e-500"), 0.0);
+    EXPECT_THROW(StrToFloat("1e5000"), platform::EConvertError);
+    EXPECT_EQ(StrToFloat("1e-0499"), 0.0);
+    // 4999 is taken (499 is still below 500); the result then leaves the
+    // extended range and the text is invalid.
+    EXPECT_THROW(StrToFloat("1e4999"), platform::EConvertError);
+    EXPECT_EQ(StrToFloat("1e-4999"), 0.0);
+}
+
+TEST(StrToFloat, BeyondTheDoubleRangeOverflowsAndBelowItUnderflowsSilently)
+{
+    EXPECT_THROW(StrToFloat("1e400"), platform::EOverflow);
+    EXPECT_THROW(StrToFloat("-1.8e308"), platform::EOverflow);
+    EXPECT_EQ(StrToFloat("1e-400"), 0.0);
+    EXPECT_EQ(StrToFloat("2e-310"), 2e-310); // subnormal
+    // Many digits scaled back into range are fine.
+    EXPECT_EQ(StrToFloat("0." + std::string(400, '0') + "1e401"), 1.0);
+}
+
+TEST(StrToFloat, UsesTheCurrentSeparatorByDefault)
+{
+    const char saved = DecimalSeparator;
+    DecimalSeparator = ',';
+    EXPECT_EQ(StrToFloat("0,5"), 0.5);
+    EXPECT_THROW(StrToFloat("0.5"), platform::EConvertError);
+    DecimalSeparator = '.';
+    EXPECT_EQ(StrToFloat("0.5"), 0.5);
+    EXPECT_THROW(StrToFloat("0,5"), platform::EConvertError);
+    DecimalSeparator = saved;
+}
+
+TEST(StrToInt, ReadsDecimalAndHexadecimalThirtyTwoBitIntegers)
+{
+    struct Case {
+        std::string text;
+        std::int32_t value;
+    } cases[] = {
+        {"5", 5},          {" 5", 5},           {"  -17", -17},      {"+3", 3},
+        {"$A", 10},        {"x10", 16},         {"X10", 16},         {"0x1f", 31},
+        {"0XFF", 255},     {"-$10", -16},       {"$FFFFFFFF", -1},   {"$80000000", INT32_MIN},
+        {"2147483647", INT32_MAX},              {"-2147483648", INT32_MIN},
+        {"007", 7},        {"0", 0},            {"$00000000FF", 255},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
+}
+
+TEST(StrToInt, RejectsEverythingElseNamingTheText)
+{
+    const std::string rejected[] = {"",     "5 ",         "5.0",   " ",      "-",   "+-5",
+                                    "$",    "0x",         "$G",    "1e3",    "2147483648",
+                                    "-2147483649",        "$100000000",      "5a",  "\t5", "- 5",
+                                    "x-5",  "99999999999999999999"};
+    for (const auto& text : rejected) {
+        try {
+            StrToInt(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const platform::EConvertError& e) {
+            EXPECT_EQ(e.message(), "'" + text + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(IntToStr, WritesPlainDecimalDigits)
+{
+    EXPECT_EQ(IntToStr(0), "0");
+    EXPECT_EQ(IntToStr(99), "99");
+    EXPECT_EQ(IntToStr(-2147483648LL), "-2147483648");
+}
+
+TEST(DecimalSeparator, IsTheSettingsFirstCharacterOrAFullStop)
+{
+    EXPECT_EQ(separatorFromSetting(","), ',');
+    EXPECT_EQ(separatorFromSetting("."), '.');
+    EXPECT_EQ(separatorFromSetting(""), '.');
+    EXPECT_EQ(separatorFromSetting("\xd9\xab"), '.'); // a separator outside single bytes
+}

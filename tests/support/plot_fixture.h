@@ -1,0 +1,56 @@
+#pragma once
+
+// The state that "Rysuj" and the commands after it share, in memory.
+
+#include "fakes.h"
+
+#include "platform/exceptions.h"
+#include "platform/string_grid.h"
+#include "plot/plot_frame.h"
+#include "plot/range_picking.h"
+#include "plot/scatter_plot.h"
+#include "points/point_store.h"
+#include "points/point_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct PlotFixture : ::testing::Test {
+    PlotFixture() { points::numberTable(table); }
+
+    void setPoints(const std::vector<std::pair<std::string, std::string>>& rows)
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            table.setCell(1, int(i) + 1, rows[i].first);
+            table.setCell(2, int(i) + 1, rows[i].second);
+        }
+    }
+
+    // Runs "Rysuj" and returns the message it stopped with, or "" when it completed.
+    std::string draw()
+    {
+        canvas.calls.clear();
+        try {
+            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon});
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return "";
+    }
+
+    platform::MemoryGrid table;
+    RecordingCanvas canvas;
+    points::PointStore store;
+    plot::PlotFrame frame;
+    plot::RangeMarks marks;
+    FakeTextBox ilpunk{"100"};
+    FakeTextBox ppocz{"1"};
+    FakeTextBox pkon{"4"};
+};
+
+} // namespace testing_support
