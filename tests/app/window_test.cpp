@@ -1,0 +1,338 @@
+// The window as the user meets it: its design, its wiring, and what each
+// command leaves on the widgets, on the offscreen platform.
+
+#include "app/Unit1.h"
+#include "app/error_display.h"
+#include "app/paint_box.h"
+
+#include "platform/exceptions.h"
+#include "points/decimal_separator.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+struct RecordedErrors : app::ErrorDisplay {
+    void show(const std::string& title, const std::string& text) override
+    {
+        shown.push_back(QString::fromStdString(title + "|" + text));
+    }
+    QStringList shown;
+};
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    RecordedErrors* errors = nullptr;
+
+    template <typename T = QWidget>
+    T* child(const char* name)
+    {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no widget %s", name);
+        return w;
+    }
+    QString text(const char* name) { return child<QLineEdit>(name)->text(); }
+    void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
+    void typePoint(int row, const char* x, const char* y)
+    {
+        form->table().setCell(1, row, x);
+        form->table().setCell(2, row, y);
+    }
+
+private slots:
+    void init()
+    {
+        points::DecimalSeparator = '.';
+        form = std::make_unique<TForm1>("regresja");
+        auto display = std::make_unique<RecordedErrors>();
+        errors = display.get();
+        form->setErrorDisplay(std::move(display));
+        form->move(250, 101);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void windowHasTheDesignsCaptionSizeAndColours()
+    {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->size(), QSize(883, 660));
+        QCOMPARE(QFontInfo(form->font()).pixelSize(), 10);
+        QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
+        auto* title = child<QLabel>("Label1");
+        QCOMPARE(QFontInfo(title->font()).pixelSize(), 19);
+        QVERIFY(title->autoFillBackground());
+        QCOMPARE(title->palette().color(QPalette::Window), QColor(0, 255, 0));
+    }
+
+    void everyControlStandsWhereTheDesignPutsIt_data()
+    {
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("fontPixels");
+        struct Row {
+            const char *name, *parent, *cls;
+            int x, y, w, h;
+            const char* caption;
+            int font;
+        } rows[] = {
+            {"Label1", "Form1", "QLabel", 317, 12, 121, 21, "Regresja liniowa", 19},
+            {"Label5", "Form1", "QLabel", 203, 405, 19, 13, "Xp=", 10},
+            {"Label6", "Form1", "QLabel", 312, 413, 19, 13, "Xk=", 10},
+            {"Label2", "Form1", "QLabel", 528, 488, 63, 20, "y=A x+B", 16},
+            {"Label14", "Form1", "QLabel", 328, 360, 150, 13, "Ustalenie zakresu dopasowania", 10},
+            {"Label15", "Form1", "QLabel", 416, 408, 22, 20, "lub", 16},
+            {"Label16", "Form1", "QLabel", 208, 384, 158, 13, "poprzez podanie numeru  punktu ", 10},
+            {"Label17", "Form1", "QLabel", 720, 488, 112, 20, "poziom ufności", 16},
+            {"Tabela", "Form1", "app::PointTableView", 26, 144, 143, 281, nullptr, 10},
+            {"Panel1", "Form1", "QFrame", 286, 86, 392, 259, nullptr, 10},
+            {"rys1", "Panel1", "app::PaintBox", 13, 8, 364, 241, nullptr, 10},
+            {"Panel2", "Form1", "QFrame", 260, 481, 104, 88, nullptr, 10},
+            {"Button1", "Panel2", "QPushButton", 7, 13, 85, 20, "Rysuj", 10},
+            {"Button2", "Panel2", "QPushButton", 7, 39, 91, 34, "Wylicz parametry", 10},
+            {"Panel4", "Form1", "QFrame", 20, 438, 143, 85, nullptr, 10},
+            {"Label4", "Panel4", "QLabel", 13, 7, 56, 13, "nazwa pliku", 10},
+            {"plik", "Panel4", "QLineEdit", 13, 26, 92, 21, "", 10},
+            {"zapis", "Panel4", "QPushButton", 0, 59, 72, 22, "zapisz", 10},
+            {"Button3", "Panel4", "QPushButton", 78, 59, 59, 22, "wczytaj", 10},
+            {"ilpunk", "Form1", "QLineEdit", 68, 110, 40, 21, "100", 10},
+            {"ppocz", "Form1", "QLineEdit", 234, 405, 33, 21, "1", 10},
+            {"pkon", "Form1", "QLineEdit", 337, 407, 33, 21, "4", 10},
+            {"Panel5", "Form1", "QFrame", 453, 524, 228, 85, nullptr, 10},
+            {"Label8", "Panel5", "QLabel", 152, 19, 3, 13, "", 10},
+            {"Label10", "Panel5", "QLabel", 124, 20, 3, 13, "", 10},
+            {"Label11", "Panel5", "QLabel", 46, 20, 3, 13, "", 10},
+            {"Label7", "Panel5", "QLabel", 14, 20, 16, 13, "A =", 10},
+            {"Label3", "Panel5", "QLabel", 16, 56, 16, 13, "B =", 10},
+            {"Label9", "Panel5", "QLabel", 48, 56, 3, 13, "", 10},
+            {"Label12", "Panel5", "QLabel", 128, 56, 3, 13, "", 10},
+            {"Label13", "Panel5", "QLabel", 152, 56, 3, 13, "", 10},
+            {"RadioGroup1", "Form1", "QGroupBox", 472, 384, 225, 81,
+             "poprzez wskazanie zakresu  dopasowania", 10},
+            {"x_pocz", "Form1", "QRadioButton", 485, 426, 92, 14, "x_pocz", 10},
+            {"x_konc", "Form1", "QRadioButton", 485, 446, 92, 13, "x_koncowe", 10},
+            {"CheckBox1", "Form1", "QCheckBox", 485, 405, 111, 14, "ustalenie  zakresu", 10},
+            {"Button4", "Form1", "QPushButton", 256, 592, 97, 33, "Zamknij", 10},
+            {"poziom", "Form1", "QLineEdit", 720, 528, 121, 21, "0", 10},
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.name) << r.parent << r.cls << QRect(r.x, r.y, r.w, r.h)
+                                  << (r.caption ? QString::fromUtf8(r.caption) : QString()) << r.font;
+    }
+    void everyControlStandsWhereTheDesignPutsIt()
+    {
+        QFETCH(QString, parent);
+        QFETCH(QString, className);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(int, fontPixels);
+        QWidget* w = child(QTest::currentDataTag());
+        QCOMPARE(w->parentWidget()->objectName(), parent);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), className);
+        QCOMPARE(w->pos(), geometry.topLeft());
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            // Labels grow to their caption, never below the design's size.
+            QVERIFY(label->width() >= geometry.width());
+            QCOMPARE(label->height(), geometry.height());
+            QCOMPARE(label->text(), caption);
+        } else {
+            QCOMPARE(w->size(), geometry.size());
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(w))
+            QCOMPARE(edit->text(), caption);
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            QCOMPARE(button->text(), caption);
+            QVERIFY(!button->isChecked());
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(w))
+            QCOMPARE(group->title(), caption);
+        if (auto* frame = qobject_cast<QFrame*>(w); frame && className == "QFrame") {
+            QCOMPARE(frame->frameShape(), QFrame::Panel);
+            QCOMPARE(frame->frameShadow(), QFrame::Raised);
+        }
+        QCOMPARE(QFontInfo(w->font()).pixelSize(), fontPixels);
+    }
+
+    void tabOrderFollowsTheDesign()
+    {
+        const QStringList expected = {"Tabela", "Button1", "Button2", "plik",      "zapis",
+                                      "Button3", "ilpunk", "ppocz",   "pkon",      "x_pocz",
+                                      "x_konc",  "CheckBox1", "Button4", "poziom"};
+        QStringList chain;
+        QWidget* w = child("Tabela");
+        for (int i = 0; i < 200 && chain.size() < expected.size(); ++i, w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus && expected.contains(w->objectName()) &&
+                !chain.contains(w->objectName()))
+                chain << w->objectName();
+        QCOMPARE(chain, expected);
+        for (const char* unfocused : {"Panel1", "rys1", "Panel5", "RadioGroup1", "Label1"})
+            QCOMPARE(child(unfocused)->focusPolicy(), Qt::NoFocus);
+    }
+
+    void assistiveToolsKnowEachControlByWhatItHolds()
+    {
+        const auto name = [](QWidget* w) {
+            return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        };
+        QCOMPARE(name(child("Button2")), QStringLiteral("Wylicz parametry"));
+        QCOMPARE(name(child("CheckBox1")), QStringLiteral("ustalenie  zakresu"));
+        QCOMPARE(name(child("x_konc")), QStringLiteral("x_koncowe"));
+        QCOMPARE(name(child("plik")), QStringLiteral("nazwa pliku"));
+        QCOMPARE(name(child("poziom")), QStringLiteral("poziom ufności"));
+        QVERIFY(name(child("ppocz")).startsWith("Xp="));
+        QVERIFY(name(child("pkon")).startsWith("Xk="));
+        QVERIFY(!name(child("ilpunk")).isEmpty());
+        QVERIFY(!name(child("Tabela")).isEmpty());
+        QCOMPARE(name(child("Label14")), QStringLiteral("Ustalenie zakresu dopasowania"));
+    }
+
+    void tableIsNumberedWithFixedHeadersAndKeepsItOnClicksAndMoves()
+    {
+        auto* view = child<QTableView>("Tabela");
+        const auto check = [&] {
+            QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("    x"));
+            QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("    y "));
+            QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+            QCOMPARE(view->model()->headerData(98, Qt::Vertical).toString(), QStringLiteral("99"));
+            QCOMPARE(view->model()->rowCount(), 99);
+            QCOMPARE(view->model()->columnCount(), 2);
+            QCOMPARE(child<QLabel>("TabelaCorner")->text(), QStringLiteral("Lp"));
+            QCOMPARE(view->verticalHeader()->width(), 15);
+            QCOMPARE(view->columnWidth(0), 42);
+            QCOMPARE(view->columnWidth(1), 43);
+            QCOMPARE(view->rowHeight(5), 24);
+            QCOMPARE(form->table().colWidth(0), 15);
+        };
+        check();
+        QVERIFY(view->model()->flags(view->model()->index(0, 0)) & Qt::ItemIsEditable);
+        typePoint(2, "3", "4");
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(1, 0)).center());
+        view->setFocus();
+        for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_PageDown, Qt::Key_Home})
+            QTest::keyClick(view, Qt::Key(key));
+        check();
+        QCOMPARE(form->table().cell(1, 2), std::string("3"));
+        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+    }
+
+    void aCellBeingEditedIsSeenByACommandAsTypedSoFar()
+    {
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, '1'); // typing on the current cell opens its editor
+        auto* editor = view->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClick(editor, '2');
+        QCOMPARE(form->table().cell(1, 1), std::string("12"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(form->table().cell(1, 1), std::string("12"));
+    }
+
+    void drawReadsTheTableIntoTheStoreAndTheBoxes()
+    {
+        click("Button1"); // an empty table at start: slot 0 is (0, 0)
+        QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero."});
+        QCOMPARE(text("ilpunk"), QStringLiteral("0"));
+        QCOMPARE(text("pkon"), QStringLiteral("0"));
+
+        typePoint(1, "1", "1");
+        typePoint(2, "2", "4");
+        typePoint(5, "5", "3");
+        click("Button1");
+        QCOMPARE(errors->shown.size(), 1);
+        QCOMPARE(text("ilpunk"), QStringLiteral("3"));
+        QCOMPARE(text("pkon"), QStringLiteral("3"));
+        QCOMPARE(form->pointStore().xs[2], 5.0);
+        QCOMPARE(text("ppocz"), QStringLiteral("1"));
+    }
+
+    void errorsAreShownWithTheFullStopRule()
+    {
+        typePoint(1, "1", "abc");
+        click("Button1");
+        app::runCommand(*errors, "regresja", [] { throw platform::EListError::indexOutOfBounds(-1); });
+        QCOMPARE(errors->shown, (QStringList{"regresja|'abc' is not a valid floating point value.",
+                                             "regresja|List index out of bounds (-1)"}));
+        QVERIFY(form->isVisible());
+    }
+
+    void thePlotIsAnImageThatSurvivesRepaints()
+    {
+        typePoint(1, "1", "1");
+        typePoint(2, "2", "2");
+        typePoint(3, "3", "3");
+        click("Button1");
+        QVERIFY(errors->shown.isEmpty());
+        auto* box = child<app::PaintBox>("rys1");
+        const QImage image = box->image();
+        QCOMPARE(image.size(), QSize(364, 241));
+        const QRgb face = form->palette().color(QPalette::Button).rgb();
+        // The ring of (1, 1) in the box (54, 183, 58, 187): pen on its edge,
+        // background in its centre.
+        QCOMPARE(image.pixel(55, 183) & 0xFFFFFF, 0u);
+        QCOMPARE(image.pixel(54, 184) & 0xFFFFFF, 0u);
+        QCOMPARE(image.pixel(55, 184), face);
+        QCOMPARE(image.pixel(37, 150) & 0xFFFFFF, 0u); // the y axis
+        QCOMPARE(image.pixel(300, 100), face);
+        form->hide();
+        form->showMinimized();
+        form->showNormal();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(box->image(), image);
+        const QImage onScreen = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(onScreen.pixel(55, 183) & 0xFFFFFF, 0u);
+    }
+
+    void aPressOnThePlotReachesRangePickingWithItsPosition()
+    {
+        typePoint(1, "1", "1");
+        typePoint(2, "2", "2");
+        typePoint(3, "3", "3");
+        click("Button1");
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QRadioButton>("x_pocz")->setChecked(true);
+        auto* box = child<app::PaintBox>("rys1");
+        QTest::mouseClick(box, Qt::RightButton, {}, QPoint(154, 100));
+        QCOMPARE(text("ppocz"), QStringLiteral("3"));
+        QCOMPARE(form->rangeMarks().startMark.x, 154);
+        QCOMPARE(box->image().pixel(154, 100) & 0xFFFFFF, 0xFF0000u);
+        child<QRadioButton>("x_konc")->setChecked(true);
+        QVERIFY(!child<QRadioButton>("x_pocz")->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(154, 100));
+        QCOMPARE(text("pkon"), QStringLiteral("2"));
+        QCOMPARE(box->image().pixel(154, 100) & 0xFFFFFF, 0x0000FFu);
+    }
+
+    void closeEndsTheProgram()
+    {
+        typePoint(1, "1", "1"); // unsaved points ask nothing
+        click("Button4");
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
