@@ -10,6 +10,7 @@
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
 #include "points/point_table.h"
+#include "regression/fit_command.h"
 
 #include <QEvent>
 
@@ -104,6 +105,12 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
+    run([this] {
+        Ports& p = *ports_;
+        regression::fitAndShow({*grid_, p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10, p.Label8,
+                                p.Label9, p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(),
+                                frame_});
+    });
 }
 
 void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)

@@ -326,6 +326,33 @@ private slots:
         QCOMPARE(box->image().pixel(154, 100) & 0xFFFFFF, 0x0000FFu);
     }
 
+    void fitShowsItsResultsOnTheWindow()
+    {
+        points::DecimalSeparator = ',';
+        typePoint(1, "1", "2");
+        typePoint(2, "2", "4,1");
+        typePoint(3, "3", "5,9");
+        typePoint(4, "4", "8,2");
+        click("Button1");
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+        const auto caption = [&](const char* name) { return child<QLabel>(name)->text(); };
+        QCOMPARE(caption("Label11"), QStringLiteral(" 2,040E+0 "));
+        QCOMPARE(caption("Label9"), QStringLiteral(" -5,000E-2 "));
+        QCOMPARE(caption("Label8"), QStringLiteral(" 6,481E-2 "));
+        QCOMPARE(caption("Label13"), QStringLiteral(" 1,775E-1 "));
+        QCOMPARE(caption("Label10"), QStringLiteral("±"));
+        QCOMPARE(text("poziom"), QStringLiteral("0,998992298023759"));
+        QCOMPARE(text("ilpunk"), QStringLiteral("4"));
+        QCOMPARE(child<QLabel>("Label8")->palette().color(QPalette::WindowText), QColor(Qt::red));
+        QVERIFY(child<QLabel>("Label11")->width() >= child<QLabel>("Label11")->sizeHint().width());
+
+        child<QLineEdit>("ppocz")->setText("-1");
+        click("Button2");
+        QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)"});
+        points::DecimalSeparator = '.';
+    }
+
     void closeEndsTheProgram()
     {
         typePoint(1, "1", "1"); // unsaved points ask nothing

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "decimal_separator.h"
+
+#include <string>
+
+// The number texts the user sees.
+namespace points {
+
+// The significant digits of a double under the digit rule: the value as
+// 0.d1d2...dm x 10^exponent, taken from its 18 correctly rounded significant
+// digits and then cut to `precision` digits (2..18), the kept digits
+// increased by one in the last place when the first dropped digit is 5 or
+// more; trailing zeros dropped. Zero has no digits and exponent 0.
+struct SignificantDigits {
+    std::string digits;
+    int exponent = 0;
+    bool negative = false;
+};
+SignificantDigits significantDigits(double value, int precision);
+
+// The general text: 15 significant digits, plain for magnitudes from 0.0001
+// up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros.
+std::string FloatToStr(double value, char separator = DecimalSeparator);
+
+enum class FloatFormat { Exponent };
+
+// The exponent format d.ddd...E+x with `precision` significant digits (all of
+// them written) and a signed exponent; an exponent-digit count above 4 counts
+// as 0, so the exponent has no leading zeros.
+std::string FloatToStrF(double value, FloatFormat format, int precision, int exponentDigits,
+                        char separator = DecimalSeparator);
+
+} // namespace points

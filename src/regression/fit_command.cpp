@@ -1,0 +1,68 @@
+#include "fit_command.h"
+
+#include "least_squares.h"
+
+#include "points/conversions.h"
+#include "points/number_text.h"
+#include "points/point_table.h"
+#include "points/read_table_rows.h"
+
+#include <algorithm>
+#include <array>
+
+namespace regression {
+
+namespace {
+
+std::string resultCaption(double value)
+{
+    return " " + points::FloatToStrF(value, points::FloatFormat::Exponent, 4, 11) + " ";
+}
+
+const std::string plusMinus = "\u00B1";
+
+void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs)
+{
+    // From the smallest to the largest x of the range, whatever the row order.
+    double xb = xs[0], xe = xs[0];
+    for (const double x : xs) {
+        if (x <= xb)
+            xb = x;
+        if (x >= xe)
+            xe = x;
+    }
+    const auto lineY = [&](double x) {
+        return plot::pixelY(t.frame, platform::Extended(fit.A) * x + fit.B);
+    };
+    t.canvas.MoveTo(plot::pixelX(t.frame, xb), lineY(xb));
+    t.canvas.LineTo(plot::pixelX(t.frame, xe), lineY(xe));
+}
+
+} // namespace
+
+void fitAndShow(const FitTargets& t)
+{
+    const int first = points::StrToInt(t.ppocz.text());
+    const int p = points::StrToInt(t.pkon.text());
+    const int last = std::min(p, points::lastDataRow);
+    std::array<double, 120> xs{}, ys{};
+    const int n = points::ReadTableRows(t.table, first, last, xs, ys);
+    t.ilpunk.setText(points::IntToStr(n));
+
+    const std::span<const double> x(xs.data(), n), y(ys.data(), n);
+    const LineFit fit = fitLine(x, y);
+
+    t.Label11.setCaption(resultCaption(fit.A));
+    t.Label9.setCaption(resultCaption(fit.B));
+    t.Label10.setCaption(plusMinus);
+    t.Label8.setFontColor(platform::clRed);
+    t.Label8.setCaption(resultCaption(fit.sA));
+    t.Label12.setCaption(plusMinus);
+    t.Label13.setFontColor(platform::clRed);
+    t.Label13.setCaption(resultCaption(fit.sB));
+
+    t.poziom.setText(points::FloatToStr(correlationCoefficient(fit)));
+    drawFittedLine(t, fit, x);
+}
+
+} // namespace regression

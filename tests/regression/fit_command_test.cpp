@@ -1,0 +1,186 @@
+#include "regression/fit_command.h"
+
+#include "points/decimal_separator.h"
+
+#include "support/plot_fixture.h"
+
+using namespace testing_support;
+using platform::clBlack;
+using platform::clBlue;
+using platform::clRed;
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+struct FitCommand : PlotFixture {
+    FitCommand() { points::DecimalSeparator = ','; }
+    ~FitCommand() override { points::DecimalSeparator = '.'; }
+
+    std::string fit()
+    {
+        canvas.calls.clear();
+        try {
+            regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
+                                    Label12, Label13, poziom, canvas, frame});
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return "";
+    }
+    void range(const char* first, const char* last)
+    {
+        ppocz.value = first;
+        pkon.value = last;
+    }
+    std::vector<std::string> results() const
+    {
+        return {Label11.caption, Label9.caption, Label8.caption, Label13.caption, poziom.value};
+    }
+
+    FakeLabel Label8, Label9, Label10, Label11, Label12, Label13;
+    FakeTextBox poziom{"0"};
+};
+
+const std::string invalidOp = "Invalid floating point operation";
+
+} // namespace
+
+TEST_F(FitCommand, ShowsTheLineItsErrorsAndTheCorrelationCoefficient)
+{
+    struct Case {
+        const char* what;
+        Rows rows;
+        const char* last;
+        std::vector<std::string> shown; // A, B, sA, sB, r
+    } cases[] = {
+        {"exact line", {{"1", "2"}, {"2", "4"}, {"3", "6"}, {"4", "8"}}, "4",
+         {" 2,000E+0 ", " 0,000E+0 ", " 0,000E+0 ", " 0,000E+0 ", "1"}},
+        {"falling line", {{"1", "3"}, {"2", "2"}, {"3", "1"}}, "3",
+         {" -1,000E+0 ", " 4,000E+0 ", " 0,000E+0 ", " 0,000E+0 ", "-1"}},
+        {"scattered points", {{"1", "2"}, {"2", "4,1"}, {"3", "5,9"}, {"4", "8,2"}}, "4",
+         {" 2,040E+0 ", " -5,000E-2 ", " 6,481E-2 ", " 1,775E-1 ", "0,998992298023759"}},
+    };
+    for (const auto& c : cases) {
+        table = platform::MemoryGrid();
+        setPoints(c.rows);
+        range("1", c.last);
+        ASSERT_EQ(fit(), "") << c.what;
+        EXPECT_EQ(results(), c.shown) << c.what;
+        EXPECT_EQ(ilpunk.value, c.last) << c.what;
+        EXPECT_EQ(Label10.caption, "\u00B1");
+        EXPECT_EQ(Label12.caption, "\u00B1");
+        EXPECT_EQ(Label8.fontColor, platform::clRed);
+        EXPECT_EQ(Label13.fontColor, platform::clRed);
+        EXPECT_EQ(Label9.fontColor, platform::clWindowText);
+    }
+}
+
+TEST_F(FitCommand, ReadsTheRangeRowsAndCountsThemBeforeAnyArithmetic)
+{
+    setPoints({{"1", "2"}, {"2", "4,1"}, {"3", ""}, {"4", "8,2"}, {"5", "9,9"}});
+    struct Case {
+        const char *first, *last;
+        std::string message;
+        const char* count;
+    } cases[] = {
+        {"1", "5", "", "4"},           // row 3 has no y
+        {"1", "150", "", "4"},         // rows above 99 are never read
+        {"5", "3", invalidOp, "0"},    // nothing to fit
+        {"$1", " 2", "", "2"},         // two points, read as the run time reads integers
+    };
+    for (const auto& c : cases) {
+        range(c.first, c.last);
+        ilpunk.value = "x";
+        const std::string message = fit();
+        EXPECT_EQ(ilpunk.value, c.count) << c.first << ".." << c.last;
+        if (!c.message.empty()) {
+            EXPECT_EQ(message, c.message);
+        }
+    }
+}
+
+TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
+{
+    struct Case {
+        const char* what;
+        Rows rows;
+        const char *first, *last;
+        std::string message;
+        const char* count; // nullptr: ilpunk untouched
+        bool linesShown;   // A, B and their errors written
+    } cases[] = {
+        {"ppocz not an integer", {{"1", "1"}}, "a", "b", "'a' is not a valid integer value", nullptr, false},
+        {"pkon not an integer", {{"1", "1"}}, "1", "4.0", "'4.0' is not a valid integer value", nullptr, false},
+        {"first row 0 is the header", {{"1", "1"}}, "0", "4", "'    x' is not a valid floating point value", nullptr, false},
+        {"negative first row", {{"1", "1"}}, "-2", "4", "List index out of bounds (-2)", nullptr, false},
+        {"a bad cell", {{"1", "1"}, {"2", "2,5.1"}}, "1", "2", "'2,5.1' is not a valid floating point value", nullptr, false},
+        {"two points", {{"1", "1"}, {"2", "2"}}, "1", "2", invalidOp, "2", false},
+        {"equal x", {{"1", "1"}, {"1", "2"}, {"1", "3"}}, "1", "3", invalidOp, "3", false},
+        {"equal y", {{"1", "5"}, {"2", "5"}, {"3", "5"}}, "1", "3", invalidOp, "3", true},
+        {"overflow in Sxx", {{"1e155", "1"}, {"2e155", "2"}, {"3e155", "3"}}, "1", "3", "Floating point overflow", "3", false},
+    };
+    for (const auto& c : cases) {
+        table = platform::MemoryGrid();
+        points::numberTable(table);
+        setPoints(c.rows);
+        range(c.first, c.last);
+        ilpunk.value = "keep";
+        for (auto* label : {&Label8, &Label9, &Label11, &Label13})
+            label->caption = "old";
+        poziom.value = "old";
+        EXPECT_EQ(fit(), c.message) << c.what;
+        EXPECT_EQ(ilpunk.value, c.count ? c.count : "keep") << c.what;
+        if (c.linesShown) {
+            EXPECT_EQ(Label11.caption, " 0,000E+0 ") << c.what;
+            EXPECT_EQ(Label9.caption, " 5,000E+0 ") << c.what;
+            EXPECT_EQ(Label13.caption, " 0,000E+0 ") << c.what;
+        } else {
+            EXPECT_EQ(Label11.caption, "old") << c.what;
+            EXPECT_EQ(Label13.caption, "old") << c.what;
+        }
+        EXPECT_EQ(poziom.value, "old") << c.what;
+        EXPECT_TRUE(canvas.calls.empty()) << c.what;
+    }
+}
+
+TEST_F(FitCommand, DrawsTheLineWithThePenTheLastDrawingLeft)
+{
+    points::DecimalSeparator = '.';
+    setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
+    ASSERT_EQ(draw(), "");
+    range("1", "3");
+    ASSERT_EQ(fit(), "");
+    EXPECT_EQ(canvas.calls, (std::vector{moveTo(56, 185, clBlack), lineTo(251, 36, clBlack)}));
+
+    // After range marks the line takes the mark's colour.
+    for (const auto pen : {clRed, clBlue}) {
+        canvas.pen = pen;
+        ASSERT_EQ(fit(), "");
+        EXPECT_EQ(canvas.calls, (std::vector{moveTo(56, 185, pen), lineTo(251, 36, pen)}));
+    }
+}
+
+TEST_F(FitCommand, BeforeAnyDrawTheLineCollapsesToThePixelOrigin)
+{
+    setPoints({{"1", "2"}, {"2", "4,1"}, {"3", "5,9"}});
+    range("1", "3");
+    ASSERT_EQ(fit(), "");
+    EXPECT_EQ(canvas.calls, (std::vector{moveTo(0, 0, clBlack), lineTo(0, 0, clBlack)}));
+}
+
+// The line spans the fit range from its smallest to its largest x, whatever
+// the order of the rows.
+TEST_F(FitCommand, LineSpansTheWholeRangeForUnsortedRows)
+{
+    points::DecimalSeparator = '.';
+    setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
+    ASSERT_EQ(draw(), "");
+    for (const Rows& rows : {Rows{{"3", "3"}, {"1", "1"}, {"2", "2"}}, Rows{{"2", "2"}, {"1", "1"}, {"3", "3"}}}) {
+        setPoints(rows);
+        range("1", "3");
+        ASSERT_EQ(fit(), "");
+        EXPECT_EQ(canvas.calls, (std::vector{moveTo(56, 185, clBlack), lineTo(251, 36, clBlack)}))
+            << rows.front().first;
+    }
+}
