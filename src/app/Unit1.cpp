@@ -3,10 +3,12 @@
 #include "ui_Unit1.h"
 
 #include "design_fonts.h"
+#include "file_dialogs.h"
 #include "grid_model.h"
 #include "qt_controls.h"
 #include "regional_settings.h"
 
+#include "files/file_commands.h"
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
 #include "points/point_table.h"
@@ -30,7 +32,10 @@ struct TForm1::Ports {
 TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), grid_(new app::GridModel(this)),
       title_(std::move(applicationTitle)),
-      errorDisplay_(std::make_unique<app::MessageBoxErrorDisplay>(this))
+      errorDisplay_(std::make_unique<app::MessageBoxErrorDisplay>(this)),
+      OpenDialog1(std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Open)),
+      SaveDialog1(std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Save)),
+      question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_)))
 {
     ui_->setupUi(this);
     ui_->Tabela->setGrid(grid_);
@@ -80,6 +85,15 @@ void TForm1::setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display)
     errorDisplay_ = std::move(display);
 }
 
+void TForm1::setDialogs(std::unique_ptr<platform::FileDialog> open,
+                        std::unique_ptr<platform::FileDialog> save,
+                        std::unique_ptr<platform::Question> question)
+{
+    OpenDialog1 = std::move(open);
+    SaveDialog1 = std::move(save);
+    question_ = std::move(question);
+}
+
 platform::StringGrid& TForm1::table()
 {
     return *grid_;
@@ -125,10 +139,17 @@ void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 
 void TForm1::zapisClick()
 {
+    run([this] { files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk}); });
 }
 
 void TForm1::Button3Click()
 {
+    run([this] { files::loadPoints(*OpenDialog1, loadTargets()); });
+}
+
+files::LoadTargets TForm1::loadTargets()
+{
+    return {store_, *grid_, ports_->ilpunk, ports_->pkon, ports_->plik};
 }
 
 void TForm1::Button4Click()

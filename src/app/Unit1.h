@@ -2,6 +2,9 @@
 
 #include "error_display.h"
 
+#include "files/file_commands.h"
+#include "platform/dialogs.h"
+
 #include "plot/plot_frame.h"
 #include "platform/string_grid.h"
 #include "plot/range_picking.h"
@@ -30,6 +33,10 @@ public:
     ~TForm1() override;
 
     void setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display);
+    // Tests answer the dialogs without showing them.
+    void setDialogs(std::unique_ptr<platform::FileDialog> open,
+                    std::unique_ptr<platform::FileDialog> save,
+                    std::unique_ptr<platform::Question> question);
 
     // The program-wide state that the commands share.
     points::PointStore& pointStore() { return store_; }
@@ -52,11 +59,15 @@ protected:
 private:
     void applyDesignLook();
     void run(const std::function<void()>& command);
+    files::LoadTargets loadTargets();
 
     std::unique_ptr<Ui::TForm1> ui_;
     app::GridModel* grid_;
     std::string title_;
     std::unique_ptr<app::ErrorDisplay> errorDisplay_;
+    std::unique_ptr<platform::FileDialog> OpenDialog1;
+    std::unique_ptr<platform::FileDialog> SaveDialog1;
+    std::unique_ptr<platform::Question> question_;
 
     struct Ports;
     std::unique_ptr<Ports> ports_; // the widgets as the commands see them

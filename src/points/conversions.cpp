@@ -73,31 +73,44 @@ double StrToFloat(std::string_view text, char separator)
     if (i != n)
         throw invalid();
 
-    const std::size_t firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant == std::string::npos)
-        return negative ? -0.0 : 0.0;
-    digits.erase(0, firstSignificant);
-
-    // value = digits * 10^scale; its leading digit stands at 10^leading.
+    // value = digits * 10^scale; beyond the extended range the text is invalid.
     const long long scale = exponent - fractionDigits;
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    if (firstSignificant != std::string::npos) {
+        const std::string_view significant = std::string_view(digits).substr(firstSignificant);
+        const long long leading = static_cast<long long>(significant.size()) - 1 + scale;
+        if (leading > extendedMaxExponent ||
+            (leading == extendedMaxExponent &&
+             significant.substr(0, extendedMaxDigits.size()) >= extendedMaxDigits))
+            throw invalid();
+    }
+    return decimalToDouble(negative, digits, scale);
+}
+
+double decimalToDouble(bool negative, std::string_view digits, long long scale)
+{
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    if (firstSignificant == std::string_view::npos)
+        return negative ? -0.0 : 0.0;
+    digits.remove_prefix(firstSignificant);
     const long long leading = static_cast<long long>(digits.size()) - 1 + scale;
-    if (leading > extendedMaxExponent ||
-        (leading == extendedMaxExponent &&
-         digits.compare(0, extendedMaxDigits.size(), extendedMaxDigits) >= 0))
-        throw invalid();
+    if (leading > 400)
+        throw platform::EOverflow();
+    if (leading < -400)
+        return negative ? -0.0 : 0.0;
 
     char exponentText[24];
     const auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, scale).ptr;
-    const std::string normalised = digits + 'e' + std::string(exponentText, end);
+    std::string normalised(digits);
+    normalised += 'e';
+    normalised.append(exponentText, end);
     double value = 0;
-    const auto [ptr, ec] =
+    const auto result =
         std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
-    if (ec == std::errc::result_out_of_range) {
+    if (result.ec == std::errc::result_out_of_range) {
         if (leading > 0)
             throw platform::EOverflow();
-        value = 0; // below the subnormal range: silently zero
-    } else if (ec != std::errc() || ptr != normalised.data() + normalised.size()) {
-        throw invalid();
+        value = 0; // below the subnormal range
     }
     return negative ? -value : value;
 }

@@ -24,4 +24,9 @@ std::int32_t StrToInt(std::string_view text);
 
 std::string IntToStr(long long value);
 
+// The double nearest to digits x 10^scale (digits: decimal digits, leading
+// zeros allowed), negated when `negative`; EOverflow beyond the double range,
+// silently 0 below the subnormal range.
+double decimalToDouble(bool negative, std::string_view digits, long long scale);
+
 } // namespace points

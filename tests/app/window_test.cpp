@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
+#include "app/file_dialogs.h"
 #include "app/paint_box.h"
 
 #include "platform/exceptions.h"
@@ -10,7 +11,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -23,6 +28,16 @@
 #include <QTest>
 
 namespace {
+
+struct AnsweringDialog : platform::FileDialog {
+    explicit AnsweringDialog(std::optional<std::string> answer) : answer(std::move(answer)) {}
+    std::optional<std::string> Execute() override { return answer; }
+    std::optional<std::string> answer;
+};
+
+struct AnsweringQuestion : platform::Question {
+    bool askYesNo(const std::string&) override { return true; }
+};
 
 struct RecordedErrors : app::ErrorDisplay {
     void show(const std::string& title, const std::string& text) override
@@ -351,6 +366,59 @@ private slots:
         click("Button2");
         QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)"});
         points::DecimalSeparator = '.';
+    }
+
+    void savedPointsLoadBackIntoTheTable()
+    {
+        QTemporaryDir folder;
+        const std::string file = folder.filePath("punkty").toStdString();
+        form->setDialogs(std::make_unique<AnsweringDialog>(file + ".dat"),
+                         std::make_unique<AnsweringDialog>(file), std::make_unique<AnsweringQuestion>());
+        typePoint(1, "1.5", "-2");
+        typePoint(2, "0.001", "1e20");
+        typePoint(3, "3", "7");
+        click("Button1");
+        click("zapis");
+        QVERIFY(errors->shown.isEmpty());
+        for (int row = 1; row <= 3; ++row)
+            typePoint(row, "", "");
+        click("Button3");
+        QVERIFY(errors->shown.isEmpty());
+        QCOMPARE(form->table().cell(1, 1), std::string("1.5"));
+        QCOMPARE(form->table().cell(2, 1), std::string("-2"));
+        QCOMPARE(form->table().cell(1, 2), std::string("0.001"));
+        QCOMPARE(form->table().cell(2, 2), std::string("1E20"));
+        QCOMPARE(form->table().cell(2, 3), std::string("7"));
+        QCOMPARE(text("ilpunk"), QStringLiteral("3"));
+        QCOMPARE(text("pkon"), QStringLiteral("3"));
+        QCOMPARE(text("plik"), QStringLiteral("punkty.dat"));
+    }
+
+    void fileDialogsRememberTheirOwnLastName()
+    {
+        QTemporaryDir folder;
+        const QString name = folder.filePath("dane.dat");
+        app::ToolkitFileDialog open(form.get(), app::ToolkitFileDialog::Mode::Open);
+        app::ToolkitFileDialog save(form.get(), app::ToolkitFileDialog::Mode::Save);
+        QStringList preselected;
+        const auto answer = [&](bool accept, const QString& typed) {
+            QTimer::singleShot(0, [&, accept, typed] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+                preselected = dialog->selectedFiles();
+                if (!typed.isEmpty())
+                    dialog->selectFile(typed);
+                QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+            });
+        };
+        answer(true, name); // a file that does not exist yet is accepted
+        QCOMPARE(open.Execute(), std::optional<std::string>(name.toStdString()));
+        answer(false, {});
+        QCOMPARE(open.Execute(), std::nullopt);
+        QCOMPARE(preselected.value(0), name);
+        QCOMPARE(open.fileName(), name);
+        QVERIFY(save.fileName().isEmpty());
     }
 
     void closeEndsTheProgram()

@@ -1,0 +1,36 @@
+#include "file_dialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace app {
+
+std::optional<std::string> ToolkitFileDialog::Execute()
+{
+    QFileDialog dialog(parent_);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile); // the open dialog too accepts a missing file
+    if (mode_ == Mode::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The save asks itself, about the file it will really write.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!fileName_.isEmpty())
+        dialog.selectFile(fileName_);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    fileName_ = dialog.selectedFiles().constFirst();
+    return QFile::encodeName(fileName_).toStdString();
+}
+
+bool MessageBoxQuestion::askYesNo(const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
+} // namespace app

@@ -1,0 +1,69 @@
+#include "file_commands.h"
+
+#include "file_access.h"
+#include "point_file_format.h"
+
+#include "platform/exceptions.h"
+#include "points/conversions.h"
+#include "points/number_text.h"
+#include "points/point_table.h"
+
+#include <algorithm>
+
+namespace files {
+
+std::string pointFileName(const std::string& chosen)
+{
+    static constexpr std::string_view extension = ".dat";
+    if (chosen.size() >= extension.size()) {
+        std::string tail = chosen.substr(chosen.size() - extension.size());
+        std::transform(tail.begin(), tail.end(), tail.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        if (tail == extension)
+            return chosen;
+    }
+    return chosen + std::string(extension);
+}
+
+void savePoints(const SaveTargets& t)
+{
+    const auto chosen = t.SaveDialog1.Execute();
+    if (!chosen)
+        return;
+    const int count = points::StrToInt(t.ilpunk.text());
+    if (count > points::PointStore::capacity)
+        throw platform::Exception("Za dużo punktów do zapisania: " + points::IntToStr(count) +
+                                  " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
+                                  ")");
+    const std::string path = pointFileName(*chosen);
+    if (fileExists(path) &&
+        !t.question.askYesNo("Plik „" + path + "” już istnieje.\nCzy zastąpić go nowym?"))
+        return;
+    replaceFile(path, pointFileText(t.store, count));
+}
+
+void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t)
+{
+    if (const auto chosen = OpenDialog1.Execute())
+        loadPointFile(*chosen, t);
+}
+
+void loadPointFile(const std::string& path, const LoadTargets& t)
+{
+    const FilePoints loaded = readPointFile(readWholeFile(path));
+    const int count = static_cast<int>(loaded.xs.size());
+    for (int i = 0; i < count; ++i) {
+        t.store.xs[i] = loaded.xs[i];
+        t.store.ys[i] = loaded.ys[i];
+        // Points beyond the table's last row stay in the store only.
+        if (i + 1 <= points::lastDataRow) {
+            t.table.setCell(points::xColumn, i + 1, points::FloatToStr(loaded.xs[i]));
+            t.table.setCell(points::yColumn, i + 1, points::FloatToStr(loaded.ys[i]));
+        }
+    }
+    t.ilpunk.setText(points::IntToStr(count));
+    t.pkon.setText(t.ilpunk.text());
+    t.plik.setText(ExtractFileName(path));
+}
+
+} // namespace files

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/string_grid.h"
+#include "points/point_store.h"
+
+#include <string>
+
+namespace files {
+
+// The file the save writes for a chosen name: the name with ".dat" appended
+// unless it already ends in ".dat" in any letter case.
+std::string pointFileName(const std::string& chosen);
+
+struct SaveTargets {
+    platform::FileDialog& SaveDialog1;
+    platform::Question& question;
+    const points::PointStore& store;
+    const platform::TextBox& ilpunk;
+};
+
+// "zapisz": slots 0 to n-1 of the store, n read from ilpunk before any file
+// is touched, into the chosen file. An existing file is replaced only when
+// the user agrees, and only once every line is safely written.
+void savePoints(const SaveTargets& targets);
+
+struct LoadTargets {
+    points::PointStore& store;
+    platform::StringGrid& table;
+    platform::TextBox& ilpunk;
+    platform::TextBox& pkon;
+    platform::TextBox& plik;
+};
+
+// "wczytaj": the file chosen in the open dialog.
+void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
+
+// Loads the file at `path`: the whole file is read and checked first, then
+// its points go into the store and rows 1 onward of the table, their count
+// into ilpunk and pkon and the file's name into plik. A file that fails to
+// load changes nothing.
+void loadPointFile(const std::string& path, const LoadTargets& targets);
+
+} // namespace files

@@ -1,0 +1,300 @@
+#include "files/file_access.h"
+#include "files/file_commands.h"
+
+#include "platform/exceptions.h"
+#include "platform/string_grid.h"
+#include "points/decimal_separator.h"
+#include "points/point_table.h"
+
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
+
+using namespace files;
+using testing_support::FakeTextBox;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct AnsweringDialog : platform::FileDialog {
+    std::optional<std::string> Execute() override
+    {
+        ++shown;
+        return answer;
+    }
+    std::optional<std::string> answer;
+    int shown = 0;
+};
+
+struct AnsweringQuestion : platform::Question {
+    bool askYesNo(const std::string& text) override
+    {
+        asked.push_back(text);
+        return yes;
+    }
+    bool yes = true;
+    std::vector<std::string> asked;
+};
+
+struct PointFiles : ::testing::Test {
+    PointFiles()
+    {
+        char pattern[] = "/tmp/regresja-files-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        points::numberTable(table);
+    }
+    ~PointFiles() override
+    {
+        fs::remove_all(folder);
+        points::DecimalSeparator = '.';
+    }
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+    static std::string contents(const std::string& file) { return readWholeFile(file); }
+    static void write(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    std::vector<std::string> folderListing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string save(const std::optional<std::string>& chosen)
+    {
+        saveDialog.answer = chosen;
+        try {
+            savePoints({saveDialog, question, store, ilpunk});
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return "";
+    }
+    std::string load(const std::optional<std::string>& chosen)
+    {
+        openDialog.answer = chosen;
+        try {
+            loadPoints(openDialog, {store, table, ilpunk, pkon, plik});
+        } catch (const platform::Exception& e) {
+            return e.message();
+        }
+        return "";
+    }
+
+    fs::path folder;
+    AnsweringDialog saveDialog, openDialog;
+    AnsweringQuestion question;
+    points::PointStore store;
+    platform::MemoryGrid table;
+    FakeTextBox ilpunk{"100"}, pkon{"4"}, plik{""};
+};
+
+const std::string zeroLine = " 0.00000000000000E+0000   0.00000000000000E+0000\r\n";
+
+} // namespace
+
+TEST_F(PointFiles, SavingRightAfterStartWritesAHundredZeroLines)
+{
+    ASSERT_EQ(save(path("punkty")), "");
+    std::string expected;
+    for (int i = 0; i < 100; ++i)
+        expected += zeroLine;
+    EXPECT_EQ(contents(path("punkty.dat")), expected);
+    EXPECT_EQ(expected.size(), 5000u);
+    EXPECT_TRUE(question.asked.empty()); // nothing to replace
+}
+
+TEST_F(PointFiles, SavesAsManySlotsAsIlpunkSays)
+{
+    store.xs[0] = 1;
+    store.ys[0] = -2.5;
+    store.xs[1] = 7; // beyond the count
+    for (const auto& [count, bytes] : std::vector<std::pair<std::string, std::string>>{
+             {"1", " 1.00000000000000E+0000  -2.50000000000000E+0000\r\n"}, {"0", ""}, {"-3", ""}}) {
+        ilpunk.value = count;
+        ASSERT_EQ(save(path("n" + count)), "");
+        EXPECT_EQ(contents(path("n" + count + ".dat")), bytes) << count;
+    }
+}
+
+TEST_F(PointFiles, AppendsDatOnlyWhenTheNameLacksIt)
+{
+    ilpunk.value = "1";
+    for (const auto& [chosen, written] : std::vector<std::pair<std::string, std::string>>{
+             {"punkty", "punkty.dat"}, {"dane.dat", "dane.dat"}, {"WYNIK.DAT", "WYNIK.DAT"},
+             {"a.dat.txt", "a.dat.txt.dat"}}) {
+        ASSERT_EQ(save(path(chosen)), "");
+        EXPECT_TRUE(fs::exists(path(written))) << chosen;
+    }
+    EXPECT_EQ(folderListing(), (std::vector<std::string>{"WYNIK.DAT", "a.dat.txt.dat", "dane.dat", "punkty.dat"}));
+}
+
+TEST_F(PointFiles, ACancelledDialogOrABadCountTouchesNoFile)
+{
+    write(path("stary.dat"), "old");
+    EXPECT_EQ(save(std::nullopt), "");
+    ilpunk.value = "sto";
+    EXPECT_EQ(save(path("stary")), "'sto' is not a valid integer value");
+    ilpunk.value = "121";
+    EXPECT_EQ(save(path("stary")), "Za dużo punktów do zapisania: 121 (najwyżej 120)");
+    EXPECT_EQ(contents(path("stary.dat")), "old");
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"stary.dat"});
+    EXPECT_TRUE(question.asked.empty());
+}
+
+TEST_F(PointFiles, AsksBeforeReplacingAnExistingFileNamingTheFileWritten)
+{
+    write(path("punkty.dat"), "old");
+    ilpunk.value = "1";
+    question.yes = false;
+    ASSERT_EQ(save(path("punkty")), "");
+    ASSERT_EQ(question.asked.size(), 1u);
+    EXPECT_NE(question.asked[0].find(path("punkty.dat")), std::string::npos);
+    EXPECT_EQ(contents(path("punkty.dat")), "old");
+
+    question.yes = true;
+    ASSERT_EQ(save(path("punkty")), "");
+    EXPECT_EQ(contents(path("punkty.dat")), zeroLine);
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
+}
+
+TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    EXPECT_EQ(save(path("brak/punkty")), "Invalid filename");
+
+    write(path("punkty.dat"), "old");
+    // A real write error: the file size limit stops the write (EFBIG).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = save(path("punkty"));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(message, "I/O error " + std::to_string(EFBIG));
+    EXPECT_EQ(contents(path("punkty.dat")), "old");
+    EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
+}
+
+TEST_F(PointFiles, LoadsIntoTheStoreTheTableAndTheBoxes)
+{
+    points::DecimalSeparator = ',';
+    for (int r = 1; r <= 10; ++r) {
+        table.setCell(1, r, "old");
+        table.setCell(2, r, "old");
+    }
+    store.xs[7] = 42;
+    write(path("piec.dat"), "1 -2.5\r\n0.1 12.5\r\n1234.5678 0.00001\r\n-0 5\r\n3 3\r\n");
+    ASSERT_EQ(load(path("piec.dat")), "");
+    EXPECT_EQ(table.cell(1, 1), "1");
+    EXPECT_EQ(table.cell(2, 1), "-2,5");
+    EXPECT_EQ(table.cell(1, 2), "0,1");
+    EXPECT_EQ(table.cell(1, 3), "1234,5678");
+    EXPECT_EQ(table.cell(2, 3), "1E-5");
+    EXPECT_EQ(table.cell(1, 4), "0"); // a negative zero
+    EXPECT_EQ(table.cell(1, 6), "old");
+    EXPECT_EQ(table.cell(0, 6), "6");
+    EXPECT_EQ(store.ys[0], -2.5);
+    EXPECT_EQ(store.xs[7], 42);
+    EXPECT_EQ(ilpunk.value, "5");
+    EXPECT_EQ(pkon.value, "5");
+    EXPECT_EQ(plik.value, "piec.dat");
+
+    // An empty file loads no point.
+    write(path("pusty.dat"), "");
+    ASSERT_EQ(load(path("pusty.dat")), "");
+    EXPECT_EQ(ilpunk.value, "0");
+    EXPECT_EQ(pkon.value, "0");
+    EXPECT_EQ(plik.value, "pusty.dat");
+    EXPECT_EQ(table.cell(1, 1), "1");
+}
+
+TEST_F(PointFiles, AFailedLoadChangesNothing)
+{
+    table.setCell(1, 1, "9");
+    store.xs[0] = 9;
+    write(path("zly.dat"), "1 2\r\n3 4\r\n5\r\n");
+    write(path("duzy.dat"), [] {
+        std::string s;
+        for (int i = 0; i < 121; ++i)
+            s += "1 1\r\n";
+        return s;
+    }());
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {path("zly.dat"), "Invalid numeric input"},
+        {path("duzy.dat"), "Plik ma więcej niż 120 punktów, więcej niż program może wczytać"},
+        {path("brak.dat"), "File not found"},
+        {path("brak/plik.dat"), "Invalid filename"},
+        {folder.string(), "File access denied"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(load(c.file), c.message) << c.file;
+        EXPECT_EQ(table.cell(1, 1), "9");
+        EXPECT_EQ(store.xs[0], 9);
+        EXPECT_EQ(ilpunk.value, "100");
+        EXPECT_EQ(pkon.value, "4");
+        EXPECT_EQ(plik.value, "");
+    }
+    EXPECT_EQ(load(std::nullopt), "");
+    EXPECT_EQ(ilpunk.value, "100");
+}
+
+TEST_F(PointFiles, PointsBeyondRow99GoIntoTheStoreOnly)
+{
+    std::string bytes;
+    for (int i = 1; i <= 110; ++i)
+        bytes += std::to_string(i) + " 0\r\n";
+    write(path("sto.dat"), bytes);
+    ASSERT_EQ(load(path("sto.dat")), "");
+    EXPECT_EQ(ilpunk.value, "110");
+    EXPECT_EQ(store.xs[109], 110);
+    EXPECT_EQ(table.cell(1, 99), "99");
+}
+
+TEST_F(PointFiles, ASavedFileLoadsBackAndSavesToTheSameBytes)
+{
+    const double values[] = {-0.0, 1e-300, 1.7976931348623157e308, 0.1, 0.123456789012345,
+                             0.12345678901234567, -4.5e-321, 987654321.125};
+    for (int i = 0; i < 8; ++i) {
+        store.xs[i] = values[i];
+        store.ys[i] = -values[7 - i];
+    }
+    ilpunk.value = "8";
+    ASSERT_EQ(save(path("a")), "");
+    store = {};
+    ASSERT_EQ(load(path("a.dat")), "");
+    EXPECT_EQ(ilpunk.value, "8");
+    ASSERT_EQ(save(path("b")), "");
+    EXPECT_EQ(contents(path("b.dat")), contents(path("a.dat")));
+}
+
+TEST(FileError, ChoosesTheMessageByTheSystemsError)
+{
+    const struct {
+        int error;
+        bool creating;
+        std::string message;
+    } cases[] = {
+        {ENOENT, false, "File not found"},     {ENOENT, true, "Invalid filename"},
+        {ENOTDIR, false, "Invalid filename"},  {EMFILE, false, "Too many open files"},
+        {ENFILE, true, "Too many open files"}, {EACCES, false, "File access denied"},
+        {EPERM, true, "File access denied"},   {EROFS, true, "File access denied"},
+        {EBUSY, false, "I/O error 16"},        {ENOSPC, true, "I/O error 28"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileError(c.error, c.creating).message(), c.message) << c.error;
+}

@@ -1,0 +1,153 @@
+#include "files/point_file_format.h"
+
+#include "platform/exceptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+using namespace files;
+
+TEST(FloatToFileText, WritesTwentyThreeCharactersInScientificForm)
+{
+    const struct {
+        double value;
+        const char* field;
+    } cases[] = {
+        {1, " 1.00000000000000E+0000"},
+        {-2.5, "-2.50000000000000E+0000"},
+        {0.1, " 1.00000000000000E-0001"},
+        {12.5, " 1.25000000000000E+0001"},
+        {1234.5678, " 1.23456780000000E+0003"},
+        {0.00001, " 1.00000000000000E-0005"},
+        {0, " 0.00000000000000E+0000"},
+        {-0.0, "-0.00000000000000E+0000"},
+        {DBL_MAX, " 1.79769313486231E+0308"}, // cut: rounding would leave the range
+        {1.79769313486231e308, " 1.79769313486231E+0308"},
+        {1.7976931348623e308, " 1.79769313486230E+0308"},
+        {DBL_TRUE_MIN, " 4.94065645841247E-0324"},
+        {0.12345678901234567, " 1.23456789012346E-0001"},
+        {-1e300, "-1.00000000000000E+0300"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FloatToFileText(c.value), c.field);
+        EXPECT_EQ(FloatToFileText(c.value).size(), 23u);
+    }
+}
+
+TEST(PointFileText, WritesFiftyByteLinesInStoreOrder)
+{
+    points::PointStore store;
+    store.xs[0] = 1;
+    store.ys[0] = -2.5;
+    store.xs[1] = 0.1;
+    store.ys[1] = 12.5;
+    EXPECT_EQ(pointFileText(store, 2), " 1.00000000000000E+0000  -2.50000000000000E+0000\r\n"
+                                       " 1.00000000000000E-0001   1.25000000000000E+0001\r\n");
+    EXPECT_EQ(pointFileText(store, 0), "");
+    EXPECT_EQ(pointFileText(store, -3), "");
+}
+
+TEST(PointFile, AWrittenFieldLoadsAndSavesToTheSameBytes)
+{
+    for (const double v : {-0.0, 1e-300, 1e-320, DBL_MAX, -DBL_MAX, 0.1, 0.123456789012345,
+                           0.12345678901234567, 2.0 / 3, 123456789.987654321, -7e-5, DBL_MIN}) {
+        const std::string field = FloatToFileText(v);
+        const std::optional<double> back = ReadFileReal(field.substr(field[0] == ' ' ? 1 : 0));
+        ASSERT_TRUE(back) << field;
+        EXPECT_EQ(FloatToFileText(*back), field);
+    }
+}
+
+TEST(ReadFileReal, AcceptsTheFileTokenGrammarOnly)
+{
+    const struct {
+        const char* token;
+        std::optional<double> value;
+    } cases[] = {
+        {"1", 1},          {"+1.5", 1.5},   {"-2.50000000000000E+0000", -2.5},
+        {"1.", 1},         {".5", 0.5},     {".", 0},
+        {"E5", 0},         {"-E5", 0},      {"007", 7},
+        {"1e-400", 0},     {"1e+0002", 100},
+        {"-", std::nullopt}, {"+", std::nullopt}, {"1,5", std::nullopt},
+        {"1,000", std::nullopt}, {"0x10", std::nullopt}, {"INF", std::nullopt},
+        {"nan", std::nullopt},   {"1e", std::nullopt},   {"1e+", std::nullopt},
+        {"1.2.3", std::nullopt}, {"--1", std::nullopt},  {"1e5.0", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadFileReal(c.token), c.value) << c.token;
+    EXPECT_TRUE(std::signbit(*ReadFileReal("-0")));
+    EXPECT_THROW(ReadFileReal("1e400"), platform::EOverflow);
+    EXPECT_THROW(ReadFileReal("-1.8e308"), platform::EOverflow);
+    // A huge exponent is an overflow, a hugely negative one a zero.
+    EXPECT_THROW(ReadFileReal("1e99999999999999999999"), platform::EOverflow);
+    EXPECT_EQ(ReadFileReal("1e-99999999999999999999"), 0.0);
+}
+
+TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds)
+{
+    using P = std::vector<std::pair<double, double>>;
+    const struct {
+        const char* what;
+        std::string bytes;
+        P points;
+    } cases[] = {
+        {"CR LF", "1 2\r\n3 4\r\n", {{1, 2}, {3, 4}}},
+        {"LF alone, tabs and runs of blanks", "1\t2\n   3    4\n", {{1, 2}, {3, 4}}},
+        {"CR alone", "1 2\r3 4\r", {{1, 2}, {3, 4}}},
+        {"no line end at the end", "1 2\r\n3 4", {{1, 2}, {3, 4}}},
+        {"empty lines at the end add no point", "1 2\r\n\r\n\r\n", {{1, 2}}},
+        {"blanks after the last line add no point", "1 2\r\n   ", {{1, 2}}},
+        {"empty lines between points", "1 2\r\n\r\n \t\r\n3 4\r\n", {{1, 2}, {3, 4}}},
+        {"numbers after the second are ignored", "1 2 3 x\r\n", {{1, 2}}},
+        {"Ctrl-Z ends the file", "1 2\r\n\x1a" "3 4\r\n", {{1, 2}}},
+        {"Ctrl-Z within a line", "1 2\x1a 9\r\n", {{1, 2}}},
+        {"NUL bytes separate like blanks", std::string("1\0" "2\r\n", 5), {{1, 2}}},
+        {"an empty file", "", {}},
+        {"a long token is one number", "1." + std::string(80, '0') + " 2\r\n", {{1, 2}}},
+        {"a saved line", " 1.00000000000000E-0001   1.25000000000000E+0001\r\n", {{0.1, 12.5}}},
+    };
+    for (const auto& c : cases) {
+        const FilePoints got = readPointFile(c.bytes);
+        P points;
+        for (std::size_t i = 0; i < got.xs.size(); ++i)
+            points.emplace_back(got.xs[i], got.ys[i]);
+        EXPECT_EQ(points, c.points) << c.what;
+    }
+}
+
+TEST(ReadPointFile, RejectsMalformedLinesWithTheirMessage)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    } cases[] = {
+        {"one number on a line", "1\r\n2 3\r\n", "Invalid numeric input"},
+        {"one number on the last line", "1 2\r\n3", "Invalid numeric input"},
+        {"a decimal comma", "1,5 2\r\n", "Invalid numeric input"},
+        {"a header line", "x y\r\n1 2\r\n", "Invalid numeric input"},
+        {"a byte-order mark", "\xEF\xBB\xBF" "1 2\r\n", "Invalid numeric input"},
+        {"a bad y", "1 2\r\n3 y\r\n", "Invalid numeric input"},
+        {"an overflow", "1 2\r\n1e400 2\r\n", "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        try {
+            readPointFile(c.bytes);
+            ADD_FAILURE() << c.what << " loaded";
+        } catch (const platform::Exception& e) {
+            EXPECT_EQ(e.message(), c.message) << c.what;
+        }
+    }
+}
+
+TEST(ReadPointFile, HoldsAtMostAsManyPointsAsTheStore)
+{
+    std::string bytes;
+    for (int i = 0; i < 120; ++i)
+        bytes += std::to_string(i) + " 1\r\n";
+    EXPECT_EQ(readPointFile(bytes).xs.size(), 120u);
+    bytes += "120 1\r\n";
+    EXPECT_THROW(readPointFile(bytes), platform::EInOutError);
+}
