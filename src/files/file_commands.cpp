@@ -50,7 +50,12 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t)
 
 void loadPointFile(const std::string& path, const LoadTargets& t)
 {
-    const FilePoints loaded = readPointFile(readWholeFile(path));
+    loadPointBytes(readWholeFile(path), ExtractFileName(path), t);
+}
+
+void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t)
+{
+    const FilePoints loaded = readPointFile(bytes);
     const int count = static_cast<int>(loaded.xs.size());
     for (int i = 0; i < count; ++i) {
         t.store.xs[i] = loaded.xs[i];
@@ -63,7 +68,7 @@ void loadPointFile(const std::string& path, const LoadTargets& t)
     }
     t.ilpunk.setText(points::IntToStr(count));
     t.pkon.setText(t.ilpunk.text());
-    t.plik.setText(ExtractFileName(path));
+    t.plik.setText(name);
 }
 
 } // namespace files

@@ -42,4 +42,8 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
 // load changes nothing.
 void loadPointFile(const std::string& path, const LoadTargets& targets);
 
+// The same for a file's bytes already read, `name` being its name without a
+// folder.
+void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& targets);
+
 } // namespace files

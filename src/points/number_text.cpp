@@ -41,7 +41,14 @@ SignificantDigits significantDigits(double value, int precision)
 
 std::string FloatToStr(double value, char separator)
 {
-    const SignificantDigits d = significantDigits(value, 15);
+    SignificantDigits d = significantDigits(value, 15);
+    // Next to the largest double, rounding up the fifteenth digit gives a text
+    // beyond the double range that StrToFloat refuses; the digit is cut there.
+    if (std::fabs(value) > 1.79769313486231e308) {
+        d = significantDigits(value, 18);
+        d.digits.resize(15);
+        d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    }
     if (d.digits.empty())
         return "0";
     const int m = static_cast<int>(d.digits.size());

@@ -20,7 +20,9 @@ struct SignificantDigits {
 SignificantDigits significantDigits(double value, int precision);
 
 // The general text: 15 significant digits, plain for magnitudes from 0.0001
-// up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros.
+// up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros. Above
+// 1.79769313486231E308 the fifteenth digit is cut, not rounded, so that every
+// text reads back.
 std::string FloatToStr(double value, char separator = DecimalSeparator);
 
 enum class FloatFormat { Exponent };
