@@ -3,6 +3,7 @@
 # missing, configures, builds, and then runs the program or the test suite.
 #   ./build.sh run    optimised program, started at once
 #   ./build.sh test   optimised test build under ASan and UBSan, every test
+#   ./build.sh fuzz [SECONDS]   fuzz every target side by side (default 600 s)
 #   ./build.sh deps   only the Debian packages
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,6 +31,18 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+have_libfuzzer() {
+  command -v clang++ >/dev/null &&
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+      clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null
+}
+
+fuzz() {
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  tests/fuzz/run_fuzzers.sh "$1"
+}
+
 case "${1:-}" in
   deps)
     install_missing "${packages[@]}" "${test_packages[@]}"
@@ -45,9 +58,15 @@ case "${1:-}" in
     cmake --preset test >/dev/null
     cmake --build --preset test -j "$jobs"
     ctest --preset test -j "$jobs"
+    # The corpus was replayed above; with clang at hand, fuzz a little too.
+    if have_libfuzzer; then fuzz "${FUZZ_SECONDS:-60}"; else echo "clang's libFuzzer not found: fuzzing skipped"; fi
+    ;;
+  fuzz)
+    install_missing "${packages[@]}" "${test_packages[@]}"
+    fuzz "${2:-600}"
     ;;
   *)
-    echo "usage: $0 run|test|deps" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]|deps" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from launch to the main window being mapped, and
+# peak resident memory, for the optimised program and, side by side in the
+# same run, for a minimal Qt 6 Widgets program of the same shape (one window,
+# a 3 x 100 table, a few buttons) that this script builds: the floor the
+# toolkit sets. Prints the medians and the ratios.
+# usage: bench/startup.sh [RUNS]   (default 15)
+set -euo pipefail
+runs=${1:-15}
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=$root/build/bench
+mkdir -p "$work/minimal"
+
+"$root/build.sh" deps >/dev/null
+command -v /usr/bin/time >/dev/null || { echo "installing time"; apt-get install -y -qq time >/dev/null; }
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
+
+cmake --preset release -S "$root" >/dev/null
+cmake --build "$root/build/release" >/dev/null
+
+cat >"$work/minimal/main.cpp" <<'CPP'
+#include <QApplication>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle("Minimal");
+    window.resize(883, 660);
+    auto* table = new QTableWidget(100, 3, &window);
+    table->setGeometry(26, 144, 143, 281);
+    const char* captions[] = {"Rysuj", "Wylicz parametry", "zapisz", "wczytaj", "Zamknij"};
+    int y = 450;
+    for (const char* caption : captions)
+        (new QPushButton(caption, &window))->setGeometry(260, y += 30, 97, 25);
+    window.show();
+    return app.exec();
+}
+CPP
+cat >"$work/minimal/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(minimal LANGUAGES CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+add_executable(minimal main.cpp)
+target_link_libraries(minimal PRIVATE Qt6::Widgets)
+CMAKE
+cmake -S "$work/minimal" -B "$work/minimal/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/minimal/build" >/dev/null
+
+fdfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$fdfile")"
+rm -f "$fdfile"
+
+# measure PROGRAM TITLE -> "milliseconds kilobytes"
+measure() {
+  local out; out=$(mktemp)
+  local start; start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$out" "$1" 2>/dev/null &
+  local pid=$!
+  until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do sleep 0.005; done
+  local mapped; mapped=$(date +%s%N)
+  sleep 0.3 # let it settle before reading its peak memory
+  pkill -TERM -P "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$(((mapped - start) / 1000000)) $(tail -n1 "$out")"
+  rm -f "$out"
+}
+median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+
+ours=() floor=()
+for _ in $(seq "$runs"); do
+  ours+=("$(measure "$root/build/release/src/app/regresja" Form1)")
+  floor+=("$(measure "$work/minimal/build/minimal" Minimal)")
+done
+col() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }
+t_ours=$(col 1 "${ours[@]}") m_ours=$(col 2 "${ours[@]}")
+t_floor=$(col 1 "${floor[@]}") m_floor=$(col 2 "${floor[@]}")
+printf '%-22s %12s %14s\n' "" "start-up ms" "peak RSS KiB"
+printf '%-22s %12s %14s\n' "regresja" "$t_ours" "$m_ours" "minimal Qt program" "$t_floor" "$m_floor"
+awk -v a="$t_ours" -v b="$t_floor" -v c="$m_ours" -v d="$m_floor" \
+  'BEGIN{printf "%-22s %12.2f %14.2f   (targets: 1.30, 1.30)\n", "ratio", a/b, c/d}'

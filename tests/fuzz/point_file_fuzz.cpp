@@ -1,0 +1,78 @@
+// The load of a whole point file: a file that fails changes nothing; one
+// that loads fills store, table and boxes consistently, and saving what it
+// loaded gives a file that loads to the same fields.
+
+#include "files/file_commands.h"
+#include "files/point_file_format.h"
+#include "platform/exceptions.h"
+#include "platform/string_grid.h"
+#include "points/conversions.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+struct Box : platform::TextBox {
+    explicit Box(std::string v) : value(std::move(v)) {}
+    std::string text() const override { return value; }
+    void setText(const std::string& text) override { value = text; }
+    std::string value;
+};
+
+struct State {
+    State()
+    {
+        for (int i = 0; i < points::PointStore::capacity; ++i) {
+            store.xs[i] = i + 0.5;
+            store.ys[i] = -i;
+        }
+        for (int r = 1; r < 100; ++r)
+            table.setCell(1, r, "old" + std::to_string(r));
+    }
+    bool operator==(const State& o) const
+    {
+        for (int r = 0; r < 100; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (table.cell(c, r) != o.table.cell(c, r))
+                    return false;
+        return store.xs == o.store.xs && store.ys == o.store.ys && ilpunk.value == o.ilpunk.value &&
+               pkon.value == o.pkon.value && plik.value == o.plik.value;
+    }
+    points::PointStore store;
+    platform::MemoryGrid table;
+    Box ilpunk{"100"}, pkon{"4"}, plik{""};
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    State state;
+    const State before;
+    try {
+        files::loadPointBytes(bytes, "f.dat", {state.store, state.table, state.ilpunk, state.pkon, state.plik});
+    } catch (const platform::EInOutError&) {
+        if (!(state == before))
+            std::abort();
+        return 0;
+    } catch (const platform::EOverflow&) {
+        if (!(state == before))
+            std::abort();
+        return 0;
+    }
+    const int count = points::StrToInt(state.ilpunk.value);
+    if (count < 0 || count > files::maxFilePoints || state.pkon.value != state.ilpunk.value ||
+        state.plik.value != "f.dat")
+        std::abort();
+    const std::string saved = files::pointFileText(state.store, count);
+    const files::FilePoints again = files::readPointFile(saved);
+    if (static_cast<int>(again.xs.size()) != count)
+        std::abort();
+    for (int i = 0; i < count; ++i)
+        if (files::FloatToFileText(again.xs[i]) != files::FloatToFileText(state.store.xs[i]) ||
+            files::FloatToFileText(again.ys[i]) != files::FloatToFileText(state.store.ys[i]))
+            std::abort();
+    return 0;
+}
