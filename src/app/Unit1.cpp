@@ -14,7 +14,12 @@
 #include "points/point_table.h"
 #include "regression/fit_command.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 
 struct TForm1::Ports {
     explicit Ports(const Ui::TForm1& ui)
@@ -77,6 +82,10 @@ void TForm1::applyDesignLook()
             label->sizeHint().width() > label->width())
             label->resize(label->sizeHint().width(), label->height());
     }
+    // The results can be selected and copied.
+    for (QLabel* label : {ui_->Label8, ui_->Label9, ui_->Label10, ui_->Label11, ui_->Label12, ui_->Label13})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setAcceptDrops(true);
     ui_->rys1->canvas(); // the plot area's image, at its design size
 }
 
@@ -155,6 +164,38 @@ files::LoadTargets TForm1::loadTargets()
 void TForm1::Button4Click()
 {
     close();
+}
+
+namespace {
+
+// The one local file of a drop, or nothing for folders, several files or
+// anything else.
+std::optional<std::string> droppedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return std::nullopt;
+    const QString path = data->urls().first().toLocalFile();
+    if (QFileInfo(path).isDir())
+        return std::nullopt;
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const auto path = droppedFile(event->mimeData());
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    OpenDialog1->setFileName(*path);
+    run([this, &path] { files::loadPointFile(*path, loadTargets()); });
 }
 
 void TForm1::changeEvent(QEvent* event)

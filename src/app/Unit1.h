@@ -55,6 +55,9 @@ public slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A point file dropped on the window loads as "wczytaj" would load it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void applyDesignLook();

@@ -24,6 +24,11 @@ std::optional<std::string> ToolkitFileDialog::Execute()
     return QFile::encodeName(fileName_).toStdString();
 }
 
+void ToolkitFileDialog::setFileName(const std::string& name)
+{
+    fileName_ = QFile::decodeName(QByteArray::fromStdString(name));
+}
+
 bool MessageBoxQuestion::askYesNo(const std::string& text)
 {
     QMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),

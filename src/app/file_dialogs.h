@@ -18,7 +18,7 @@ public:
     std::optional<std::string> Execute() override;
     // The full name last confirmed (the dialog's FileName).
     const QString& fileName() const { return fileName_; }
-    void setFileName(const QString& name) { fileName_ = name; }
+    void setFileName(const std::string& name) override;
 
 private:
     QWidget* parent_;

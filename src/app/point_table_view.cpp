@@ -2,11 +2,19 @@
 
 #include "grid_model.h"
 
+#include "points/table_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <climits>
 
 namespace app {
 
@@ -83,8 +91,40 @@ void PointTableView::setGrid(GridModel* model)
     updateCorner();
 }
 
+points::CellRange PointTableView::selectedCells() const
+{
+    // The model's rows and columns are the grid's data cells, one off.
+    points::CellRange range{INT_MAX, INT_MAX, -1, -1};
+    for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+        range.firstCol = std::min(range.firstCol, index.column() + 1);
+        range.firstRow = std::min(range.firstRow, index.row() + 1);
+        range.lastCol = std::max(range.lastCol, index.column() + 1);
+        range.lastRow = std::max(range.lastRow, index.row() + 1);
+    }
+    if (range.lastCol < 0 && currentIndex().isValid())
+        range = {currentIndex().column() + 1, currentIndex().row() + 1, currentIndex().column() + 1,
+                 currentIndex().row() + 1};
+    return range;
+}
+
 void PointTableView::keyPressEvent(QKeyEvent* event)
 {
+    if (grid_ && state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
+            points::pasteIntoTable(*grid_, currentIndex().column() + 1, currentIndex().row() + 1,
+                                   QGuiApplication::clipboard()->text().toStdString());
+            return;
+        }
+        const points::CellRange range = selectedCells();
+        if (event->matches(QKeySequence::Copy) && range.lastCol >= 0) {
+            QGuiApplication::clipboard()->setText(QString::fromStdString(points::copyFromTable(*grid_, range)));
+            return;
+        }
+        if (event->matches(QKeySequence::Delete) && range.lastCol >= 0) {
+            points::clearCells(*grid_, range);
+            return;
+        }
+    }
     // Enter opens the editor here as well as closing it.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         state() != QAbstractItemView::EditingState && currentIndex().isValid()) {

@@ -11,6 +11,8 @@ public:
     virtual ~FileDialog() = default;
     // Shows the dialog; the full name chosen, or nothing when cancelled.
     virtual std::optional<std::string> Execute() = 0;
+    // The name the dialog opens with next time.
+    virtual void setFileName(const std::string& name) = 0;
 };
 
 // A modal yes/no question to the user.

@@ -13,6 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +35,8 @@ namespace {
 struct AnsweringDialog : platform::FileDialog {
     explicit AnsweringDialog(std::optional<std::string> answer) : answer(std::move(answer)) {}
     std::optional<std::string> Execute() override { return answer; }
+    void setFileName(const std::string& name) override { remembered = name; }
+    std::string remembered;
     std::optional<std::string> answer;
 };
 
@@ -419,6 +424,64 @@ private slots:
         QCOMPARE(preselected.value(0), name);
         QCOMPARE(open.fileName(), name);
         QVERIFY(save.fileName().isEmpty());
+    }
+
+    void tableTakesTheClipboardKeys()
+    {
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        QGuiApplication::clipboard()->setText("1,5\t2\r\n3\t4\t9\r\n");
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keySequence(view, QKeySequence::Paste);
+        QCOMPARE(form->table().cell(1, 1), std::string("1,5"));
+        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+        QCOMPARE(form->table().cell(0, 2), std::string("2"));
+
+        view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(1, 1)),
+                                       QItemSelectionModel::ClearAndSelect);
+        QTest::keySequence(view, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1,5\t2\n3\t4\n"));
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(form->table().cell(1, 1), std::string(""));
+        QCOMPARE(form->table().cell(2, 2), std::string(""));
+        QCOMPARE(form->table().cell(0, 1), std::string("1"));
+    }
+
+    void aDroppedPointFileLoadsLikeWczytaj()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("upuszczony.dat");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("1 2\r\n3 4\r\n");
+        out.close();
+        auto* open = new AnsweringDialog(std::nullopt);
+        form->setDialogs(std::unique_ptr<platform::FileDialog>(open), std::make_unique<AnsweringDialog>(std::nullopt),
+                         std::make_unique<AnsweringQuestion>());
+        const auto drop = [&](const QList<QUrl>& urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form.get(), &enter);
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(form.get(), &dropped);
+            return enter.isAccepted();
+        };
+        QVERIFY(!drop({QUrl::fromLocalFile(folder.path())}));
+        QVERIFY(!drop({QUrl::fromLocalFile(file), QUrl::fromLocalFile(file)}));
+        QCOMPARE(text("ilpunk"), QStringLiteral("100"));
+        QVERIFY(drop({QUrl::fromLocalFile(file)}));
+        QCOMPARE(text("ilpunk"), QStringLiteral("2"));
+        QCOMPARE(text("plik"), QStringLiteral("upuszczony.dat"));
+        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+        QCOMPARE(QString::fromStdString(open->remembered), file);
+        QVERIFY(errors->shown.isEmpty());
+    }
+
+    void resultsCanBeSelected()
+    {
+        for (const char* name : {"Label8", "Label9", "Label10", "Label11", "Label12", "Label13"})
+            QVERIFY(child<QLabel>(name)->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
     void closeEndsTheProgram()

@@ -29,6 +29,8 @@ struct AnsweringDialog : platform::FileDialog {
         ++shown;
         return answer;
     }
+    void setFileName(const std::string& name) override { remembered = name; }
+    std::string remembered;
     std::optional<std::string> answer;
     int shown = 0;
 };

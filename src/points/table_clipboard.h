@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/string_grid.h"
+
+#include <string>
+#include <string_view>
+
+// The point table and the clipboard, as spreadsheet users expect.
+namespace points {
+
+// A rectangle of cells, columns first..last and rows first..last.
+struct CellRange {
+    int firstCol, firstRow, lastCol, lastRow;
+};
+
+// Writes clipboard text into the table from (col, row) right- and downward.
+// Lines end at LF, CR LF or CR, and a line end at the very end makes no
+// empty row; a line's cells are separated by tabs, or where it has no tab by
+// semicolons, or where it has neither by runs of blanks. Only the data cells
+// (columns 1-2, rows 1-99) are written, with the text as it stands; what
+// falls outside them is dropped. Returns the number of cells written.
+int pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text);
+
+// The range's cells as tab-separated lines, each ending in LF.
+std::string copyFromTable(const platform::StringGrid& table, CellRange range);
+
+// Empties the data cells of the range; row 0 and column 0 stay.
+void clearCells(platform::StringGrid& table, CellRange range);
+
+} // namespace points
