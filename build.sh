@@ -14,7 +14,8 @@ packages=(
   libgtest-dev
   fonts-liberation2 fonts-dejavu-core
 )
-test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev)
+test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
+  desktop-file-utils appstream dpkg-dev)
 
 install_missing() {
   local missing=()
