@@ -9,45 +9,48 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-
-#ifdef REGRESJA_HAVE_XCB
-#include <xcb/xcb.h>
-#endif
 
 namespace app {
 
 namespace {
 
-// The toolkit aborts when it finds no display; say so plainly instead.
-bool displayAvailable()
+void sayNoDisplay()
 {
-    if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform &&
-                                                               std::strncmp(platform, "xcb", 3) != 0)
-        return true;
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        return false;
-#ifdef REGRESJA_HAVE_XCB
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return ok;
-#else
-    return true;
-#endif
+    std::fputs("regresja: no graphical display found (DISPLAY is not set or cannot be opened); "
+               "start the program from a desktop session\n",
+               stderr);
+}
+
+// Until the toolkit is up, its complaints about a missing display end in an
+// abort; say so in one line instead and leave with a failure status.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type == QtFatalMsg) {
+        sayNoDisplay();
+        std::_Exit(1);
+    }
+}
+
+bool displayConfigured()
+{
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
 } // namespace
 
 int runApplication(int argc, char** argv)
 {
-    if (!displayAvailable()) {
-        std::fprintf(stderr, "regresja: no graphical display found (DISPLAY is not set or cannot be "
-                             "opened); start the program from a desktop session\n");
+    if (!displayConfigured()) {
+        sayNoDisplay();
         return 1;
     }
+    qInstallMessageHandler(startupMessages);
     QApplication application(argc, argv);
+    qInstallMessageHandler(nullptr);
     takeRegionalSettings();
     TForm1 form(platform::applicationTitle(QApplication::applicationFilePath().toStdString()));
     form.move(250, 101);
