@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             // A short text of the shape is refused only for its exponent digits.
             if (fuzz::floatShape(text, separator) && text.size() <= 30 &&
-                !fuzz::matches(text, ".*[eE][+-]?[0-9]{4,}.*"))
+                !fuzz::surelyMatches(text, ".*[eE][+-]?[0-9]{4,}.*"))
                 std::abort();
         } catch (const platform::EOverflow&) {
             if (!fuzz::floatShape(text, separator))

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.message() != "'" + text + "' is not a valid integer value")
             std::abort();
         // A short decimal of the shape is refused only beyond 32 bits.
-        if (fuzz::matches(text, " *[+-]?[0-9]{1,9}"))
+        if (fuzz::surelyMatches(text, " *[+-]?[0-9]{1,9}"))
             std::abort();
     }
     return 0;
