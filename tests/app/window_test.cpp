@@ -484,6 +484,15 @@ private slots:
             QVERIFY(child<QLabel>(name)->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
+    void aLocaleChangeTakesTheSeparatorAgain()
+    {
+        // The test runs under C.UTF-8, whose separator is ".".
+        points::DecimalSeparator = ',';
+        QEvent change(QEvent::LocaleChange);
+        QApplication::sendEvent(form.get(), &change);
+        QCOMPARE(points::DecimalSeparator, '.');
+    }
+
     void closeEndsTheProgram()
     {
         typePoint(1, "1", "1"); // unsaved points ask nothing
