@@ -22,6 +22,18 @@ int hexValue(char c)
     return -1;
 }
 
+// The position after the leading blanks and an optional sign.
+std::size_t skipBlanksAndSign(std::string_view text, bool& negative)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    return i;
+}
+
 // The leading digits of the largest extended real, 1.18973149535723176502e4932.
 constexpr std::string_view extendedMaxDigits = "118973149535723176502";
 constexpr long long extendedMaxExponent = 4932;
@@ -31,13 +43,9 @@ constexpr long long extendedMaxExponent = 4932;
 double StrToFloat(std::string_view text, char separator)
 {
     const auto invalid = [&] { return platform::EConvertError::invalidFloat(std::string(text)); };
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    std::size_t i = skipBlanksAndSign(text, negative);
 
     std::string digits;
     long long fractionDigits = 0;
@@ -118,13 +126,9 @@ double decimalToDouble(bool negative, std::string_view digits, long long scale)
 std::int32_t StrToInt(std::string_view text)
 {
     const auto invalid = [&] { return platform::EConvertError::invalidInteger(std::string(text)); };
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ')
-        ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    std::size_t i = skipBlanksAndSign(text, negative);
 
     std::size_t prefix = 0;
     if (i < n && (text[i] == '$' || text[i] == 'x' || text[i] == 'X'))
