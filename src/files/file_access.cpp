@@ -121,6 +121,10 @@ bool fileExists(const std::string& path)
 
 void replaceFile(const std::string& path, std::string_view bytes)
 {
+    // Renaming over a file needs no right to write it; a read-only file is
+    // still refused, as writing into it would be.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        throw fileError(errno);
     const std::string name = ExtractFileName(path);
     std::string temporary = folderOf(path) + "/." + name + ".XXXXXX";
     Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));

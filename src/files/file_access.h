@@ -21,8 +21,9 @@ bool fileExists(const std::string& path);
 
 // Writes `bytes` to a new file beside `path`, flushes it to the disk and only
 // then renames it over `path`, so that a failure at any point leaves the old
-// file as it was and no new file behind. A replaced file keeps its
-// permissions; a new one gets those of a newly created file.
+// file as it was and no new file behind. A file we may not write is refused
+// ("File access denied"). A replaced file keeps its permissions; a new one
+// gets those of a newly created file.
 void replaceFile(const std::string& path, std::string_view bytes);
 
 // The name without its folder.
