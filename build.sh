@@ -15,7 +15,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
-  desktop-file-utils appstream dpkg-dev)
+  desktop-file-utils appstream dpkg-dev file)
 
 install_missing() {
   local missing=()
