@@ -2,7 +2,8 @@
 # The real program in a real X server, driven as a user drives it: waits for
 # the window "Form1", checks its client size and a few pixels of the design,
 # types two points with the keyboard, presses "Rysuj" and checks the rings,
-# then presses "Zamknij" and checks the exit status. Ends only what it started.
+# saves them and loads another file through the real file dialogs, then
+# presses "Zamknij" and checks the exit status. Ends only what it started.
 # usage: real_window_test.sh PROGRAM OUTDIR
 set -euo pipefail
 program=$1
@@ -74,6 +75,34 @@ for spot in "55 183" "54 184" "250 34" "249 35"; do
   [ "$(pixel "$out/drawn.png" $((299 + px)) $((94 + py)))" = "000000" ] || fail "no ring pixel at $spot"
 done
 [ "$(pixel "$out/drawn.png" $((299 + 55)) $((94 + 184)))" = "$face" ] || fail "ring not hollow"
+
+# "zapisz" through the real save dialog: the name typed gets ".dat".
+files=$(mktemp -d)
+dialog_answer() { # dialog_answer TEXT: types into the dialog that has just opened
+  local dialog
+  dialog=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" --name '.' | grep -v "^$window$" | head -n1) ||
+    fail "no dialog opened"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.3
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  sleep 0.5
+}
+xdotool mousemove $((wx + 20 + 0 + 36)) $((wy + 438 + 59 + 11)) click 1 # "zapisz"
+dialog_answer "$files/punkty"
+expected=$' 1.00000000000000E+0000   1.00000000000000E+0000\r\n 3.00000000000000E+0000   3.00000000000000E+0000\r\n'
+printf '%s' "$expected" | cmp -s - "$files/punkty.dat" || fail "zapisz wrote: $(od -c "$files/punkty.dat" 2>&1 | head -3)"
+
+# "wczytaj" through the real open dialog, then "Rysuj" shows the third point.
+printf '1 1\r\n3 3\r\n2 2\r\n' >"$files/trzy.dat"
+xdotool mousemove $((wx + 20 + 78 + 29)) $((wy + 438 + 59 + 11)) click 1 # "wczytaj"
+dialog_answer "$files/trzy.dat"
+xdotool mousemove $((wx + 260 + 7 + 42)) $((wy + 481 + 13 + 10)) click 1 # "Rysuj"
+sleep 0.5
+shot loaded.png
+# (2, 2) lands in the box (152, 109, 156, 113).
+[ "$(pixel "$out/loaded.png" $((299 + 153)) $((94 + 109)))" = "000000" ] || fail "the loaded third point is not drawn"
+rm -rf "$files"
 
 xdotool mousemove $((wx + 256 + 48)) $((wy + 592 + 16)) click 1 # "Zamknij"
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
