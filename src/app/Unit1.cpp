@@ -76,12 +76,9 @@ void TForm1::applyDesignLook()
     for (QLabel* label : {ui_->Label2, ui_->Label15, ui_->Label17})
         label->setFont(app::designFont(QStringLiteral("MS Sans Serif"), 16));
 
-    // Labels size themselves to their caption, never smaller than the design.
-    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively)) {
-        if (label->objectName().startsWith(QLatin1String("Label")) &&
-            label->sizeHint().width() > label->width())
-            label->resize(label->sizeHint().width(), label->height());
-    }
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
+        if (label->objectName().startsWith(QLatin1String("Label")))
+            app::growToCaption(label);
     // The results can be selected and copied.
     for (QLabel* label : {ui_->Label8, ui_->Label9, ui_->Label10, ui_->Label11, ui_->Label12, ui_->Label13})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -53,11 +53,6 @@ platform::ImageCanvas& PaintBox::canvas()
     return imageCanvas();
 }
 
-const platform::ImageCanvas& PaintBox::canvas() const
-{
-    return const_cast<PaintBox*>(this)->imageCanvas();
-}
-
 PaintBox::Canvas& PaintBox::imageCanvas()
 {
     if (!canvas_) {

@@ -20,7 +20,6 @@ public:
 
     // Made at the size of the design; call once the widget has it.
     platform::ImageCanvas& canvas();
-    const platform::ImageCanvas& canvas() const;
     // The picture as it stands (a copy).
     QImage image() const;
 

@@ -13,12 +13,17 @@ QColor toQColor(platform::Color color, const QPalette& palette)
     }
 }
 
+void growToCaption(QLabel* label)
+{
+    const int wanted = label->sizeHint().width();
+    if (wanted > label->width())
+        label->resize(wanted, label->height());
+}
+
 void LabelCaption::setCaption(const std::string& caption)
 {
     label_->setText(QString::fromStdString(caption));
-    const QSize hint = label_->sizeHint();
-    if (hint.width() > label_->width())
-        label_->resize(hint.width(), label_->height());
+    growToCaption(label_);
 }
 
 void LabelCaption::setFontColor(platform::Color color)

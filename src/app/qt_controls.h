@@ -41,4 +41,7 @@ private:
 
 QColor toQColor(platform::Color color, const QPalette& palette);
 
+// Labels size themselves to their caption, never below their design size.
+void growToCaption(QLabel* label);
+
 } // namespace app

@@ -2,10 +2,9 @@
 
 #include "platform/exceptions.h"
 #include "points/conversions.h"
+#include "points/number_text.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace files {
 
@@ -18,38 +17,13 @@ constexpr char endOfFile = 26;
 
 } // namespace
 
-namespace {
-
-// d.dddddddddddddde+XX: the magnitude with `digits` significant digits.
-std::string scientific(double magnitude, int digits)
-{
-    char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                   std::chars_format::scientific, digits - 1)
-                         .ptr;
-    return std::string(buffer, end);
-}
-
-} // namespace
-
 std::string FloatToFileText(double value)
 {
-    // 15 significant digits, rounded to nearest; next to the largest double
-    // that would leave the double range and the file could not be read back,
-    // so there the 15th digit is cut instead.
-    std::string text = scientific(std::fabs(value), 15);
-    if (std::fabs(value) > 1.79769313486231e308) {
-        const std::string longer = scientific(std::fabs(value), 17);
-        text = longer.substr(0, 16) + longer.substr(18);
-    }
-    const std::size_t e = text.find('e');
-    const int exponent = std::atoi(text.c_str() + e + 1);
-    std::string field(1, std::signbit(value) ? '-' : ' ');
-    field += text.substr(0, e);
-    field += exponent < 0 ? "E-" : "E+";
-    const std::string digits = std::to_string(std::abs(exponent));
-    field += std::string(4 - digits.size(), '0') + digits;
-    return field;
+    // Correctly rounded; cut where rounding would leave the double range, so
+    // that every field written reads back.
+    const points::SignificantDigits digits =
+        points::readableDigits(value, 15, points::Rounding::Nearest);
+    return (std::signbit(value) ? "-" : " ") + points::exponentText(digits, 15, 4, '.');
 }
 
 std::string pointFileText(const points::PointStore& store, int count)

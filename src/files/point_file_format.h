@@ -12,7 +12,7 @@
 namespace files {
 
 // Sign or blank, d.dddddddddddddd (15 significant digits, correctly rounded
-// but cut above 1.79769313486231E+308 so that the field stays readable), "E",
+// but cut where rounding would leave the double range), "E",
 // the exponent's sign and four digits; "." whatever the regional settings.
 // Zero is written with the exponent +0000.
 std::string FloatToFileText(double value);

@@ -27,7 +27,6 @@ public:
     void Ellipse(int left, int top, int right, int bottom) override;
     void Refresh() override;
 
-    void setPalette(Palette palette) { palette_ = palette; }
     int width() const { return width_; }
     int height() const { return height_; }
     // 0xRRGGBB of one pixel.

@@ -1,27 +1,33 @@
 #include "number_text.h"
 
+#include "conversions.h"
+
+#include "platform/exceptions.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace points {
 
-SignificantDigits significantDigits(double value, int precision)
+SignificantDigits significantDigits(double value, int precision, Rounding rounding)
 {
     SignificantDigits out;
     if (value == 0 || !std::isfinite(value))
         return out;
     out.negative = std::signbit(value);
-    // d.ddddddddddddddddde+XX: 18 digits, rounded to nearest with ties to even.
+    // d.ddd...e+XX, rounded to nearest with ties to even: 18 digits for the
+    // digit rule, `precision` digits when rounding to nearest directly.
+    const int taken = rounding == Rounding::Nearest ? precision : 18;
     char buffer[40];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                   std::chars_format::scientific, 17)
+                                   std::chars_format::scientific, taken - 1)
                          .ptr;
     const std::string text(buffer, end);
-    std::string digits = text.substr(0, 1) + text.substr(2, 17);
+    std::string digits = text.substr(0, 1) + (taken > 1 ? text.substr(2, taken - 1) : "");
     out.exponent = std::atoi(text.c_str() + text.find('e') + 1) + 1;
 
-    const bool roundUp = digits[precision] >= '5';
+    const bool roundUp = taken > precision && digits[precision] >= '5';
     digits.resize(precision);
     if (roundUp) {
         int i = precision - 1;
@@ -39,16 +45,44 @@ SignificantDigits significantDigits(double value, int precision)
     return out;
 }
 
+SignificantDigits readableDigits(double value, int precision, Rounding rounding)
+{
+    SignificantDigits d = significantDigits(value, precision, rounding);
+    // Below 10^308 no rounding leaves the double range.
+    if (d.exponent <= 308)
+        return d;
+    try {
+        decimalToDouble(false, d.digits, d.exponent - static_cast<long long>(d.digits.size()));
+        return d;
+    } catch (const platform::EOverflow&) {
+    }
+    d = significantDigits(value, 18); // 18 digits with nothing dropped yet: cut them
+    d.digits.resize(precision);
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    return d;
+}
+
+std::string exponentText(const SignificantDigits& d, int precision, int exponentDigits, char separator)
+{
+    std::string digits = d.digits;
+    digits.resize(precision, '0');
+    const int exponent = d.digits.empty() ? 0 : d.exponent - 1;
+    std::string text(1, digits[0]);
+    text += separator;
+    text += digits.substr(1);
+    text += 'E';
+    text += exponent < 0 ? '-' : '+';
+    std::string magnitude = std::to_string(std::abs(exponent));
+    const int minimum = exponentDigits > 4 ? 0 : exponentDigits;
+    if (static_cast<int>(magnitude.size()) < minimum)
+        magnitude.insert(0, minimum - magnitude.size(), '0');
+    return text + magnitude;
+}
+
 std::string FloatToStr(double value, char separator)
 {
-    SignificantDigits d = significantDigits(value, 15);
-    // Next to the largest double, rounding up the fifteenth digit gives a text
-    // beyond the double range that StrToFloat refuses; the digit is cut there.
-    if (std::fabs(value) > 1.79769313486231e308) {
-        d = significantDigits(value, 18);
-        d.digits.resize(15);
-        d.digits.erase(d.digits.find_last_not_of('0') + 1);
-    }
+    // Every text must read back, also next to the largest double.
+    const SignificantDigits d = readableDigits(value, 15, Rounding::DigitRule);
     if (d.digits.empty())
         return "0";
     const int m = static_cast<int>(d.digits.size());
@@ -79,20 +113,8 @@ std::string FloatToStr(double value, char separator)
 std::string FloatToStrF(double value, FloatFormat, int precision, int exponentDigits, char separator)
 {
     const SignificantDigits d = significantDigits(value, precision);
-    std::string digits = d.digits;
-    digits.resize(precision, '0');
-    const int exponent = d.digits.empty() ? 0 : d.exponent - 1;
-    std::string text = d.negative && !d.digits.empty() ? "-" : "";
-    text += digits[0];
-    text += separator;
-    text += digits.substr(1);
-    text += 'E';
-    text += exponent < 0 ? '-' : '+';
-    std::string magnitude = std::to_string(std::abs(exponent));
-    const int minimum = exponentDigits > 4 ? 0 : exponentDigits;
-    if (static_cast<int>(magnitude.size()) < minimum)
-        magnitude.insert(0, minimum - magnitude.size(), '0');
-    return text + magnitude;
+    const std::string sign = d.negative && !d.digits.empty() ? "-" : ""; // no sign for zero
+    return sign + exponentText(d, precision, exponentDigits, separator);
 }
 
 } // namespace points

@@ -17,12 +17,29 @@ struct SignificantDigits {
     int exponent = 0;
     bool negative = false;
 };
-SignificantDigits significantDigits(double value, int precision);
+
+// DigitRule: the digit rule above. Nearest: the value correctly rounded to
+// `precision` digits, ties to even.
+enum class Rounding { DigitRule, Nearest };
+
+SignificantDigits significantDigits(double value, int precision,
+                                    Rounding rounding = Rounding::DigitRule);
+
+// significantDigits, except that where rounding up would give a number
+// beyond the double range (only next to the largest double) the last digit is
+// cut instead, so that the text written reads back.
+SignificantDigits readableDigits(double value, int precision, Rounding rounding);
+
+// d<separator>ddd...E<sign><exponent> for the digits, the value's sign left
+// out: `precision` digits in all (missing ones written as 0), the exponent's
+// sign always written, the exponent padded to `exponentDigits` digits (a
+// count above 4 counts as 0).
+std::string exponentText(const SignificantDigits& digits, int precision, int exponentDigits,
+                         char separator);
 
 // The general text: 15 significant digits, plain for magnitudes from 0.0001
-// up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros. Above
-// 1.79769313486231E308 the fifteenth digit is cut, not rounded, so that every
-// text reads back.
+// up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros. The digits are
+// readableDigits', so that every text reads back.
 std::string FloatToStr(double value, char separator = DecimalSeparator);
 
 enum class FloatFormat { Exponent };

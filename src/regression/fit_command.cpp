@@ -4,6 +4,7 @@
 
 #include "points/conversions.h"
 #include "points/number_text.h"
+#include "points/point_store.h"
 #include "points/point_table.h"
 #include "points/read_table_rows.h"
 
@@ -45,7 +46,7 @@ void fitAndShow(const FitTargets& t)
     const int first = points::StrToInt(t.ppocz.text());
     const int p = points::StrToInt(t.pkon.text());
     const int last = std::min(p, points::lastDataRow);
-    std::array<double, 120> xs{}, ys{};
+    std::array<double, points::PointStore::capacity> xs{}, ys{};
     const int n = points::ReadTableRows(t.table, first, last, xs, ys);
     t.ilpunk.setText(points::IntToStr(n));
 
