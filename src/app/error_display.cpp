@@ -3,18 +3,101 @@
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
 
-#include <QMessageBox>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace app {
 
+namespace {
+
+// The widest a message line grows before it wraps, as a message box wraps.
+constexpr int wrapWidth = 480;
+
+QRect availableArea(QWidget* near)
+{
+    QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+} // namespace
+
 void MessageBoxErrorDisplay::show(const std::string& title, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(text),
-                    QMessageBox::Ok, parent_);
+    // A message box of our own: the stop icon, the text and one OK button, as
+    // the toolkit's box has, but the text scrolls where it would not fit the
+    // screen, so that OK is always within reach.
+    QDialog box(parent_);
+    box.setWindowTitle(QString::fromStdString(title));
     box.setWindowModality(Qt::ApplicationModal);
+
+    auto* icon = new QLabel(&box);
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(iconSize));
+    icon->setAlignment(Qt::AlignTop);
+
+    auto* message = new QLabel(QString::fromStdString(text));
+    message->setObjectName("message");
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(message);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+
+    auto* layout = new QGridLayout(&box);
+    layout->addWidget(icon, 0, 0);
+    layout->addWidget(scroll, 0, 1);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+
+    // The text's own size, up to what the screen leaves beside the icon, the
+    // button row, the margins and the window's frame.
+    const QRect area = availableArea(parent_);
+    const QMargins margins = layout->contentsMargins();
+    // The window manager's frame is not known before the box is shown: room
+    // for a title bar and thin borders is kept.
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int border = std::max(4, titleBar / 4);
+    const int frame = titleBar + 2 * border;
+    const int roomWidth = area.width() - frame - margins.left() - margins.right() - layout->horizontalSpacing() -
+                          icon->sizeHint().width();
+    const int roomHeight = area.height() - frame - margins.top() - margins.bottom() - layout->verticalSpacing() -
+                           buttons->sizeHint().height();
+    const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
+    const int width = std::min({message->sizeHint().width(), wrapWidth, roomWidth - scrollBar});
+    // A word longer than the line scrolls sideways.
+    const int sideways = message->minimumSizeHint().width() > width ? scrollBar : 0;
+    const int height = message->heightForWidth(width) + sideways;
+    scroll->setMinimumSize(height > roomHeight ? width + scrollBar : width, std::min(height, roomHeight));
+    box.setMaximumSize(area.size());
+
+    // Over the window, as a message box stands, but never beyond the screen.
+    box.adjustSize();
+    QRect place(QPoint(0, 0), box.size());
+    place.moveCenter(parent_ ? parent_->frameGeometry().center() : area.center());
+    const QRect inside = area.adjusted(border, titleBar + border, -border, -border);
+    place.moveLeft(std::clamp(place.left(), inside.left(), std::max(inside.left(), inside.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), inside.top(), std::max(inside.top(), inside.bottom() - place.height())));
+    box.move(place.topLeft());
+
+    ok->setFocus();
     box.exec();
 }
 

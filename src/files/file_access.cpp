@@ -1,8 +1,11 @@
 #include "file_access.h"
 
+#include "system_calls.h"
+
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -10,6 +13,8 @@
 namespace files {
 
 namespace {
+
+SystemCalls& os() { return systemCalls(); }
 
 std::string folderOf(const std::string& path)
 {
@@ -22,7 +27,7 @@ std::string folderOf(const std::string& path)
 bool isFolder(const std::string& path)
 {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 // Closes a descriptor on every way out.
@@ -31,14 +36,14 @@ struct Descriptor {
     ~Descriptor()
     {
         if (fd >= 0)
-            ::close(fd);
+            os().close(fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    // Closes now and reports its failure.
+    // Closes now and reports its failure (a delayed write error shows here).
     void close()
     {
-        const int result = ::close(fd);
+        const int result = os().close(fd);
         fd = -1;
         if (result != 0)
             throw fileError(errno);
@@ -46,10 +51,16 @@ struct Descriptor {
     int fd;
 };
 
+void check(int result)
+{
+    if (result != 0)
+        throw fileError(errno);
+}
+
 void writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = os().write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -59,11 +70,217 @@ void writeAll(int fd, std::string_view bytes)
     }
 }
 
+// Reads up to `size` bytes, again after a signal; 0 at the end.
+std::size_t readSome(int fd, char* buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = os().read(fd, buffer, size);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            throw fileError(errno);
+    }
+}
+
+void syncFolder(int folder)
+{
+    // Some file systems cannot sync a folder; their entries are then as
+    // lasting as they can be made.
+    if (os().fsync(folder) != 0 && errno != EINVAL)
+        throw fileError(errno);
+}
+
 mode_t newFileMode()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// The file a save writes: the path itself, or, where it is a symbolic link,
+// the file at the end of its links.
+std::string followLinks(std::string path)
+{
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (os().fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        if (hops == 40)
+            throw fileError(ELOOP);
+        std::vector<char> target(PATH_MAX);
+        const ssize_t length = os().readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            throw fileError(errno);
+        const std::string link(target.data(), static_cast<std::size_t>(length));
+        path = !link.empty() && link.front() == '/' ? link : folderOf(path) + "/" + link;
+    }
+}
+
+// The name of the save's temporary file in the target's folder. Short,
+// whatever the target's length, so that every name the file system takes can
+// be saved; tied to the target, so that a save killed before its rename
+// leaves a name that the next save of the same file finds and removes.
+std::string temporaryName(const std::string& name, const char* kind)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const unsigned char c : name)
+        hash = (hash ^ c) * 1099511628211ull;
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text = ".regresja-";
+    text += kind;
+    text += '-';
+    for (int shift = 60; shift >= 0; shift -= 4)
+        text += hex[(hash >> shift) & 15];
+    return text;
+}
+
+void removeIfThere(int folder, const std::string& name)
+{
+    if (os().unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
+        throw fileError(errno, true);
+}
+
+// Gives the new file its name. An unnamed file (O_TMPFILE) is linked in
+// under the temporary name first, since a link cannot replace a name.
+void linkIn(int folder, int fd, const std::string& temporary)
+{
+    if (os().linkat(fd, "", folder, temporary.c_str(), AT_EMPTY_PATH) == 0)
+        return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (os().linkat(AT_FDCWD, self.c_str(), folder, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        throw fileError(errno, true);
+}
+
+struct Target {
+    int folder;
+    std::string name;
+    bool exists;
+    struct stat old;
+};
+
+// The fast way: the new bytes go into a new file beside the target, which is
+// synced and then renamed over it, so that at every instant, a kill or a
+// power cut included, the name holds the old bytes or the new ones. Where the
+// system has unnamed files the new file has no name until just before the
+// rename, so a kill leaves nothing behind. False, with nothing changed, when
+// the new file could not get the old one's owner and group.
+bool replaceByRename(const Target& t, std::string_view bytes)
+{
+    const std::string temporary = temporaryName(t.name, "zapis");
+    removeIfThere(t.folder, temporary);
+    bool named = false;
+    int fd = os().openat(t.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        fd = os().openat(t.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        named = fd >= 0;
+    }
+    if (fd < 0) {
+        // A writable file in a folder we may not write is rewritten instead.
+        if (errno == EACCES && t.exists)
+            return false;
+        throw fileError(errno, true);
+    }
+    Descriptor file(fd);
+    try {
+        if (t.exists && (t.old.st_uid != ::geteuid() || t.old.st_gid != ::getegid()) &&
+            os().fchown(file.fd, t.old.st_uid, t.old.st_gid) != 0) {
+            if (errno != EPERM)
+                throw fileError(errno);
+            if (named)
+                removeIfThere(t.folder, temporary);
+            return false;
+        }
+        check(os().fchmod(file.fd, t.exists ? (t.old.st_mode & 07777) : newFileMode()));
+        writeAll(file.fd, bytes);
+        check(os().fsync(file.fd));
+        if (!named) {
+            linkIn(t.folder, file.fd, temporary);
+            named = true;
+        }
+        file.close();
+        if (os().renameat(t.folder, temporary.c_str(), t.folder, t.name.c_str()) != 0)
+            throw fileError(errno, true);
+    } catch (...) {
+        if (named)
+            os().unlinkat(t.folder, temporary.c_str(), 0);
+        throw;
+    }
+    return true;
+}
+
+// Copies everything from one open file to another.
+void copyFile(int from, int to)
+{
+    std::vector<char> buffer(1 << 16);
+    while (const std::size_t got = readSome(from, buffer.data(), buffer.size()))
+        writeAll(to, std::string_view(buffer.data(), got));
+}
+
+// Writes `bytes` over the whole open file, then cuts it to their length.
+void overwrite(int fd, std::string_view bytes)
+{
+    off_t offset = 0;
+    while (!bytes.empty()) {
+        const ssize_t written = os().pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fileError(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    check(os().ftruncate(fd, offset));
+    check(os().fsync(fd));
+}
+
+// The way for a file with other hard links, or one whose owner or group a
+// new file cannot take: a rename would cut the links or give the file to
+// us, so its own bytes are rewritten. No system call rewrites a file's bytes
+// at once, so the old bytes are first copied to a synced backup beside it
+// (named for the file): a failed rewrite puts them back, and a rewrite cut
+// short by a kill or a power cut leaves them there for the user; the next
+// save of that file that succeeds removes the backup.
+void rewriteInPlace(const Target& t, std::string_view bytes)
+{
+    const std::string backupName = temporaryName(t.name, "kopia");
+    Descriptor file(os().openat(t.folder, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (file.fd < 0)
+        throw fileError(errno);
+    removeIfThere(t.folder, backupName);
+    {
+        Descriptor backup(os().openat(t.folder, backupName.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (backup.fd < 0)
+            throw fileError(errno, true);
+        try {
+            copyFile(file.fd, backup.fd);
+            check(os().fsync(backup.fd));
+            backup.close();
+            syncFolder(t.folder);
+        } catch (...) {
+            os().unlinkat(t.folder, backupName.c_str(), 0);
+            throw;
+        }
+    }
+    try {
+        overwrite(file.fd, bytes);
+    } catch (...) {
+        // Put the old bytes back from the backup; if even that fails, the
+        // backup stays for the user.
+        try {
+            Descriptor backup(os().openat(t.folder, backupName.c_str(), O_RDONLY | O_CLOEXEC, 0));
+            if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 && ::lseek(file.fd, 0, SEEK_SET) == 0) {
+                copyFile(backup.fd, file.fd);
+                check(os().fsync(file.fd));
+                os().unlinkat(t.folder, backupName.c_str(), 0);
+            }
+        } catch (...) {
+        }
+        throw;
+    }
+    file.close();
+    removeIfThere(t.folder, backupName);
 }
 
 } // namespace
@@ -89,62 +306,66 @@ platform::EInOutError fileError(int errorNumber, bool creating)
     }
 }
 
-std::string readWholeFile(const std::string& path)
+void readFile(const std::string& path, const std::function<bool(std::string_view)>& consume)
 {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto notRegular = [&] {
+        return platform::EInOutError("Nie można wczytać „" + ExtractFileName(path) +
+                                     "”: to nie jest zwykły plik");
+    };
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    Descriptor file(os().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (file.fd < 0) {
         const int error = errno;
+        struct stat info {};
+        if (error == ENXIO && os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISSOCK(info.st_mode))
+            throw notRegular();
         throw fileError(error, error == ENOENT && !isFolder(folderOf(path)));
     }
-    std::string bytes;
-    std::vector<char> chunk(1 << 16);
-    for (;;) {
-        const ssize_t got = ::read(file.fd, chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fileError(errno);
-        }
-        if (got == 0)
+    struct stat info {};
+    check(os().fstat(file.fd, &info));
+    if (!S_ISREG(info.st_mode))
+        throw notRegular();
+    std::vector<char> buffer(1 << 18);
+    while (const std::size_t got = readSome(file.fd, buffer.data(), buffer.size()))
+        if (!consume(std::string_view(buffer.data(), got)))
             break;
-        bytes.append(chunk.data(), static_cast<std::size_t>(got));
-    }
     file.close();
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::string bytes;
+    readFile(path, [&](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 
 bool fileExists(const std::string& path)
 {
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
+    return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0;
 }
 
 void replaceFile(const std::string& path, std::string_view bytes)
 {
+    const std::string target = followLinks(path);
+    Target t{-1, ExtractFileName(target), false, {}};
+    Descriptor folder(os().openat(AT_FDCWD, folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (folder.fd < 0)
+        throw fileError(errno, true);
+    t.folder = folder.fd;
+    t.exists = os().fstatat(t.folder, t.name.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;
     // Renaming over a file needs no right to write it; a read-only file is
     // still refused, as writing into it would be.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+    if (t.exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw fileError(errno);
-    const std::string name = ExtractFileName(path);
-    std::string temporary = folderOf(path) + "/." + name + ".XXXXXX";
-    Descriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.fd < 0)
-        throw fileError(errno, true);
-    try {
-        struct stat old {};
-        const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
-        if (::fchmod(file.fd, mode) != 0)
-            throw fileError(errno);
-        writeAll(file.fd, bytes);
-        if (::fsync(file.fd) != 0)
-            throw fileError(errno);
-        file.close();
-        if (::rename(temporary.c_str(), path.c_str()) != 0)
-            throw fileError(errno, true);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
+    const bool sharedFile = t.exists && S_ISREG(t.old.st_mode) && t.old.st_nlink > 1;
+    if (sharedFile || !replaceByRename(t, bytes))
+        rewriteInPlace(t, bytes);
+    syncFolder(t.folder);
+    removeIfThere(t.folder, temporaryName(t.name, "kopia"));
 }
 
 std::string ExtractFileName(const std::string& path)

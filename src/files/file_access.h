@@ -2,28 +2,38 @@
 
 #include "platform/exceptions.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-// The point file on disk: whole-file reads and replacing writes, with the
-// operating system's failures as EInOutError.
+// The point file on disk: bounded streaming reads and replacing writes, with
+// the operating system's failures as EInOutError.
 namespace files {
 
 // The message for a failure of the operating system's error number.
 // `creating`: a missing path element means a missing folder.
 platform::EInOutError fileError(int errorNumber, bool creating = false);
 
-// The whole file. A missing file is "File not found", a missing folder
-// "Invalid filename".
+// Reads the regular file at `path` piece by piece (never more than one piece
+// in memory), handing each to `consume` until it returns false or the file
+// ends. A missing file is "File not found", a missing folder "Invalid
+// filename"; a folder, device, FIFO or socket is refused before anything is
+// read, so that nothing can block or never end.
+void readFile(const std::string& path, const std::function<bool(std::string_view)>& consume);
+
+// The whole file (for files known to be small).
 std::string readWholeFile(const std::string& path);
 
+// True when `path` names a file, through its links if it is one.
 bool fileExists(const std::string& path);
 
-// Writes `bytes` to a new file beside `path`, flushes it to the disk and only
-// then renames it over `path`, so that a failure at any point leaves the old
-// file as it was and no new file behind. A file we may not write is refused
-// ("File access denied"). A replaced file keeps its permissions; a new one
-// gets those of a newly created file.
+// Puts `bytes` in the file that `path` names, following symbolic links to
+// the file they point at (a dangling link creates its target). A file we may
+// not write is refused ("File access denied"). A replaced file keeps its
+// mode, owner, group and other hard links; a new one gets the mode of a newly
+// created file. The new bytes are on the disk, and the folder's entry too,
+// before the call returns; how the old bytes are kept until then is told at
+// the two ways of writing in the .cpp.
 void replaceFile(const std::string& path, std::string_view bytes);
 
 // The name without its folder.

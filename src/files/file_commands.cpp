@@ -50,12 +50,18 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t)
 
 void loadPointFile(const std::string& path, const LoadTargets& t)
 {
-    loadPointBytes(readWholeFile(path), ExtractFileName(path), t);
+    PointFileReader reader;
+    readFile(path, [&](std::string_view piece) { return reader.feed(piece); });
+    storePoints(reader.finish(), ExtractFileName(path), t);
 }
 
 void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t)
 {
-    const FilePoints loaded = readPointFile(bytes);
+    storePoints(readPointFile(bytes), name, t);
+}
+
+void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t)
+{
     const int count = static_cast<int>(loaded.xs.size());
     for (int i = 0; i < count; ++i) {
         t.store.xs[i] = loaded.xs[i];

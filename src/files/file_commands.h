@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "platform/string_grid.h"
 #include "points/point_store.h"
+#include "files/point_file_format.h"
 
 #include <string>
 
@@ -36,7 +37,8 @@ struct LoadTargets {
 // "wczytaj": the file chosen in the open dialog.
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
 
-// Loads the file at `path`: the whole file is read and checked first, then
+// Loads the file at `path`: the whole file is read (piece by piece) and
+// checked first, then
 // its points go into the store and rows 1 onward of the table, their count
 // into ilpunk and pkon and the file's name into plik. A file that fails to
 // load changes nothing.
@@ -45,5 +47,8 @@ void loadPointFile(const std::string& path, const LoadTargets& targets);
 // The same for a file's bytes already read, `name` being its name without a
 // folder.
 void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& targets);
+
+// Points read and checked: into the store, the table and the boxes.
+void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& targets);
 
 } // namespace files

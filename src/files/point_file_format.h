@@ -1,5 +1,6 @@
 #pragma once
 
+#include "points/number_scanner.h"
 #include "points/point_store.h"
 
 #include <optional>
@@ -32,6 +33,28 @@ inline constexpr int maxFilePoints = points::PointStore::capacity;
 struct FilePoints {
     std::vector<double> xs;
     std::vector<double> ys;
+};
+
+// Reads a point file as it arrives, in pieces of any size, holding no more
+// than its points and two number tokens (each bounded whatever its length).
+class PointFileReader {
+public:
+    // The next bytes of the file; false once the file has ended (at the
+    // byte 26), so that nothing more need be read.
+    bool feed(std::string_view bytes);
+    // The points, after the last piece.
+    FilePoints finish();
+
+private:
+    void endToken();
+    void endLine();
+
+    points::NumberScanner scanner_{points::fileGrammar};
+    std::optional<points::DecimalNumber> numbers_[2];
+    int tokens_ = 0; // tokens of the current line, counted up to two
+    bool inToken_ = false;
+    bool ended_ = false;
+    FilePoints points_;
 };
 
 // The points of a whole file. A line ends at LF, CR LF or a lone CR and holds

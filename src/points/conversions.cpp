@@ -1,9 +1,11 @@
 #include "conversions.h"
 
+#include "number_scanner.h"
+
 #include "platform/exceptions.h"
 
 #include <charconv>
-#include <system_error>
+#include <optional>
 
 namespace points {
 
@@ -42,85 +44,26 @@ constexpr long long extendedMaxExponent = 4932;
 
 double StrToFloat(std::string_view text, char separator)
 {
-    const auto invalid = [&] { return platform::EConvertError::invalidFloat(std::string(text)); };
-    const std::size_t n = text.size();
-    bool negative = false;
-    std::size_t i = skipBlanksAndSign(text, negative);
-
-    std::string digits;
-    long long fractionDigits = 0;
-    bool mantissa = false;
-    while (i < n && isDigit(text[i])) {
-        digits += text[i++];
-        mantissa = true;
-    }
-    if (i < n && text[i] == separator) {
-        ++i;
-        mantissa = true;
-        while (i < n && isDigit(text[i])) {
-            digits += text[i++];
-            ++fractionDigits;
-        }
-    }
-    if (!mantissa)
-        throw invalid();
-
-    long long exponent = 0;
-    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
-        ++i;
-        bool negativeExponent = false;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            negativeExponent = text[i++] == '-';
-        while (i < n && isDigit(text[i]) && exponent < 500)
-            exponent = exponent * 10 + (text[i++] - '0');
-        if (negativeExponent)
-            exponent = -exponent;
-    }
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        throw invalid();
-
-    // value = digits * 10^scale; beyond the extended range the text is invalid.
-    const long long scale = exponent - fractionDigits;
-    const std::size_t firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant != std::string::npos) {
-        const std::string_view significant = std::string_view(digits).substr(firstSignificant);
-        const long long leading = static_cast<long long>(significant.size()) - 1 + scale;
-        if (leading > extendedMaxExponent ||
-            (leading == extendedMaxExponent &&
-             significant.substr(0, extendedMaxDigits.size()) >= extendedMaxDigits))
-            throw invalid();
-    }
-    return decimalToDouble(negative, digits, scale);
+    const std::optional<DecimalNumber> number = scanNumber(text, tableGrammar(separator));
+    // Beyond the extended range the text is no number at all.
+    if (!number || number->exponent - 1 > extendedMaxExponent ||
+        (number->exponent - 1 == extendedMaxExponent &&
+         std::string_view(number->digits).substr(0, extendedMaxDigits.size()) >= extendedMaxDigits))
+        throw platform::EConvertError::invalidFloat(std::string(text));
+    return toDouble(*number);
 }
 
 double decimalToDouble(bool negative, std::string_view digits, long long scale)
 {
+    DecimalNumber number;
+    number.negative = negative;
     const std::size_t firstSignificant = digits.find_first_not_of('0');
-    if (firstSignificant == std::string_view::npos)
-        return negative ? -0.0 : 0.0;
-    digits.remove_prefix(firstSignificant);
-    const long long leading = static_cast<long long>(digits.size()) - 1 + scale;
-    if (leading > 400)
-        throw platform::EOverflow();
-    if (leading < -400)
-        return negative ? -0.0 : 0.0;
-
-    char exponentText[24];
-    const auto end = std::to_chars(exponentText, exponentText + sizeof exponentText, scale).ptr;
-    std::string normalised(digits);
-    normalised += 'e';
-    normalised.append(exponentText, end);
-    double value = 0;
-    const auto result =
-        std::from_chars(normalised.data(), normalised.data() + normalised.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        if (leading > 0)
-            throw platform::EOverflow();
-        value = 0; // below the subnormal range
+    if (firstSignificant != std::string_view::npos) {
+        digits.remove_prefix(firstSignificant);
+        number.digits = digits;
+        number.exponent = scale + static_cast<long long>(digits.size());
     }
-    return negative ? -value : value;
+    return toDouble(number);
 }
 
 std::int32_t StrToInt(std::string_view text)

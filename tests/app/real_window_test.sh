@@ -4,11 +4,17 @@
 # types two points with the keyboard, presses "Rysuj" and checks the rings,
 # saves them and loads another file through the real file dialogs, then
 # presses "Zamknij" and checks the exit status. Ends only what it started.
+# Every wait is for something seen (a window, a pixel, a file's bytes) with a
+# deadline, never for a time.
 # usage: real_window_test.sh PROGRAM OUTDIR
 set -euo pipefail
 program=$1
 out=${2:-.}
 mkdir -p "$out"
+
+for tool in Xvfb xdotool xwininfo import convert; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
+done
 
 xvfb_pid= program_pid=
 cleanup() {
@@ -17,13 +23,27 @@ cleanup() {
   wait 2>/dev/null || true
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fail() {
+  echo "FAIL: $*" >&2
+  [ -z "${DISPLAY:-}" ] || import -window root "$out/failed.png" 2>/dev/null || true
+  exit 1
+}
+
+# wait_until SECONDS WHAT COMMAND...: runs COMMAND until it succeeds, and
+# fails saying WHAT did not happen once SECONDS have passed.
+wait_until() {
+  local deadline=$((SECONDS + $1)) what=$2
+  shift 2
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what"
+    sleep 0.05
+  done
+}
 
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
-[ -s "$fdfile" ] || fail "Xvfb did not start"
+wait_until 20 "Xvfb did not start" test -s "$fdfile"
 export DISPLAY=":$(head -n1 "$fdfile")"
 rm -f "$fdfile"
 
@@ -41,9 +61,18 @@ pixel() { # pixel FILE X Y (window coordinates) -> rrggbb
   convert "$1" -format "%[hex:p{$(($2 + wx)),$(($3 + wy))}]" info: | tail -c 6 | tr 'A-F' 'a-f'
 }
 shot() { import -window root "$out/$1"; }
-sleep 0.5
-shot start.png
-[ "$(pixel "$out/start.png" 318 13)" = "00ff00" ] || fail "no lime behind Regresja liniowa"
+# shows FILE X Y COLOUR...: a new screenshot in FILE shows every COLOUR at its
+# X Y (window coordinates), given as "X Y COLOUR" triples.
+shows() {
+  local file=$1
+  shift
+  shot "$file"
+  while (($#)); do
+    [ "$(pixel "$out/$file" "$1" "$2")" = "$3" ] || return 1
+    shift 3
+  done
+}
+wait_until 20 "no lime behind Regresja liniowa" shows start.png 318 13 00ff00
 face=$(pixel "$out/start.png" 290 90) # the window's own button face
 [ "$(pixel "$out/start.png" $((299 + 300)) $((94 + 100)))" = "$face" ] || fail "plot area not in the button face"
 
@@ -55,57 +84,73 @@ cell() { # cell ROW COL -> screen x y
 }
 type_cell() { # type_cell ROW COL TEXT
   read -r x y < <(cell "$1" "$2")
+  # The program takes the events in the order they are sent.
   xdotool mousemove "$x" "$y" click 1
-  sleep 0.1
   xdotool type --delay 30 "$3"
   xdotool key Return
-  sleep 0.1
 }
 type_cell 1 1 1
 type_cell 1 2 1
 type_cell 2 1 3
 type_cell 2 2 3
 xdotool mousemove $((wx + 260 + 7 + 42)) $((wy + 481 + 13 + 10)) click 1 # "Rysuj"
-sleep 0.5
-shot drawn.png
 # Two points (1, 1) and (3, 3): rings in the boxes (54, 183, 58, 187) and
 # (249, 34, 253, 38) of the plot area, which starts at (299, 94).
+ring=()
 for spot in "55 183" "54 184" "250 34" "249 35"; do
   read -r px py <<<"$spot"
-  [ "$(pixel "$out/drawn.png" $((299 + px)) $((94 + py)))" = "000000" ] || fail "no ring pixel at $spot"
+  ring+=($((299 + px)) $((94 + py)) 000000)
 done
+wait_until 20 "no rings drawn for (1, 1) and (3, 3)" shows drawn.png "${ring[@]}"
 [ "$(pixel "$out/drawn.png" $((299 + 55)) $((94 + 184)))" = "$face" ] || fail "ring not hollow"
 
 # "zapisz" through the real save dialog: the name typed gets ".dat".
 files=$(mktemp -d)
-dialog_answer() { # dialog_answer TEXT: types into the dialog that has just opened
-  local dialog
-  dialog=$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" --name '.' | grep -v "^$window$" | head -n1) ||
-    fail "no dialog opened"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  sleep 0.3
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-  sleep 0.5
+# The program's visible titled windows other than the main one (the toolkit
+# also maps an untitled window of its own).
+other_windows() {
+  xdotool search --onlyvisible --pid "$program_pid" --name . 2>/dev/null | grep -vx "$window" || true
 }
+dialog= # the dialog that has opened, once it has
+dialog_opened() {
+  dialog=$(other_windows | head -n1)
+  [ -n "$dialog" ]
+}
+dialog_closed() { [ -z "$(other_windows)" ]; }
+dialog_answer() { # dialog_answer TEXT: types into the dialog that opens and confirms
+  wait_until 30 "no dialog opened" dialog_opened
+  # Keys that reach the program before the dialog has taken the focus go to
+  # the blocked main window and are lost: until the dialog closes, focus it
+  # and type the whole name again over whatever it shows.
+  local deadline=$((SECONDS + 30)) attempt_end
+  until dialog_closed; do
+    ((SECONDS < deadline)) || fail "the dialog did not take the name $1"
+    timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    attempt_end=$((SECONDS + 3))
+    until dialog_closed || ((SECONDS >= attempt_end)); do sleep 0.05; done
+  done
+}
+saved() { printf '%s' "$expected" | cmp -s - "$files/punkty.dat"; }
 xdotool mousemove $((wx + 20 + 0 + 36)) $((wy + 438 + 59 + 11)) click 1 # "zapisz"
-dialog_answer "$files/punkty"
 expected=$' 1.00000000000000E+0000   1.00000000000000E+0000\r\n 3.00000000000000E+0000   3.00000000000000E+0000\r\n'
-printf '%s' "$expected" | cmp -s - "$files/punkty.dat" || fail "zapisz wrote: $(od -c "$files/punkty.dat" 2>&1 | head -3)"
+dialog_answer "$files/punkty"
+saved || wait_until 20 "zapisz wrote: $(od -c "$files/punkty.dat" 2>&1 | head -3)" saved
 
 # "wczytaj" through the real open dialog, then "Rysuj" shows the third point.
 printf '1 1\r\n3 3\r\n2 2\r\n' >"$files/trzy.dat"
 xdotool mousemove $((wx + 20 + 78 + 29)) $((wy + 438 + 59 + 11)) click 1 # "wczytaj"
 dialog_answer "$files/trzy.dat"
 xdotool mousemove $((wx + 260 + 7 + 42)) $((wy + 481 + 13 + 10)) click 1 # "Rysuj"
-sleep 0.5
-shot loaded.png
 # (2, 2) lands in the box (152, 109, 156, 113).
-[ "$(pixel "$out/loaded.png" $((299 + 153)) $((94 + 109)))" = "000000" ] || fail "the loaded third point is not drawn"
+wait_until 20 "the loaded third point is not drawn" shows loaded.png $((299 + 153)) $((94 + 109)) 000000
 rm -rf "$files"
 
 xdotool mousemove $((wx + 256 + 48)) $((wy + 592 + 16)) click 1 # "Zamknij"
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.05; done
+still_running() { kill -0 "$program_pid" 2>/dev/null; }
+wait_until 20 "Zamknij did not end the program" eval '! still_running'
 status=0
 wait "$program_pid" || status=$?
 program_pid=

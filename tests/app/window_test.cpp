@@ -493,6 +493,45 @@ private slots:
         QCOMPARE(points::DecimalSeparator, '.');
     }
 
+    void theErrorBoxFitsTheScreenWhateverTheMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QString block = "'";
+        for (int i = 0; i < 500; ++i)
+            block += QString::number(i) + "\t" + QString::number(i * 2) + "\n";
+        QTest::newRow("short") << QStringLiteral("'x' is not a valid floating point value.");
+        QTest::newRow("a pasted block") << block + "' is not a valid floating point value.";
+        QTest::newRow("one long word") << QString(5000, 'x');
+    }
+    void theErrorBoxFitsTheScreenWhateverTheMessage()
+    {
+        QFETCH(QString, message);
+        const QRect area = form->screen()->availableGeometry();
+        QRect box, ok;
+        bool okIsDefault = false;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            auto* button = dialog->findChild<QPushButton*>();
+            box = dialog->frameGeometry();
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            okIsDefault = button->isDefault() && dialog->focusWidget() == button;
+            shown = dialog->findChild<QLabel*>("message")->text();
+            button->click();
+        });
+        app::MessageBoxErrorDisplay(form.get()).show("regresja", message.toStdString());
+        QVERIFY2(area.contains(box), qPrintable(QString("box %1x%2 at %5,%6 on a screen of %3x%4")
+                                                   .arg(box.width()).arg(box.height())
+                                                   .arg(area.width()).arg(area.height()).arg(box.x()).arg(box.y())));
+        QVERIFY(area.contains(ok));
+        QVERIFY(okIsDefault);
+        QCOMPARE(shown, message); // the whole text, to scroll through and select
+        if (message.size() < 100)
+            QVERIFY(box.height() < area.height() / 3);
+    }
+
     void closeEndsTheProgram()
     {
         typePoint(1, "1", "1"); // unsaved points ask nothing

@@ -7,6 +7,7 @@
 #include "points/point_table.h"
 
 #include "support/fakes.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -45,33 +46,12 @@ struct AnsweringQuestion : platform::Question {
     std::vector<std::string> asked;
 };
 
-struct PointFiles : ::testing::Test {
-    PointFiles()
-    {
-        char pattern[] = "/tmp/regresja-files-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        points::numberTable(table);
-    }
-    ~PointFiles() override
-    {
-        fs::remove_all(folder);
-        points::DecimalSeparator = '.';
-    }
+struct PointFiles : ::testing::Test, testing_support::TempFolder {
+    PointFiles() { points::numberTable(table); }
+    ~PointFiles() override { points::DecimalSeparator = '.'; }
 
-    std::string path(const std::string& name) const { return (folder / name).string(); }
     static std::string contents(const std::string& file) { return readWholeFile(file); }
-    static void write(const std::string& file, const std::string& bytes)
-    {
-        std::ofstream(file, std::ios::binary) << bytes;
-    }
-    std::vector<std::string> folderListing() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderListing() const { return listing(); }
 
     std::string save(const std::optional<std::string>& chosen)
     {
@@ -94,7 +74,6 @@ struct PointFiles : ::testing::Test {
         return "";
     }
 
-    fs::path folder;
     AnsweringDialog saveDialog, openDialog;
     AnsweringQuestion question;
     points::PointStore store;
@@ -241,7 +220,7 @@ TEST_F(PointFiles, AFailedLoadChangesNothing)
         {path("duzy.dat"), "Plik ma więcej niż 120 punktów, więcej niż program może wczytać"},
         {path("brak.dat"), "File not found"},
         {path("brak/plik.dat"), "Invalid filename"},
-        {folder.string(), "File access denied"},
+        {folder.string(), "Nie można wczytać „" + folder.filename().string() + "”: to nie jest zwykły plik"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(load(c.file), c.message) << c.file;

@@ -109,11 +109,55 @@ TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds)
         {"a saved line", " 1.00000000000000E-0001   1.25000000000000E+0001\r\n", {{0.1, 12.5}}},
     };
     for (const auto& c : cases) {
-        const FilePoints got = readPointFile(c.bytes);
-        P points;
-        for (std::size_t i = 0; i < got.xs.size(); ++i)
-            points.emplace_back(got.xs[i], got.ys[i]);
-        EXPECT_EQ(points, c.points) << c.what;
+        // Whole, and as it arrives from a disk in pieces of any size.
+        for (const std::size_t piece : {c.bytes.size() + 1, std::size_t{1}, std::size_t{3}}) {
+            PointFileReader reader;
+            for (std::size_t at = 0; at < c.bytes.size(); at += piece)
+                reader.feed(std::string_view(c.bytes).substr(at, piece));
+            const FilePoints got = reader.finish();
+            P points;
+            for (std::size_t i = 0; i < got.xs.size(); ++i)
+                points.emplace_back(got.xs[i], got.ys[i]);
+            EXPECT_EQ(points, c.points) << c.what << " in pieces of " << piece;
+        }
+    }
+}
+
+TEST(ReadPointFile, ReadsATokenOfAnyLengthAsAShortOneOfTheSameValue)
+{
+    const std::string zeros(10'000'000, '0');
+    const struct {
+        const char* what;
+        std::string token;
+        std::optional<double> value; // nothing: an overflow
+    } cases[] = {
+        {"ten million zeros after the point", "0." + zeros + "1e10000001", 1.0},
+        {"ten million digits before it", "1" + zeros + "e-10000000", 1.0},
+        {"scaled beyond the double range", "0." + zeros + "1e10000400", std::nullopt},
+        {"scaled below it", "1" + zeros + "e-10000400", 0.0},
+        {"an exponent beyond every count", "0." + zeros + "1e" + std::string(30, '9'), std::nullopt},
+        // 2^53 + 1 lies halfway between two doubles: the tie goes to the
+        // even one, and any later non-zero digit, however far, decides it.
+        {"a tie", "9007199254740993." + zeros, 9007199254740992.0},
+        {"just above the tie", "9007199254740993." + zeros + "1", 9007199254740994.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string line = c.token + " " + c.token + "\r\n";
+        const auto read = [&] {
+            PointFileReader reader;
+            for (std::size_t at = 0; at < line.size(); at += 65536)
+                reader.feed(std::string_view(line).substr(at, 65536));
+            return reader.finish();
+        };
+        if (c.value) {
+            const FilePoints got = read();
+            ASSERT_EQ(got.xs.size(), 1u);
+            EXPECT_EQ(got.xs[0], *c.value);
+            EXPECT_EQ(got.ys[0], *c.value);
+        } else {
+            EXPECT_THROW(read(), platform::EOverflow);
+        }
     }
 }
 

@@ -42,7 +42,8 @@ TEST(StrToFloat, RejectsOtherTextsNamingTheWholeText)
         {',', "", 0},     {',', "7.5", 0},  {'.', "7,5", 0},   {'.', "+-7", 0},  {'.', "--7", 0},
         {'.', "1..2", 0}, {'.', "INF", 0},  {'.', "NAN", 0},   {'.', "0x10", 0}, {'.', "\t7", 0},
         {'.', "7\t", 0},  {'.', "+", 0},    {'.', "-e5", 0},   {'.', "1e5000", 0}, {'.', "1e1e1", 0},
-        {'.', "1e5.", 0}, {'.', "1e99999", 0},
+        {'.', "1e5.", 0}, {'.', "1e99999", 0}, {'.', "1e-5000", 0}, {'.', "- 7", 0},
+        {'.', "7e 5", 0}, {',', "1" + std::string(5000, '0'), 0},
     };
     for (const auto& c : rejected) {
         try {
@@ -73,8 +74,10 @@ TEST(StrToFloat, BeyondTheDoubleRangeOverflowsAndBelowItUnderflowsSilently)
     EXPECT_THROW(StrToFloat("-1.8e308"), platform::EOverflow);
     EXPECT_EQ(StrToFloat("1e-400"), 0.0);
     EXPECT_EQ(StrToFloat("2e-310"), 2e-310); // subnormal
-    // Many digits scaled back into range are fine.
+    // Many digits scaled back into range are fine, however many.
     EXPECT_EQ(StrToFloat("0." + std::string(400, '0') + "1e401"), 1.0);
+    EXPECT_EQ(StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 "), 1.0);
+    EXPECT_EQ(StrToFloat("0." + std::string(10'000'000, '0') + "1e499"), 0.0);
 }
 
 TEST(StrToFloat, UsesTheCurrentSeparatorByDefault)

@@ -1,0 +1,37 @@
+#include "system_calls.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace files {
+
+const SystemCalls& realSystemCalls()
+{
+    static const SystemCalls calls{
+        [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); },
+        ::read,
+        ::write,
+        ::pwrite,
+        ::ftruncate,
+        ::fsync,
+        ::close,
+        ::fstat,
+        ::fstatat,
+        ::readlink,
+        ::linkat,
+        ::renameat,
+        ::unlinkat,
+        ::fchmod,
+        ::fchown,
+    };
+    return calls;
+}
+
+SystemCalls& systemCalls()
+{
+    static SystemCalls calls = realSystemCalls();
+    return calls;
+}
+
+} // namespace files

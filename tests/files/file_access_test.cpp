@@ -1,0 +1,402 @@
+#include "files/file_access.h"
+#include "files/file_commands.h"
+#include "files/system_calls.h"
+
+#include "platform/exceptions.h"
+#include "platform/string_grid.h"
+
+#include "support/fakes.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace files;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string failure(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const platform::Exception& e) {
+        return e.message();
+    }
+    return "";
+}
+
+// Runs `body` in a child process (as `user` when given and we are root) and
+// returns what it returned, or a line saying how the child ended.
+std::string inChild(const std::function<std::string()>& body, uid_t user = 0)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(3);
+        const std::string answer = body();
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child ended with status " + std::to_string(status);
+    return answer;
+}
+
+constexpr uid_t nobody = 65534;
+
+struct FileAccess : ::testing::Test, testing_support::TempFolder {
+    ~FileAccess() override { systemCalls() = realSystemCalls(); }
+
+    struct stat info(const std::string& name) const
+    {
+        struct stat s {};
+        ::lstat(path(name).c_str(), &s);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt)
+{
+    fs::create_directory(path("inny"));
+    write(path("inny/dane.dat"), "old");
+    fs::create_symlink("inny/dane.dat", path("link.dat"));
+    ASSERT_EQ(failure([&] { replaceFile(path("link.dat"), "new"); }), "");
+    EXPECT_TRUE(fs::is_symlink(path("link.dat")));
+    EXPECT_EQ(read(path("inny/dane.dat")), "new");
+
+    // A link to a link, and a dangling link, which creates its target.
+    fs::create_symlink("link.dat", path("link2.dat"));
+    fs::create_symlink(path("inny/nowy.dat"), path("wiszacy.dat"));
+    ASSERT_EQ(failure([&] { replaceFile(path("link2.dat"), "newer"); }), "");
+    ASSERT_EQ(failure([&] { replaceFile(path("wiszacy.dat"), "created"); }), "");
+    EXPECT_EQ(read(path("inny/dane.dat")), "newer");
+    EXPECT_EQ(read(path("inny/nowy.dat")), "created");
+    EXPECT_TRUE(fs::is_symlink(path("link2.dat")));
+    EXPECT_TRUE(fs::is_symlink(path("wiszacy.dat")));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"inny", "link.dat", "link2.dat", "wiszacy.dat"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("inny")), fs::directory_iterator()), 2);
+}
+
+TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup)
+{
+    const bool root = ::geteuid() == 0;
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
+        fs::remove_all(path("a.dat"));
+        fs::remove_all(path("b.dat"));
+        write(path("a.dat"), "old bytes, longer than the new ones");
+        if (hardLinked)
+            fs::create_hard_link(path("a.dat"), path("b.dat"));
+        ASSERT_EQ(::chmod(path("a.dat").c_str(), 0604), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path("a.dat").c_str(), nobody, nobody), 0);
+        }
+        const ino_t inode = info("a.dat").st_ino;
+
+        ASSERT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), "");
+        EXPECT_EQ(read(path("a.dat")), "new");
+        const struct stat after = info("a.dat");
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        if (root) {
+            EXPECT_EQ(after.st_uid, nobody);
+            EXPECT_EQ(after.st_gid, nobody);
+        }
+        if (hardLinked) {
+            EXPECT_EQ(read(path("b.dat")), "new");
+            EXPECT_EQ(after.st_nlink, 2u);
+            EXPECT_EQ(after.st_ino, inode);
+        } else {
+            EXPECT_NE(after.st_ino, inode); // replaced by a rename, as it should be
+        }
+        EXPECT_EQ(listing().size(), hardLinked ? 2u : 1u);
+    }
+    // A new file gets the mode of a newly created one.
+    const mode_t mask = ::umask(022);
+    ASSERT_EQ(failure([&] { replaceFile(path("c.dat"), "x"); }), "");
+    ::umask(mask);
+    EXPECT_EQ(info("c.dat").st_mode & 07777, 0644u);
+}
+
+TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a file of another owner";
+    // Root's file that everybody may write, in a folder where nobody may
+    // rename over it: saved by another user, it stays root's.
+    write(path("wspolny.dat"), "old");
+    ::chmod(path("wspolny.dat").c_str(), 0666);
+    write(path("tylko.dat"), "old");
+    ::chmod(path("tylko.dat").c_str(), 0644);
+    write(path("tajny.dat"), "secret");
+    ::chmod(path("tajny.dat").c_str(), 0600);
+    const std::string answers = inChild(
+        [&] {
+            return failure([&] { replaceFile(path("wspolny.dat"), "new"); }) + "|" +
+                   failure([&] { replaceFile(path("tylko.dat"), "new"); }) + "|" +
+                   failure([&] { readWholeFile(path("tajny.dat")); });
+        },
+        nobody);
+    EXPECT_EQ(answers, "|File access denied|File access denied");
+    EXPECT_EQ(read(path("wspolny.dat")), "new");
+    EXPECT_EQ(info("wspolny.dat").st_uid, 0u);
+    EXPECT_EQ(info("wspolny.dat").st_mode & 07777, 0666u);
+    EXPECT_EQ(read(path("tylko.dat")), "old");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"tajny.dat", "tylko.dat", "wspolny.dat"}));
+}
+
+TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes)
+{
+    std::string polish;
+    for (int i = 0; i < 125; ++i)
+        polish += "ą";
+    for (const std::string& name : {std::string(255, 'a'), polish + "a.dat"}) {
+        ASSERT_EQ(name.size(), 255u);
+        EXPECT_EQ(failure([&] { replaceFile(path(name), "x"); }), "") << name;
+        EXPECT_EQ(read(path(name)), "x");
+    }
+    EXPECT_EQ(failure([&] { replaceFile(path(std::string(256, 'a')), "x"); }), "Invalid filename");
+
+    // A path one byte short of the limit.
+    std::string deep = folder.string();
+    while (deep.size() + 201 < PATH_MAX - 20)
+        deep += "/" + std::string(200, 'd');
+    fs::create_directories(deep);
+    const std::string longest = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'p');
+    ASSERT_EQ(longest.size(), PATH_MAX - 1u);
+    EXPECT_EQ(failure([&] { replaceFile(longest, "deep"); }), "");
+    EXPECT_EQ(readWholeFile(longest), "deep");
+}
+
+namespace {
+
+int stopSignal = -1;
+
+// Stands in for fsync: tells the test that the save has reached its sync and
+// waits there to be killed.
+int stopAtSync(int)
+{
+    [[maybe_unused]] const ssize_t written = ::write(stopSignal, "s", 1);
+    for (;;)
+        ::pause();
+}
+
+int openWithoutUnnamedFiles(int folder, const char* path, int flags, mode_t mode)
+{
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return realSystemCalls().openat(folder, path, flags, mode);
+}
+
+} // namespace
+
+TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris)
+{
+    for (const bool unnamedFiles : {true, false}) {
+        for (const bool hardLinked : {false, true}) {
+            SCOPED_TRACE(std::string(unnamedFiles ? "unnamed" : "named") + " temporary, " +
+                         (hardLinked ? "hard-linked" : "one name"));
+            fs::remove_all(path("a.dat"));
+            fs::remove_all(path("b.dat"));
+            write(path("a.dat"), "old");
+            if (hardLinked)
+                fs::create_hard_link(path("a.dat"), path("b.dat"));
+            const std::vector<std::string> before = listing();
+            int channel[2];
+            ASSERT_EQ(::pipe(channel), 0);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                stopSignal = channel[1];
+                if (!unnamedFiles)
+                    systemCalls().openat = openWithoutUnnamedFiles;
+                systemCalls().fsync = stopAtSync;
+                replaceFile(path("a.dat"), "new");
+                ::_exit(0);
+            }
+            ::close(channel[1]);
+            pollfd wait{channel[0], POLLIN, 0};
+            ASSERT_EQ(::poll(&wait, 1, 20000), 1) << "the save never reached its sync";
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            ::close(channel[0]);
+            ASSERT_TRUE(WIFSIGNALED(status));
+
+            EXPECT_EQ(read(path("a.dat")), "old");
+            const std::vector<std::string> after = listing();
+            // An unnamed file leaves nothing; a named one (or an in-place
+            // rewrite's backup) leaves one telling name.
+            EXPECT_EQ(after.size(), before.size() + (unnamedFiles && !hardLinked ? 0 : 1));
+            for (const std::string& name : after)
+                if (std::find(before.begin(), before.end(), name) == before.end()) {
+                    EXPECT_EQ(name.rfind(".regresja-", 0), 0u) << name;
+                }
+
+            // The next save of the file clears it away.
+            ASSERT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), "");
+            EXPECT_EQ(read(path("a.dat")), "new");
+            EXPECT_EQ(listing(), before);
+        }
+    }
+}
+
+namespace {
+
+template <int error>
+int failWith()
+{
+    errno = error;
+    return -1;
+}
+
+int failingFsync(int) { return failWith<EIO>(); }
+int failingRename(int, const char*, int, const char*) { return failWith<EXDEV>(); }
+int failingLink(int, const char*, int, const char*, int) { return failWith<ENOSPC>(); }
+int failingFchmod(int, mode_t) { return failWith<EIO>(); }
+int failingTruncate(int, off_t) { return failWith<EIO>(); }
+ssize_t failingWrite(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+ssize_t failingPwrite(int, const void*, size_t, off_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+int interruptions = 0;
+ssize_t interruptedWrite(int fd, const void* bytes, size_t size)
+{
+    if (interruptions++ < 3) {
+        errno = EINTR;
+        return -1;
+    }
+    return realSystemCalls().write(fd, bytes, size > 2 ? 2 : size); // short writes too
+}
+
+} // namespace
+
+TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas)
+{
+    const struct {
+        const char* what;
+        bool hardLinked;
+        void (*fail)(SystemCalls&);
+        std::string message;
+    } cases[] = {
+        {"write", false, [](SystemCalls& c) { c.write = failingWrite; }, "I/O error 28"},
+        {"fsync", false, [](SystemCalls& c) { c.fsync = failingFsync; }, "I/O error 5"},
+        {"fchmod", false, [](SystemCalls& c) { c.fchmod = failingFchmod; }, "I/O error 5"},
+        {"link", false, [](SystemCalls& c) { c.linkat = failingLink; }, "I/O error 28"},
+        {"rename", false, [](SystemCalls& c) { c.renameat = failingRename; }, "I/O error 18"},
+        {"rename, named temporary", false,
+         [](SystemCalls& c) {
+             c.openat = openWithoutUnnamedFiles;
+             c.renameat = failingRename;
+         },
+         "I/O error 18"},
+        {"backup write", true, [](SystemCalls& c) { c.write = failingWrite; }, "I/O error 28"},
+        {"rewrite", true, [](SystemCalls& c) { c.pwrite = failingPwrite; }, "I/O error 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("a.dat"));
+        fs::remove_all(path("b.dat"));
+        write(path("a.dat"), "old bytes");
+        ::chmod(path("a.dat").c_str(), 0640);
+        if (c.hardLinked)
+            fs::create_hard_link(path("a.dat"), path("b.dat"));
+        const std::vector<std::string> before = listing();
+        c.fail(systemCalls());
+        EXPECT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), c.message);
+        systemCalls() = realSystemCalls();
+        EXPECT_EQ(read(path("a.dat")), "old bytes");
+        EXPECT_EQ(info("a.dat").st_mode & 07777, 0640u);
+        EXPECT_EQ(listing(), before);
+    }
+
+    // Where even putting the old bytes back fails, they stay in the backup.
+    systemCalls().ftruncate = failingTruncate;
+    EXPECT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), "I/O error 5");
+    systemCalls() = realSystemCalls();
+    const std::vector<std::string> left = listing();
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].rfind(".regresja-kopia-", 0), 0u);
+    EXPECT_EQ(read(path(left[0])), "old bytes");
+
+    // A signal in the middle of a write, and short writes, only slow it down.
+    write(path("a.dat"), "old");
+    systemCalls().write = interruptedWrite;
+    EXPECT_EQ(failure([&] { replaceFile(path("a.dat"), "new bytes"); }), "");
+    systemCalls() = realSystemCalls();
+    EXPECT_EQ(read(path("a.dat")), "new bytes");
+}
+
+TEST_F(FileAccess, ReadsOnlyRegularFilesAndNeverWaits)
+{
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = path("sock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const std::string& special : {path("fifo"), path("folder"), path("sock"), std::string("/dev/zero")}) {
+        int pieces = 0;
+        EXPECT_EQ(failure([&] { readFile(special, [&](std::string_view) { return ++pieces, true; }); }),
+                  "Nie można wczytać „" + ExtractFileName(special) + "”: to nie jest zwykły plik");
+        EXPECT_EQ(pieces, 0);
+    }
+    ::close(sock);
+}
+
+TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize)
+{
+    // 256 MiB of nothing after one point: a sparse file.
+    write(path("wielki.dat"), "1 2\r\n");
+    ASSERT_EQ(::truncate(path("wielki.dat").c_str(), 256L << 20), 0);
+    const std::string answer = inChild([&] {
+        points::PointStore store;
+        platform::MemoryGrid table;
+        testing_support::FakeTextBox ilpunk, pkon, plik;
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        const std::string message = failure([&] { loadPointFile(path("wielki.dat"), {store, table, ilpunk, pkon, plik}); });
+        ::getrusage(RUSAGE_SELF, &after);
+        return message + "|" + ilpunk.value + "|" + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
+    });
+    const auto bar = answer.rfind('|');
+    ASSERT_NE(bar, std::string::npos) << answer;
+    EXPECT_EQ(answer.substr(0, bar), "|1");
+    EXPECT_LT(std::stol(answer.substr(bar + 1)), 8) << "MiB more at the peak";
+}

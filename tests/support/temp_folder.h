@@ -1,0 +1,53 @@
+#pragma once
+
+// A fresh folder for one test, removed with everything in it afterwards,
+// with the few helpers that file tests share.
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace testing_support {
+
+struct TempFolder {
+    TempFolder()
+    {
+        char pattern[] = "/tmp/regresja-test-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        // Open to every user, so that a child that drops its rights can work here.
+        ::chmod(folder.c_str(), 01777);
+    }
+    ~TempFolder() { std::filesystem::remove_all(folder); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    static void write(const std::string& file, const std::string& bytes)
+    {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The names in the folder, hidden ones included, sorted.
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path folder;
+};
+
+} // namespace testing_support
