@@ -92,7 +92,6 @@ TEST_F(PointFiles, SavingRightAfterStartWritesAHundredZeroLines)
     for (int i = 0; i < 100; ++i)
         expected += zeroLine;
     EXPECT_EQ(contents(path("punkty.dat")), expected);
-    EXPECT_EQ(expected.size(), 5000u);
     EXPECT_TRUE(question.asked.empty()); // nothing to replace
 }
 

@@ -30,10 +30,8 @@ TEST(FloatToFileText, WritesTwentyThreeCharactersInScientificForm)
         {0.12345678901234567, " 1.23456789012346E-0001"},
         {-1e300, "-1.00000000000000E+0300"},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(FloatToFileText(c.value), c.field);
-        EXPECT_EQ(FloatToFileText(c.value).size(), 23u);
-    }
 }
 
 TEST(PointFileText, WritesFiftyByteLinesInStoreOrder)

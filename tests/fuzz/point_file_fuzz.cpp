@@ -1,6 +1,7 @@
 // The load of a whole point file: a file that fails changes nothing; one
 // that loads fills store, table and boxes consistently, and saving what it
-// loaded gives a file that loads to the same fields.
+// loaded gives a file that loads to the same fields. Read in pieces, as a
+// disk hands it over, a file loads exactly as read whole.
 
 #include "files/file_commands.h"
 #include "files/point_file_format.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -44,11 +46,37 @@ struct State {
     Box ilpunk{"100"}, pkon{"4"}, plik{""};
 };
 
+// The points or the failure's message.
+template <typename Read>
+std::string outcome(Read read)
+{
+    try {
+        const files::FilePoints points = read();
+        std::string text;
+        for (std::size_t i = 0; i < points.xs.size(); ++i)
+            text += files::FloatToFileText(points.xs[i]) + files::FloatToFileText(points.ys[i]);
+        return text;
+    } catch (const platform::Exception& e) {
+        return "!" + e.message();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t piece = 1 + size % 13;
+    const std::string whole = outcome([&] { return files::readPointFile(bytes); });
+    const std::string inPieces = outcome([&] {
+        files::PointFileReader reader;
+        for (std::size_t at = 0; at < bytes.size() && reader.feed(bytes.substr(at, piece)); at += piece) {
+        }
+        return reader.finish();
+    });
+    if (whole != inPieces)
+        std::abort();
+
     State state;
     const State before;
     try {

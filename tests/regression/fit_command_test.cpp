@@ -87,16 +87,14 @@ TEST_F(FitCommand, ReadsTheRangeRowsAndCountsThemBeforeAnyArithmetic)
         {"1", "5", "", "4"},           // row 3 has no y
         {"1", "150", "", "4"},         // rows above 99 are never read
         {"5", "3", invalidOp, "0"},    // nothing to fit
-        {"$1", " 2", "", "2"},         // two points, read as the run time reads integers
+        {"$1", " 2", invalidOp, "2"},  // two points, read as the run time reads integers
     };
     for (const auto& c : cases) {
         range(c.first, c.last);
         ilpunk.value = "x";
         const std::string message = fit();
         EXPECT_EQ(ilpunk.value, c.count) << c.first << ".." << c.last;
-        if (!c.message.empty()) {
-            EXPECT_EQ(message, c.message);
-        }
+        EXPECT_EQ(message, c.message) << c.first << ".." << c.last;
     }
 }
 
