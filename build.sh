@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev
+  libgtest-dev libgmp-dev
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev

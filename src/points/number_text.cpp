@@ -4,6 +4,7 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -24,11 +25,18 @@ SignificantDigits significantDigits(double value, int precision, Rounding roundi
                                    std::chars_format::scientific, taken - 1)
                          .ptr;
     const std::string text(buffer, end);
-    std::string digits = text.substr(0, 1) + (taken > 1 ? text.substr(2, taken - 1) : "");
+    out.digits = text.substr(0, 1) + (taken > 1 ? text.substr(2, taken - 1) : "");
     out.exponent = std::atoi(text.c_str() + text.find('e') + 1) + 1;
+    return cutDigits(out, precision);
+}
 
-    const bool roundUp = taken > precision && digits[precision] >= '5';
-    digits.resize(precision);
+SignificantDigits cutDigits(SignificantDigits out, int precision)
+{
+    if (out.digits.empty())
+        return out;
+    std::string digits = std::move(out.digits);
+    const bool roundUp = static_cast<int>(digits.size()) > precision && digits[precision] >= '5';
+    digits.resize(std::min<std::size_t>(digits.size(), precision));
     if (roundUp) {
         int i = precision - 1;
         while (i >= 0 && digits[i] == '9')
@@ -82,7 +90,11 @@ std::string exponentText(const SignificantDigits& d, int precision, int exponent
 std::string FloatToStr(double value, char separator)
 {
     // Every text must read back, also next to the largest double.
-    const SignificantDigits d = readableDigits(value, 15, Rounding::DigitRule);
+    return generalText(readableDigits(value, 15, Rounding::DigitRule), separator);
+}
+
+std::string generalText(const SignificantDigits& d, char separator)
+{
     if (d.digits.empty())
         return "0";
     const int m = static_cast<int>(d.digits.size());
@@ -112,7 +124,11 @@ std::string FloatToStr(double value, char separator)
 
 std::string FloatToStrF(double value, FloatFormat, int precision, int exponentDigits, char separator)
 {
-    const SignificantDigits d = significantDigits(value, precision);
+    return exponentFormatText(significantDigits(value, precision), precision, exponentDigits, separator);
+}
+
+std::string exponentFormatText(const SignificantDigits& d, int precision, int exponentDigits, char separator)
+{
     const std::string sign = d.negative && !d.digits.empty() ? "-" : ""; // no sign for zero
     return sign + exponentText(d, precision, exponentDigits, separator);
 }

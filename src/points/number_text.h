@@ -25,6 +25,11 @@ enum class Rounding { DigitRule, Nearest };
 SignificantDigits significantDigits(double value, int precision,
                                     Rounding rounding = Rounding::DigitRule);
 
+// The digit rule's second step: `digits` (as many as known, 18 for the rule)
+// cut to `precision`, increased in the last place when the first dropped
+// digit is 5 or more, trailing zeros dropped.
+SignificantDigits cutDigits(SignificantDigits digits, int precision);
+
 // significantDigits, except that where rounding up would give a number
 // beyond the double range (only next to the largest double) the last digit is
 // cut instead, so that the text written reads back.
@@ -42,6 +47,9 @@ std::string exponentText(const SignificantDigits& digits, int precision, int exp
 // readableDigits', so that every text reads back.
 std::string FloatToStr(double value, char separator = DecimalSeparator);
 
+// The general text of digits already cut to at most 15.
+std::string generalText(const SignificantDigits& digits, char separator = DecimalSeparator);
+
 enum class FloatFormat { Exponent };
 
 // The exponent format d.ddd...E+x with `precision` significant digits (all of
@@ -49,5 +57,9 @@ enum class FloatFormat { Exponent };
 // as 0, so the exponent has no leading zeros.
 std::string FloatToStrF(double value, FloatFormat format, int precision, int exponentDigits,
                         char separator = DecimalSeparator);
+
+// The same text for digits already cut to `precision`.
+std::string exponentFormatText(const SignificantDigits& digits, int precision, int exponentDigits,
+                               char separator = DecimalSeparator);
 
 } // namespace points

@@ -15,9 +15,12 @@ namespace regression {
 
 namespace {
 
-std::string resultCaption(double value)
+// The exponent text with 4 digits of the exact value; EOverflow for a value
+// beyond the double range.
+std::string resultCaption(const FitResult& result)
 {
-    return " " + points::FloatToStrF(value, points::FloatFormat::Exponent, 4, 11) + " ";
+    result.value();
+    return " " + points::exponentFormatText(points::cutDigits(result.digits, 4), 4, 11) + " ";
 }
 
 const std::string plusMinus = "\u00B1";
@@ -33,7 +36,7 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
             xe = x;
     }
     const auto lineY = [&](double x) {
-        return plot::pixelY(t.frame, platform::Extended(fit.A) * x + fit.B);
+        return plot::pixelY(t.frame, platform::Extended(fit.A.nearest) * x + fit.B.nearest);
     };
     t.canvas.MoveTo(plot::pixelX(t.frame, xb), lineY(xb));
     t.canvas.LineTo(plot::pixelX(t.frame, xe), lineY(xe));
@@ -62,7 +65,7 @@ void fitAndShow(const FitTargets& t)
     t.Label13.setFontColor(platform::clRed);
     t.Label13.setCaption(resultCaption(fit.sB));
 
-    t.poziom.setText(points::FloatToStr(correlationCoefficient(fit)));
+    t.poziom.setText(points::generalText(points::cutDigits(correlationCoefficient(fit).digits, 15)));
     drawFittedLine(t, fit, x);
 }
 

@@ -1,32 +1,43 @@
 #pragma once
 
+#include "points/number_text.h"
+
+#include <optional>
 #include <span>
 
 namespace regression {
 
+// One result of the fit: the exact value of the least-squares fit of the
+// points as stored, rounded once, to the nearest double (for drawing) and to
+// the 18 digits from which its texts are made.
+struct FitResult {
+    double nearest = 0;
+    bool beyondRange = false;
+    points::SignificantDigits digits;
+
+    // The double; EOverflow when the exact value lies beyond the double range.
+    double value() const;
+};
+
 // The straight line y = A x + B fitted by ordinary least squares to n points,
-// with the standard errors of A and B and what the correlation coefficient
-// needs. Every quantity is formed in extended precision and rounded to a
-// double once, when stored; running sums are rounded after every addition.
-// The slope and intercept come from the sums centred on the means
-// (A = Cxy / Cxx, B = my - A mx), so that x values far from zero compared
-// with their spread keep their precision. s is the residual standard
-// deviation sqrt(Sres / (n - 2)); sA = sqrt(n / D) s and sB = sqrt(Sxx / D) s
-// with D = n Cxx.
+// computed exactly: with Cxx, Cxy, Cyy the centred sums of the doubles as
+// they are, A = Cxy / Cxx, B = my - A mx, Sres = Cyy - Cxy^2 / Cxx,
+// s^2 = Sres / (n - 2), sA^2 = s^2 / Cxx, sB^2 = s^2 (1/n + mx^2 / Cxx) and
+// r = Cxy / sqrt(Cxx Cyy); every result is rounded only at the end (half to
+// even), so each shown digit is right. The sums are exact integers: each
+// double is an integer times a power of two.
 // Failures are the run time's: EInvalidOp for n = 0 (0/0 at the means), for
-// equal x with Cxy = 0 (0/0 at A) and for n = 2 with Sres = 0; EZeroDivide
-// for equal x with Cxy != 0 and for n = 2 otherwise; EOverflow for a stored
-// value beyond the double range.
+// equal x (0/0 at A: Cxy is then 0 too) and for n = 2 (Sres is then exactly 0,
+// and 0/0 at s). r is missing (0/0) when Cyy is 0.
 struct LineFit {
     int n = 0;
-    double Sx = 0, Sy = 0, Sxx = 0, Sxy = 0;
-    double mx = 0, my = 0, Cxy = 0, Cxx = 0, Cyy = 0;
-    double D = 0, A = 0, B = 0, Sres = 0, s = 0, sB = 0, sA = 0;
+    FitResult A, B, s, sA, sB;
+    std::optional<FitResult> r;
 };
 
 LineFit fitLine(std::span<const double> xs, std::span<const double> ys);
 
-// r = Cxy / sqrt(Cxx Cyy); EInvalidOp when Cxx or Cyy is 0.
-double correlationCoefficient(const LineFit& fit);
+// r; EInvalidOp when Cxx or Cyy is 0.
+const FitResult& correlationCoefficient(const LineFit& fit);
 
 } // namespace regression

@@ -116,7 +116,6 @@ TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
         {"two points", {{"1", "1"}, {"2", "2"}}, "1", "2", invalidOp, "2", false},
         {"equal x", {{"1", "1"}, {"1", "2"}, {"1", "3"}}, "1", "3", invalidOp, "3", false},
         {"equal y", {{"1", "5"}, {"2", "5"}, {"3", "5"}}, "1", "3", invalidOp, "3", true},
-        {"overflow in Sxx", {{"1e155", "1"}, {"2e155", "2"}, {"3e155", "3"}}, "1", "3", "Floating point overflow", "3", false},
     };
     for (const auto& c : cases) {
         table = platform::MemoryGrid();
@@ -140,6 +139,27 @@ TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
         EXPECT_EQ(poziom.value, "old") << c.what;
         EXPECT_TRUE(canvas.calls.empty()) << c.what;
     }
+}
+
+// Only a shown result beyond the double range overflows, and those shown
+// before it stay.
+TEST_F(FitCommand, AResultBeyondTheDoubleRangeOverflowsWhereItIsShown)
+{
+    // x spread over 3e-310: the slope is 0, its error about 3e309.
+    setPoints({{"0", "0"}, {"1E-310", "1"}, {"2E-310", "1"}, {"3E-310", "0"}});
+    range("1", "4");
+    EXPECT_EQ(fit(), "Floating point overflow");
+    EXPECT_EQ(Label11.caption, " 0,000E+0 ");
+    EXPECT_EQ(Label9.caption, " 5,000E-1 ");
+    EXPECT_EQ(Label8.caption, "");
+    EXPECT_EQ(Label13.caption, "");
+    EXPECT_EQ(poziom.value, "0");
+
+    // Results far beyond 1e154 that fit a double are shown.
+    setPoints({{"1e155", "1"}, {"2e155", "2"}, {"3e155", "3"}});
+    range("1", "3");
+    EXPECT_EQ(fit(), "");
+    EXPECT_EQ(results(), (std::vector<std::string>{" 1,000E-155 ", " 7,939E-17 ", " 3,438E-172 ", " 7,426E-17 ", "1"}));
 }
 
 TEST_F(FitCommand, DrawsTheLineWithThePenTheLastDrawingLeft)

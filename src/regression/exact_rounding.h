@@ -1,0 +1,21 @@
+#pragma once
+
+#include "points/number_text.h"
+
+#include <gmpxx.h>
+
+// Exact values of the fit, rounded once: a non-negative rational, or the
+// square root of one, to the nearest double and to the 18 digits of the
+// digit rule. Ties go to even in both.
+namespace regression {
+
+struct Rounded {
+    double nearest = 0;        // subnormal or 0 below the double range
+    bool beyondRange = false;  // above the largest double once rounded
+    points::SignificantDigits digits; // 18 significant digits of the exact value
+};
+
+// `value` (>= 0) or, when `root`, its square root; `negative` gives the sign.
+Rounded roundExact(const mpq_class& value, bool root, bool negative = false);
+
+} // namespace regression

@@ -1,0 +1,110 @@
+// Random sets, widely scaled, offset and noisy: every text the fit shows is
+// that of a plain exact reference, the formulas computed term by term in
+// rationals and the roots taken with ample precision.
+#include "regression/least_squares.h"
+
+#include "points/number_text.h"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace regression;
+
+namespace {
+
+// 18 significant digits of v (> 0) rounded half to even, from 60 digits.
+points::SignificantDigits referenceDigits(const mpf_class& v, bool negative)
+{
+    mp_exp_t exponent = 0;
+    const std::string many = v.get_str(exponent, 10, 60);
+    std::string digits = many.substr(0, 18);
+    const std::string rest = many.size() > 18 ? many.substr(18) : "";
+    const bool above = !rest.empty() && (rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos));
+    const bool tie = !rest.empty() && rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+    digits.resize(18, '0');
+    if (above || (tie && (digits.back() - '0') % 2 == 1)) {
+        mpz_class n(digits);
+        n += 1;
+        digits = n.get_str();
+        if (digits.size() > 18) {
+            digits = "1";
+            ++exponent;
+        }
+    }
+    return {digits, static_cast<int>(exponent), negative};
+}
+
+std::string eText(const points::SignificantDigits& d)
+{
+    return points::exponentFormatText(points::cutDigits(d, 4), 4, 11, ',');
+}
+
+mpf_class root(const mpq_class& q)
+{
+    const mpf_class f(q, 4000);
+    return sqrt(f);
+}
+
+std::vector<std::string> referenceTexts(const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    const long n = static_cast<long>(xs.size());
+    mpq_class sx, sy;
+    for (long i = 0; i < n; ++i) {
+        sx += mpq_class(xs[i]);
+        sy += mpq_class(ys[i]);
+    }
+    const mpq_class mx = sx / n, my = sy / n;
+    mpq_class cxx, cxy, cyy;
+    for (long i = 0; i < n; ++i) {
+        const mpq_class dx = mpq_class(xs[i]) - mx, dy = mpq_class(ys[i]) - my;
+        cxx += dx * dx;
+        cxy += dx * dy;
+        cyy += dy * dy;
+    }
+    const mpq_class A = cxy / cxx;
+    const mpq_class B = my - A * mx;
+    const mpq_class s2 = (cyy - cxy * cxy / cxx) / (n - 2);
+    const auto signedText = [](const mpq_class& q) {
+        return sgn(q) == 0 ? std::string("0,000E+0") : eText(referenceDigits(mpf_class(abs(q), 4000), sgn(q) < 0));
+    };
+    const auto rootText = [](const mpq_class& q) {
+        return sgn(q) == 0 ? std::string("0,000E+0") : eText(referenceDigits(root(q), false));
+    };
+    const mpq_class r2 = cxy * cxy / (cxx * cyy);
+    return {signedText(A), signedText(B), rootText(s2 / cxx), rootText(s2 * (mpq_class(1, n) + mx * mx / cxx)),
+            points::generalText(points::cutDigits(referenceDigits(root(r2), sgn(cxy) < 0), 15), ',')};
+}
+
+} // namespace
+
+TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference)
+{
+    std::mt19937_64 random(20261222);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int set = 0; set < 300; ++set) {
+        const int n = 3 + static_cast<int>(random() % 97);
+        // Magnitudes from 1e-150 to 1e150, offsets up to 1e15 times the
+        // spread, noise from none to as large as the trend.
+        const double scale = std::pow(10.0, -150 + 300 * unit(random));
+        const double offset = (unit(random) < 0.5 ? 0 : std::pow(10.0, 15 * unit(random))) * scale;
+        const double slope = std::pow(10.0, -6 + 12 * unit(random)) * (unit(random) < 0.5 ? -1 : 1);
+        const double noise = unit(random) < 0.2 ? 0 : std::pow(10.0, -12 * unit(random));
+        std::vector<double> xs, ys;
+        for (int k = 0; k < n; ++k) {
+            const double x = offset + scale * (k + unit(random));
+            xs.push_back(x);
+            ys.push_back(slope * (x - offset) + 3 * scale + noise * scale * (unit(random) - 0.5));
+        }
+        const LineFit f = fitLine(xs, ys);
+        ASSERT_TRUE(f.r) << "set " << set;
+        const std::vector<std::string> shown = {
+            eText(f.A.digits), eText(f.B.digits), eText(f.sA.digits), eText(f.sB.digits),
+            points::generalText(points::cutDigits(f.r->digits, 15), ',')};
+        EXPECT_EQ(shown, referenceTexts(xs, ys)) << "set " << set << ", n " << n << ", scale " << scale;
+    }
+}
