@@ -4,6 +4,7 @@
 #include "points/conversions.h"
 #include "points/number_text.h"
 
+#include <array>
 #include <cmath>
 
 namespace files {
@@ -13,6 +14,14 @@ namespace {
 bool isBlank(unsigned char c) { return c <= 32; }
 
 constexpr char endOfFile = 26;
+
+// The blanks that neither end a line nor the file, looked up in one step.
+constexpr auto plainBlanks = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c <= 32; ++c)
+        table[c] = c != '\n' && c != '\r' && c != endOfFile;
+    return table;
+}();
 
 } // namespace
 
@@ -60,7 +69,9 @@ bool PointFileReader::feed(std::string_view bytes)
             // its LF holds no token and counts for nothing.
             if (c == '\n' || c == '\r')
                 endLine();
-            ++i;
+            // The rest of a run of blanks, fast: a file may hold mostly that.
+            for (++i; i < bytes.size() && plainBlanks[static_cast<unsigned char>(bytes[i])];)
+                ++i;
             continue;
         }
         // A run of token bytes: the first two go to the scanner, later ones

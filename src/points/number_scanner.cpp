@@ -2,6 +2,7 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
@@ -19,21 +20,32 @@ constexpr long long exponentCeiling = 100'000'000'000'000'000LL;
 
 NumberGrammar tableGrammar(char separator) { return {separator, true, true, false, 500}; }
 
-void NumberScanner::digit(char c, bool fraction)
+void NumberScanner::digits(std::string_view run, bool fraction)
 {
     mantissa_ = true;
-    if (number_.digits.empty() && c == '0') {
-        // A leading zero: nothing before the point, one place less after it.
+    std::size_t i = 0;
+    if (number_.digits.empty()) {
+        // Leading zeros: nothing before the point, one place less after it.
+        i = std::min(run.find_first_not_of('0'), run.size());
         if (fraction)
-            --number_.exponent;
-        return;
+            number_.exponent -= static_cast<long long>(i);
     }
+    const std::size_t room = DecimalNumber::maxDigits - number_.digits.size();
+    const std::size_t kept = std::min(room, run.size() - i);
+    number_.digits.append(run.substr(i, kept));
     if (!fraction)
-        ++number_.exponent;
-    if (number_.digits.size() < DecimalNumber::maxDigits)
-        number_.digits += c;
-    else if (c != '0')
+        number_.exponent += static_cast<long long>(run.size() - i);
+    if (run.find_first_not_of('0', i + kept) != std::string_view::npos)
         dropped_ = true;
+}
+
+std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, bool fraction)
+{
+    std::size_t end = start;
+    while (end < piece.size() && isDigit(piece[end]))
+        ++end;
+    digits(piece.substr(start, end - start), fraction);
+    return end - 1; // the loop steps past the run's last digit
 }
 
 void NumberScanner::feed(std::string_view piece)
@@ -54,7 +66,7 @@ void NumberScanner::feed(std::string_view piece)
         case State::Whole:
             if (isDigit(c)) {
                 state_ = State::Whole;
-                digit(c, false);
+                i = digitRun(piece, i, false);
             } else if (c == grammar_.separator) {
                 mantissa_ = true;
                 state_ = State::Fraction;
@@ -68,7 +80,7 @@ void NumberScanner::feed(std::string_view piece)
             break;
         case State::Fraction:
             if (isDigit(c))
-                digit(c, true);
+                i = digitRun(piece, i, true);
             else if (c == 'E' || c == 'e')
                 state_ = State::ExponentMark;
             else if (grammar_.blanks && c == ' ')

@@ -52,7 +52,8 @@ public:
 
 private:
     enum class State { Lead, Sign, Whole, Fraction, ExponentMark, ExponentSign, ExponentDigits, Trail, Invalid };
-    void digit(char c, bool fraction);
+    void digits(std::string_view run, bool fraction);
+    std::size_t digitRun(std::string_view piece, std::size_t start, bool fraction);
 
     NumberGrammar grammar_;
     State state_ = State::Lead;
