@@ -11,7 +11,9 @@
 #include "files/file_commands.h"
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
+#include "platform/error_text.h"
 #include "points/point_table.h"
+#include "points/table_clipboard.h"
 #include "regression/fit_command.h"
 
 #include <QDragEnterEvent>
@@ -49,6 +51,9 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
 
     connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
     connect(ui_->Tabela, &app::PointTableView::tableClicked, this, &TForm1::TabelaClick);
+    connect(ui_->Tabela, &app::PointTableView::rowsLeftOut, this, [this](int rows) {
+        errorDisplay_->show(title_, platform::errorDisplayText(points::rowsLeftOutMessage(rows)));
+    });
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);

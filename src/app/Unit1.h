@@ -32,6 +32,9 @@ public:
     explicit TForm1(std::string applicationTitle, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Where the design puts the window on the screen.
+    static constexpr QPoint designPosition{250, 101};
+
     void setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display);
     // Tests answer the dialogs without showing them.
     void setDialogs(std::unique_ptr<platform::FileDialog> open,

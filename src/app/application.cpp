@@ -2,10 +2,14 @@
 
 #include "Unit1.h"
 #include "regional_settings.h"
+#include "toolkit_translations.h"
+#include "window_placement.h"
 
 #include "platform/error_text.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +25,32 @@ void sayNoDisplay()
                stderr);
 }
 
-// Until the toolkit is up, its complaints about a missing display end in an
-// abort; say so in one line instead and leave with a failure status.
-void startupMessages(QtMsgType type, const QMessageLogContext&, const QString&)
+// The platform plugin that QT_QPA_PLATFORM named and the toolkit could not
+// find, once it has said so.
+QString& missingPlugin()
 {
+    static QString name;
+    return name;
+}
+
+// Until the toolkit is up, its complaints about a missing display or an
+// unknown platform plugin end in an abort; say which in one line instead and
+// leave with a failure status.
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    static const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"");
+    if (const qsizetype at = message.indexOf(notFound); at >= 0) {
+        const qsizetype start = at + notFound.size();
+        missingPlugin() = message.mid(start, message.indexOf(QLatin1Char('"'), start) - start);
+    }
     if (type == QtFatalMsg) {
-        sayNoDisplay();
+        if (missingPlugin().isEmpty())
+            sayNoDisplay();
+        else
+            std::fprintf(stderr,
+                         "regresja: the platform plugin \"%s\" named by QT_QPA_PLATFORM is not "
+                         "installed; unset QT_QPA_PLATFORM or name an installed one (xcb, wayland)\n",
+                         missingPlugin().toLocal8Bit().constData());
         std::_Exit(1);
     }
 }
@@ -52,9 +76,22 @@ int runApplication(int argc, char** argv)
     QApplication application(argc, argv);
     qInstallMessageHandler(nullptr);
     takeRegionalSettings();
+    loadToolkitTranslations();
     TForm1 form(platform::applicationTitle(QApplication::applicationFilePath().toStdString()));
-    form.move(250, 101);
+    // At the design's place, unless the screen is too small for it there.
+    const QScreen* screen = QGuiApplication::screenAt(TForm1::designPosition);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const auto place = [&form, screen] {
+        if (screen)
+            form.move(placeOnScreen(screen->availableGeometry(), form.frameGeometry().size(),
+                                    TForm1::designPosition));
+        else
+            form.move(TForm1::designPosition);
+    };
+    place();
     form.show();
+    QTimer::singleShot(0, &form, place); // again with the window manager's frame, once known
     return application.exec();
 }
 

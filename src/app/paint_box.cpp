@@ -1,7 +1,8 @@
 #include "paint_box.h"
 
 #include "design_fonts.h"
-#include "qt_controls.h"
+
+#include "plot/plot_colours.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -29,9 +30,9 @@ protected:
         const QFontMetrics metrics(font);
         QPainter painter(&image_);
         painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
-                         toQColor(platform::clBtnFace, box_->palette()));
+                         QColor::fromRgb(opaque(platform::clBtnFace)));
         painter.setFont(font);
-        painter.setPen(toQColor(platform::clWindowText, box_->palette()));
+        painter.setPen(QColor::fromRgb(opaque(platform::clWindowText)));
         painter.drawText(x, y + metrics.ascent(), qtext);
     }
     void changed() override { box_->update(); }
@@ -57,9 +58,9 @@ PaintBox::Canvas& PaintBox::imageCanvas()
 {
     if (!canvas_) {
         const QPalette& p = palette();
-        const platform::Palette colours{p.color(QPalette::Button).rgb() & 0xFFFFFFu,
-                                        p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
-        canvas_ = std::make_unique<Canvas>(this, colours);
+        const platform::Palette system{p.color(QPalette::Button).rgb() & 0xFFFFFFu,
+                                       p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
+        canvas_ = std::make_unique<Canvas>(this, plot::plotPalette(system));
     }
     return *canvas_;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 namespace app {
 
@@ -23,10 +24,14 @@ namespace {
 constexpr int cellRowHeight = 24;
 
 // An editor whose every change reaches the grid, so a command run meanwhile
-// sees the text typed so far.
+// sees the text typed so far. A block of cells pasted into it goes to the
+// table instead (`pasteBlock`).
 class LiveCellDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    LiveCellDelegate(QObject* parent, std::function<void()> pasteBlock)
+        : QStyledItemDelegate(parent), pasteBlock_(std::move(pasteBlock))
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
@@ -39,13 +44,34 @@ public:
         }
         return editor;
     }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) ||
+                text.contains(QLatin1Char('\r'))) {
+                emit closeEditor(qobject_cast<QWidget*>(object), NoHint);
+                pasteBlock_();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void()> pasteBlock_;
 };
 
 } // namespace
 
 PointTableView::PointTableView(QWidget* parent) : QTableView(parent)
 {
-    setItemDelegate(new LiveCellDelegate(this));
+    setItemDelegate(new LiveCellDelegate(this, [this] { pasteAtCurrentCell(); }));
+    // Tab leaves the table along the window's tab order; the arrows, Home,
+    // End and the page keys move within it.
+    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
@@ -70,6 +96,7 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent)
     corner_ = new QLabel(this);
     corner_->setObjectName(QStringLiteral("TabelaCorner"));
     corner_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    applyFontToHeaders();
 
     connect(this, &QAbstractItemView::pressed, this, [this] { emit tableClicked(); });
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
@@ -107,12 +134,56 @@ points::CellRange PointTableView::selectedCells() const
     return range;
 }
 
+void PointTableView::pasteAtCurrentCell()
+{
+    if (!grid_ || !currentIndex().isValid())
+        return;
+    const points::Pasted pasted =
+        points::pasteIntoTable(*grid_, currentIndex().column() + 1, currentIndex().row() + 1,
+                               QGuiApplication::clipboard()->text().toStdString());
+    if (pasted.rowsLeftOut > 0)
+        emit rowsLeftOut(pasted.rowsLeftOut);
+}
+
+void PointTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in an open editor keeps what was typed and leaves the table too.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void PointTableView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        applyFontToHeaders();
+    QTableView::changeEvent(event);
+}
+
+void PointTableView::applyFontToHeaders()
+{
+    // The headers take the table's font, not the system's header font.
+    for (QWidget* header : {static_cast<QWidget*>(horizontalHeader()), static_cast<QWidget*>(verticalHeader())})
+        header->setFont(font());
+    if (corner_)
+        corner_->setFont(font());
+}
+
 void PointTableView::keyPressEvent(QKeyEvent* event)
 {
     if (grid_ && state() != QAbstractItemView::EditingState) {
         if (event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
-            points::pasteIntoTable(*grid_, currentIndex().column() + 1, currentIndex().row() + 1,
-                                   QGuiApplication::clipboard()->text().toStdString());
+            pasteAtCurrentCell();
+            return;
+        }
+        // Backspace, like a typed character, opens the editor and replaces
+        // the text, here by nothing.
+        if (event->key() == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier &&
+            currentIndex().isValid()) {
+            edit(currentIndex(), QAbstractItemView::AnyKeyPressed, event);
             return;
         }
         const points::CellRange range = selectedCells();

@@ -14,7 +14,9 @@ class GridModel;
 // corner showing row 0's first cell, fixed 24-pixel rows, column widths from
 // the grid, range selection, in-place editing that writes every change of
 // the editor's text into the grid at once, and the clipboard keys: Ctrl+V
-// pastes from the current cell, Ctrl+C copies the selection, Delete clears it.
+// pastes from the current cell (from an open editor too, when the clipboard
+// holds a block of cells), Ctrl+C copies the selection, Delete clears it.
+// Tab and Shift+Tab leave the table; Backspace opens the editor emptied.
 class PointTableView : public QTableView {
     Q_OBJECT
 public:
@@ -24,11 +26,17 @@ public:
 signals:
     // A press on a data cell or a keyboard move of the current cell.
     void tableClicked();
+    // A paste wrote what fitted and left this many rows out.
+    void rowsLeftOut(int rows);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    void pasteAtCurrentCell();
+    void applyFontToHeaders();
     points::CellRange selectedCells() const;
     void applyColWidth(int col, int width);
     void updateCorner();

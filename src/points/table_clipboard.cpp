@@ -62,11 +62,15 @@ std::vector<std::string_view> splitCells(std::string_view line)
 
 } // namespace
 
-int pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text)
+Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text)
 {
-    int written = 0;
+    Pasted pasted;
     const auto lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (row + static_cast<long long>(i) > lastDataRow) {
+            pasted.rowsLeftOut = static_cast<int>(lines.size() - i);
+            break;
+        }
         const auto cells = splitCells(lines[i]);
         for (std::size_t j = 0; j < cells.size(); ++j) {
             const long long c = col + static_cast<long long>(j);
@@ -75,11 +79,23 @@ int pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_vi
                 continue;
             if (isDataCell(static_cast<int>(c), static_cast<int>(r))) {
                 table.setCell(static_cast<int>(c), static_cast<int>(r), std::string(cells[j]));
-                ++written;
+                ++pasted.cellsWritten;
             }
         }
     }
-    return written;
+    return pasted;
+}
+
+std::string rowsLeftOutMessage(int rows)
+{
+    // 1 wiersz, 2-4 wiersze (but 12-14 wierszy), 5 and more wierszy.
+    const int lastTwo = rows % 100, last = rows % 10;
+    const char* noun = rows == 1                                             ? "wiersz"
+                       : (last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14)) ? "wiersze"
+                                                                              : "wierszy";
+    return "Tabela mieści punkty tylko w wierszach " + std::to_string(firstDataRow) + "–" +
+           std::to_string(lastDataRow) + ": pominięto " + std::to_string(rows) + " " + noun +
+           " wklejonego tekstu";
 }
 
 std::string copyFromTable(const platform::StringGrid& table, CellRange range)

@@ -18,8 +18,15 @@ struct CellRange {
 // empty row; a line's cells are separated by tabs, or where it has no tab by
 // semicolons, or where it has neither by runs of blanks. Only the data cells
 // (columns 1-2, rows 1-99) are written, with the text as it stands; what
-// falls outside them is dropped. Returns the number of cells written.
-int pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text);
+// falls outside them is dropped.
+struct Pasted {
+    int cellsWritten = 0;
+    int rowsLeftOut = 0; // lines that fell below the table's last row
+};
+Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text);
+
+// What the user is told when a paste left rows out.
+std::string rowsLeftOutMessage(int rows);
 
 // The range's cells as tab-separated lines, each ending in LF.
 std::string copyFromTable(const platform::StringGrid& table, CellRange range);

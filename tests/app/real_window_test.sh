@@ -106,19 +106,26 @@ wait_until 20 "no rings drawn for (1, 1) and (3, 3)" shows drawn.png "${ring[@]}
 
 # "zapisz" through the real save dialog: the name typed gets ".dat".
 files=$(mktemp -d)
-# The program's visible titled windows other than the main one (the toolkit
-# also maps an untitled window of its own).
+# The program's visible titled windows other than the main one: its
+# dialogs. The toolkit also maps an untitled window of its own, and tooltips,
+# which are override-redirect windows.
 other_windows() {
-  xdotool search --onlyvisible --pid "$program_pid" --name . 2>/dev/null | grep -vx "$window" || true
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$program_pid" --name . 2>/dev/null); do
+    [ "$w" != "$window" ] || continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: no' && echo "$w"
+  done
+  return 0
 }
 dialog= # the dialog that has opened, once it has
 dialog_opened() {
   dialog=$(other_windows | head -n1)
   [ -n "$dialog" ]
 }
-dialog_closed() { [ -z "$(other_windows)" ]; }
+dialog_closed() { ! xwininfo -id "$dialog" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 dialog_answer() { # dialog_answer TEXT: types into the dialog that opens and confirms
   wait_until 30 "no dialog opened" dialog_opened
+  dialog_title=$(xdotool getwindowname "$dialog" 2>/dev/null || true)
   # Keys that reach the program before the dialog has taken the focus go to
   # the blocked main window and are lost: until the dialog closes, focus it
   # and type the whole name again over whatever it shows.
@@ -137,15 +144,35 @@ saved() { printf '%s' "$expected" | cmp -s - "$files/punkty.dat"; }
 xdotool mousemove $((wx + 20 + 0 + 36)) $((wy + 438 + 59 + 11)) click 1 # "zapisz"
 expected=$' 1.00000000000000E+0000   1.00000000000000E+0000\r\n 3.00000000000000E+0000   3.00000000000000E+0000\r\n'
 dialog_answer "$files/punkty"
+[ "$dialog_title" = "Zachowaj jako" ] || fail "the save dialog is not in Polish: '$dialog_title'"
 saved || wait_until 20 "zapisz wrote: $(od -c "$files/punkty.dat" 2>&1 | head -3)" saved
 
 # "wczytaj" through the real open dialog, then "Rysuj" shows the third point.
 printf '1 1\r\n3 3\r\n2 2\r\n' >"$files/trzy.dat"
 xdotool mousemove $((wx + 20 + 78 + 29)) $((wy + 438 + 59 + 11)) click 1 # "wczytaj"
 dialog_answer "$files/trzy.dat"
-xdotool mousemove $((wx + 260 + 7 + 42)) $((wy + 481 + 13 + 10)) click 1 # "Rysuj"
+# A click that reaches the program while the closed dialog still holds the
+# window's input is lost; "Rysuj" only redraws, so press it until it shows.
 # (2, 2) lands in the box (152, 109, 156, 113).
-wait_until 20 "the loaded third point is not drawn" shows loaded.png $((299 + 153)) $((94 + 109)) 000000
+drawn_again() {
+  xdotool mousemove $((wx + 260 + 7 + 42)) $((wy + 481 + 13 + 10)) click 1 # "Rysuj"
+  local until=$((SECONDS + 3))
+  until shows loaded.png $((299 + 153)) $((94 + 109)) 000000; do
+    ((SECONDS < until)) || return 1
+    sleep 0.05
+  done
+}
+wait_until 30 "the loaded third point is not drawn" drawn_again
+
+# Saving the three points onto the same name asks first, in Polish: Alt+T is
+# the accelerator of "Tak", and only that replaces the file.
+expected=$' 1.00000000000000E+0000   1.00000000000000E+0000\r\n 3.00000000000000E+0000   3.00000000000000E+0000\r\n 2.00000000000000E+0000   2.00000000000000E+0000\r\n'
+xdotool mousemove $((wx + 20 + 0 + 36)) $((wy + 438 + 59 + 11)) click 1 # "zapisz"
+dialog_answer "$files/punkty"
+wait_until 30 "no replace question opened" dialog_opened
+wait_until 10 "the question took no focus" timeout 5 xdotool windowfocus --sync "$dialog"
+xdotool key alt+t
+wait_until 20 "the replace question has no Polish \"Tak\" (Alt+T)" saved
 rm -rf "$files"
 
 xdotool mousemove $((wx + 256 + 48)) $((wy + 592 + 16)) click 1 # "Zamknij"

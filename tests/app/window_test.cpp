@@ -5,6 +5,8 @@
 #include "app/error_display.h"
 #include "app/file_dialogs.h"
 #include "app/paint_box.h"
+#include "app/toolkit_translations.h"
+#include "app/window_placement.h"
 
 #include "platform/exceptions.h"
 #include "points/decimal_separator.h"
@@ -13,6 +15,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QClipboard>
 #include <QMimeData>
 #include <QUrl>
@@ -530,6 +535,171 @@ private slots:
         QCOMPARE(shown, message); // the whole text, to scroll through and select
         if (message.size() < 100)
             QVERIFY(box.height() < area.height() / 3);
+    }
+
+    void tabAndShiftTabLeaveTheTableAlongTheTabOrder()
+    {
+        auto* view = child<QTableView>("Tabela");
+        const auto index = [&](int row, int col) { return view->model()->index(row, col); };
+        view->setFocus();
+        view->setCurrentIndex(index(3, 0));
+        QTest::keyClick(view, Qt::Key_Tab);
+        QCOMPARE(form->focusWidget(), child("Button1"));
+        QTest::keyClick(child("Button1"), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(form->focusWidget(), view);
+
+        // From an open editor, keeping what was typed.
+        view->setCurrentIndex(index(0, 1));
+        QTest::keyClick(view, '5');
+        auto* editor = qobject_cast<QLineEdit*>(form->focusWidget());
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(form->table().cell(2, 1), std::string("5"));
+        QCOMPARE(form->focusWidget(), child("Button1"));
+        QVERIFY(!qobject_cast<QLineEdit*>(form->focusWidget())); // the editor is closed
+
+        // The arrows and the page keys still move within the table.
+        view->setFocus();
+        view->setCurrentIndex(index(0, 0));
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->currentIndex(), index(1, 1));
+        QTest::keyClick(view, Qt::Key_PageDown);
+        QVERIFY(view->currentIndex().row() > 1);
+        QCOMPARE(form->focusWidget(), view);
+    }
+
+    void backspaceOpensTheCellsEditorEmptied()
+    {
+        auto* view = child<QTableView>("Tabela");
+        form->table().setCell(1, 2, "7,5");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        auto* editor = qobject_cast<QLineEdit*>(form->focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString());
+        QCOMPARE(form->table().cell(1, 2), std::string(""));
+        QTest::keyClick(editor, '8');
+        QCOMPARE(form->table().cell(1, 2), std::string("8"));
+    }
+
+    void aBlockPastedIntoAnOpenEditorGoesIntoTheTable()
+    {
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, '9');
+        auto* editor = qobject_cast<QLineEdit*>(form->focusWidget());
+        QVERIFY(editor);
+        QGuiApplication::clipboard()->setText("1\t2\n3\t4\n");
+        QTest::keySequence(editor, QKeySequence::Paste);
+        QCOMPARE(form->table().cell(1, 1), std::string("1"));
+        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+        QVERIFY(!qobject_cast<QLineEdit*>(form->focusWidget())); // the editor is closed
+
+        // A single value pastes into the editor as text.
+        view->setCurrentIndex(view->model()->index(4, 0));
+        QTest::keyClick(view, '1');
+        editor = qobject_cast<QLineEdit*>(form->focusWidget());
+        QVERIFY(editor);
+        QGuiApplication::clipboard()->setText(",25");
+        QTest::keySequence(editor, QKeySequence::Paste);
+        QCOMPARE(form->table().cell(1, 5), std::string("1,25"));
+        QVERIFY(errors->shown.isEmpty());
+    }
+
+    void aPasteBeyondRow99WritesWhatFitsAndSaysSo()
+    {
+        auto* view = child<QTableView>("Tabela");
+        QString rows;
+        for (int i = 1; i <= 120; ++i)
+            rows += QString::number(i) + "\t" + QString::number(2 * i) + "\n";
+        QGuiApplication::clipboard()->setText(rows);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keySequence(view, QKeySequence::Paste);
+        QCOMPARE(form->table().cell(1, 99), std::string("99"));
+        QCOMPARE(errors->shown, QStringList{"regresja|Tabela mieści punkty tylko w wierszach 1–99: "
+                                            "pominięto 21 wierszy wklejonego tekstu."});
+    }
+
+    void theHeadersUseTheTablesFontWhateverTheSystemFont()
+    {
+        const QFont saved = QApplication::font();
+        QFont big = saved;
+        big.setPixelSize(20);
+        QApplication::setFont(big);
+        QApplication::setFont(big, "QHeaderView"); // as a desktop's header font would
+        {
+            TForm1 other("regresja");
+            auto* view = other.findChild<QTableView*>("Tabela");
+            QCOMPARE(QFontInfo(view->horizontalHeader()->font()).pixelSize(), 10);
+            QCOMPARE(QFontInfo(view->verticalHeader()->font()).pixelSize(), 10);
+            QCOMPARE(QFontInfo(other.findChild<QLabel*>("TabelaCorner")->font()).pixelSize(), 10);
+        }
+        QApplication::setFont(saved, "QHeaderView");
+        QApplication::setFont(saved);
+    }
+
+    void theWindowStaysOnASmallScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("1280 x 900: the design's place") << QRect(0, 0, 1280, 900) << QPoint(250, 101);
+        QTest::newRow("1024 x 768: moved left only") << QRect(0, 0, 1024, 768) << QPoint(141, 101);
+        QTest::newRow("1024 x 768 under a panel") << QRect(0, 0, 1024, 740) << QPoint(141, 80);
+        QTest::newRow("800 x 600: the top left") << QRect(0, 0, 800, 600) << QPoint(0, 0);
+        QTest::newRow("800 x 600 beside a panel") << QRect(48, 27, 752, 573) << QPoint(48, 27);
+        QTest::newRow("a second screen on the right") << QRect(1920, 0, 1024, 768) << QPoint(1920, 101);
+    }
+    void theWindowStaysOnASmallScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, place);
+        QCOMPARE(app::placeOnScreen(available, QSize(883, 660), TForm1::designPosition), place);
+    }
+
+    void thePlotStaysReadableOnADarkPalette()
+    {
+        const QPalette saved = QApplication::palette();
+        QPalette dark = saved;
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            dark.setColor(role, QColor(0x35, 0x35, 0x35));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            dark.setColor(role, Qt::white);
+        QApplication::setPalette(dark);
+        {
+            TForm1 other("regresja");
+            other.setErrorDisplay(std::make_unique<RecordedErrors>());
+            other.table().setCell(1, 1, "1");
+            other.table().setCell(2, 1, "1");
+            other.table().setCell(1, 2, "3");
+            other.table().setCell(2, 2, "3");
+            other.Button1Click();
+            const QImage image = other.findChild<app::PaintBox*>("rys1")->image();
+            QCOMPARE(image.pixel(5, 5) & 0xFFFFFFu, 0xF0F0F0u); // the light face
+            QCOMPARE(image.pixel(55, 183) & 0xFFFFFFu, 0x000000u); // a ring of (1, 1)
+        }
+        QApplication::setPalette(saved);
+    }
+
+    void theToolkitSpeaksPolishUnderAPolishLocale()
+    {
+        QVERIFY(!app::loadToolkitTranslations(QLocale(QLocale::English)));
+        QVERIFY(app::loadToolkitTranslations(QLocale(QLocale::Polish, QLocale::Poland)));
+        QMessageBox box(QMessageBox::Question, "regresja", "?", QMessageBox::Yes | QMessageBox::No);
+        const QString yes = box.button(QMessageBox::Yes)->text().remove('&');
+        const QString no = box.button(QMessageBox::No)->text().remove('&');
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        const QString cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text().remove('&');
+        for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
+            QCoreApplication::removeTranslator(translator);
+        QCOMPARE(yes, QStringLiteral("Tak"));
+        QCOMPARE(no, QStringLiteral("Nie"));
+        QCOMPARE(cancel, QStringLiteral("Anuluj"));
     }
 
     void closeEndsTheProgram()

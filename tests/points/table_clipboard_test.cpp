@@ -48,11 +48,23 @@ TEST_F(Clipboard, PastesLinesAndCellsFromTheCurrentCellAsTheyStand)
     }
 }
 
-TEST_F(Clipboard, DropsWhatFallsBeyondRow99)
+TEST_F(Clipboard, WritesWhatFitsAboveRow99AndCountsTheRowsLeftOut)
 {
-    EXPECT_EQ(pasteIntoTable(table, 1, 98, "1\t1\n2\t2\n3\t3\n4\t4\n"), 4);
+    const Pasted pasted = pasteIntoTable(table, 1, 98, "1\t1\n2\t2\n3\t3\n4\t4\n");
+    EXPECT_EQ(pasted.cellsWritten, 4);
+    EXPECT_EQ(pasted.rowsLeftOut, 2);
     EXPECT_EQ(row(98), (Cells{"1", "1"}));
     EXPECT_EQ(row(99), (Cells{"2", "2"}));
+    EXPECT_EQ(pasteIntoTable(table, 1, 1, "1\t1\n").rowsLeftOut, 0);
+
+    const struct {
+        int rows;
+        const char* noun;
+    } plurals[] = {{1, "1 wiersz "}, {2, "2 wiersze "}, {4, "4 wiersze "}, {5, "5 wierszy "},
+                   {12, "12 wierszy "}, {14, "14 wierszy "}, {21, "21 wierszy "}, {22, "22 wiersze "},
+                   {112, "112 wierszy "}, {123, "123 wiersze "}};
+    for (const auto& p : plurals)
+        EXPECT_NE(rowsLeftOutMessage(p.rows).find(p.noun), std::string::npos) << rowsLeftOutMessage(p.rows);
 }
 
 TEST_F(Clipboard, CopiesTheRangeAsTabSeparatedLines)

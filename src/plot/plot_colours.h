@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/color.h"
+
+#include <cstdint>
+
+namespace plot {
+
+// The contrast ratio of two 0xRRGGBB colours, from 1 (the same) to 21
+// (black on white), by their relative luminance.
+double contrastRatio(std::uint32_t a, std::uint32_t b);
+
+// The colours the plot area paints with: the system's, unless one of the
+// plot's marks (black, red, blue, the window text) would fall below a
+// contrast of 3 : 1 against the system's button face, as on a dark desktop;
+// then the light face and black text of a light desktop, so that every mark
+// stays readable.
+platform::Palette plotPalette(const platform::Palette& system);
+
+} // namespace plot
