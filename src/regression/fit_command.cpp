@@ -44,7 +44,7 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
 
 } // namespace
 
-void fitAndShow(const FitTargets& t)
+FitRecord fitAndShow(const FitTargets& t)
 {
     const int first = points::StrToInt(t.ppocz.text());
     const int p = points::StrToInt(t.pkon.text());
@@ -67,6 +67,7 @@ void fitAndShow(const FitTargets& t)
 
     t.poziom.setText(points::generalText(points::cutDigits(correlationCoefficient(fit).digits, 15)));
     drawFittedLine(t, fit, x);
+    return {first, last, std::vector<double>(x.begin(), x.end()), std::vector<double>(y.begin(), y.end()), fit};
 }
 
 } // namespace regression

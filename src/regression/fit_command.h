@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fit_report.h"
+
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
@@ -27,7 +29,8 @@ struct FitTargets {
 // 99), writes their count into ilpunk before any arithmetic, shows A and B
 // with their standard errors, writes r into poziom and draws the fitted line
 // over the fit range with the pen as the last drawing left it. A failure
-// stops the command at its step; what it wrote before stays.
-void fitAndShow(const FitTargets& targets);
+// stops the command at its step; what it wrote before stays. Returns the
+// completed fit, for the report.
+FitRecord fitAndShow(const FitTargets& targets);
 
 } // namespace regression

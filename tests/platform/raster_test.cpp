@@ -1,5 +1,8 @@
 #include "platform/image_canvas.h"
 #include "platform/raster.h"
+#include "platform/replayable_canvas.h"
+
+#include "support/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +97,25 @@ TEST(ImageCanvas, KeepsPenAndPositionAndRefreshClearsToTheButtonFace)
     EXPECT_EQ(canvas.pixel(1, 1), 0x123456u);
     EXPECT_EQ(canvas.fontName(), "MS Sans Serif");
     EXPECT_EQ(canvas.penColor(), clRed); // the pen survives the clearing
+}
+
+TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas)
+{
+    testing_support::RecordingCanvas screen, file;
+    platform::ReplayableCanvas canvas(screen);
+    canvas.MoveTo(1, 1); // before the Refresh: not part of the picture
+    canvas.Refresh();
+    EXPECT_TRUE(canvas.empty());
+    canvas.setPenColor(platform::clRed);
+    canvas.MoveTo(2, 3);
+    canvas.LineTo(40, 50);
+    canvas.setFontName("Arial");
+    canvas.TextOut(5, 6, "y");
+    canvas.Ellipse(7, 8, 11, 12);
+    EXPECT_FALSE(canvas.empty());
+    canvas.replay(file);
+    // The screen got every call; the file the picture since the Refresh.
+    ASSERT_EQ(screen.calls.size(), 7u);
+    EXPECT_EQ(std::vector<testing_support::DrawCall>(screen.calls.begin() + 1, screen.calls.end()), file.calls);
+    EXPECT_EQ(file.pen, platform::clRed);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "plot_frame.h"
+
+#include "platform/canvas.h"
+
+#include <string>
+#include <vector>
+
+namespace plot {
+
+struct Tick {
+    int pixel;         // x on the x axis, y on the y axis
+    double value;
+    std::string label; // the general text, with the given separator
+};
+
+struct AxisTicks {
+    std::vector<Tick> x, y;
+};
+
+// Ticks for the axes of the last draw's frame at steps of 1, 2 or 5 times a
+// power of ten, as many as fit without their labels touching (labels are
+// taken as `charWidth` pixels a character, `lineHeight` pixels high). None
+// for an axis whose scale is 0 or not finite (before any draw).
+AxisTicks axisTicks(const PlotFrame& frame, char separator, int charWidth = 6, int lineHeight = 12);
+
+// Draws the ticks and their numbers beside the axes, and the name "x" at
+// the end of the x axis, for a plot as a file or on paper; the screen keeps
+// its own drawing.
+void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& frame, char separator);
+
+} // namespace plot

@@ -1,0 +1,92 @@
+#include "plot/axis_ticks.h"
+
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace plot;
+
+namespace {
+
+// The frame a draw leaves for data from x0..x1 and y0..y1.
+PlotFrame frameFor(double x0, double x1, double y0, double y1)
+{
+    PlotFrame f{37, 280, 20, 200, x0, y0, 0, 0};
+    f.xScale = (f.right - f.left) / (x1 - x0);
+    f.yScale = (f.bottom - f.top) / (y1 - y0);
+    return f;
+}
+
+bool niceStep(double step)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / magnitude;
+    return std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9;
+}
+
+} // namespace
+
+TEST(AxisTicks, TakeNiceStepsThatNeverOverlap)
+{
+    const struct {
+        const char* what;
+        double x0, x1, y0, y1;
+    } cases[] = {
+        {"unit ranges", 0, 1, 0, 1},           {"small", 1e-9, 3e-9, -2e-7, 5e-7},
+        {"large", 0, 7.5e12, 1e20, 4e20},      {"negative", -350, -20, -9, -1},
+        {"offset", 1.7e9, 1.7e9 + 10, 1e3, 1e3 + 0.5}, {"across zero", -3.3, 4.4, -1000, 250},
+    };
+    for (const auto& c : cases) {
+        const PlotFrame f = frameFor(c.x0, c.x1, c.y0, c.y1);
+        const AxisTicks t = axisTicks(f, ',', 6, 12);
+        for (const auto* axis : {&t.x, &t.y}) {
+            const bool isX = axis == &t.x;
+            ASSERT_GE(axis->size(), 2u) << c.what;
+            const double step = (*axis)[1].value - (*axis)[0].value;
+            EXPECT_TRUE(niceStep(step)) << c.what << ": step " << step;
+            for (std::size_t i = 0; i < axis->size(); ++i) {
+                const Tick& tick = (*axis)[i];
+                EXPECT_GE(tick.value, isX ? c.x0 : c.y0) << c.what;
+                EXPECT_LE(tick.value, isX ? c.x1 : c.y1) << c.what;
+                if (i == 0)
+                    continue;
+                const Tick& before = (*axis)[i - 1];
+                const double gap = std::abs(tick.pixel - before.pixel);
+                const double room = isX ? (tick.label.size() + before.label.size()) * 6 / 2.0 : 12;
+                EXPECT_GE(gap, room) << c.what << ": " << before.label << " and " << tick.label;
+                EXPECT_NEAR(tick.value - before.value, step, 1e-9 * std::fabs(step)) << c.what;
+            }
+        }
+    }
+    // Labels use the separator; zero is "0".
+    const AxisTicks t = axisTicks(frameFor(-1, 1, 0, 1), ',', 6, 12);
+    bool zero = false, comma = false;
+    for (const Tick& tick : t.x) {
+        zero = zero || tick.label == "0";
+        comma = comma || tick.label.find(',') != std::string::npos;
+    }
+    EXPECT_TRUE(zero);
+    EXPECT_TRUE(comma);
+    // Before any draw there is nothing to mark.
+    EXPECT_TRUE(axisTicks(PlotFrame{}, ',').x.empty());
+    EXPECT_TRUE(axisTicks(PlotFrame{}, ',').y.empty());
+}
+
+TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls)
+{
+    testing_support::RecordingCanvas canvas;
+    canvas.pen = platform::clBlue;
+    const PlotFrame f = frameFor(0, 10, 0, 5);
+    drawAxisTicks(canvas, f, '.');
+    const AxisTicks t = axisTicks(f, '.');
+    ASSERT_FALSE(t.x.empty());
+    // The first x tick: a 4-pixel mark below the axis, its number below it.
+    EXPECT_EQ(canvas.calls[0], testing_support::moveTo(t.x[0].pixel, 200, platform::clBlack));
+    EXPECT_EQ(canvas.calls[1], testing_support::lineTo(t.x[0].pixel, 204, platform::clBlack));
+    EXPECT_EQ(canvas.calls[2].op, "TextOut");
+    EXPECT_EQ(canvas.calls[2].text, t.x[0].label);
+    EXPECT_EQ(canvas.calls.back().text, "x");
+    EXPECT_EQ(canvas.pen, platform::clBlue); // the pen as it was
+}
