@@ -54,7 +54,6 @@ TEST(ResultsText, ListsTheFitItsErrorsAndItsIntervals)
         "90 %\t2,91998558035373\t1,85076330610638\t2,22923669389362\t-0,56824602976619\t0,468246029766191\n"
         "95 %\t4,30265272974946\t1,76115623343197\t2,31884376656803\t-0,813645104845072\t0,713645104845072\n"
         "99 %\t9,92484320091829\t1,39679664742493\t2,68320335257507\t-1,81148492634158\t1,71148492634159\n"
-        "Nr\tx\ty\ty dopasowane\treszta\n"
     );
     const std::string point = resultsText(scattered(), '.');
     EXPECT_NE(point.find("A\t2.040E+0\t6.481E-2\t2.04\t0.06480740698407837\n"), std::string::npos);
