@@ -6,12 +6,14 @@
 #include "file_dialogs.h"
 #include "grid_model.h"
 #include "qt_controls.h"
+#include "report_actions.h"
 #include "regional_settings.h"
 
 #include "files/file_commands.h"
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
 #include "platform/error_text.h"
+#include "points/decimal_separator.h"
 #include "points/point_table.h"
 #include "points/table_clipboard.h"
 #include "regression/fit_command.h"
@@ -21,6 +23,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 
 struct TForm1::Ports {
@@ -60,7 +64,45 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     connect(ui_->rys1, &app::PaintBox::mousePressed, this, &TForm1::rys1MouseDown);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
 
+    setUpReport();
     TabelaClick(); // the window's creation
+}
+
+void TForm1::setUpReport()
+{
+    app::ReportActions::Sources sources;
+    sources.fit = [this]() -> const regression::FitRecord* { return lastFit_ ? &*lastFit_ : nullptr; };
+    sources.picture = [this]() -> std::optional<app::PlotPicture> {
+        app::PaintBox* box = ui_->rys1;
+        if (box->picture().empty())
+            return std::nullopt;
+        return app::PlotPicture{box->picture(), frame_, box->size(), box->font(), box->colours(),
+                                points::DecimalSeparator};
+    };
+    sources.screen = [this] { return ui_->rys1->image(); };
+    sources.run = [this](const std::function<void()>& command) { run(command); };
+    report_ = new app::ReportActions(this, std::move(sources));
+
+    // The results panel and its labels, and the plot when a press there
+    // picks nothing, open the report's menu.
+    ui_->Panel5->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Panel5, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showReportMenu(ui_->Panel5->mapToGlobal(at)); });
+    for (QLabel* label : ui_->Panel5->findChildren<QLabel*>()) {
+        label->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(label, &QWidget::customContextMenuRequested, this,
+                [this, label](const QPoint& at) { showReportMenu(label->mapToGlobal(at)); });
+    }
+    connect(ui_->rys1, &app::PaintBox::contextMenuWanted, this, [this](const QPoint& at) {
+        if (!plot::pressPicks(ports_->CheckBox1, ports_->x_pocz, ports_->x_konc))
+            showReportMenu(at);
+    });
+}
+
+void TForm1::showReportMenu(const QPoint& globalPosition)
+{
+    report_->refresh();
+    report_->menu()->popup(globalPosition);
 }
 
 TForm1::~TForm1() = default;
@@ -126,16 +168,19 @@ void TForm1::Button1Click()
         plot::drawScatterPlot({ui_->rys1->canvas(), *grid_, store_, frame_, ports_->ilpunk,
                                ports_->pkon});
     });
+    report_->refresh();
 }
 
 void TForm1::Button2Click()
 {
     run([this] {
         Ports& p = *ports_;
-        regression::fitAndShow({*grid_, p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10, p.Label8,
-                                p.Label9, p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(),
-                                frame_});
+        lastFit_.reset();
+        lastFit_ = regression::fitAndShow({*grid_, p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10,
+                                           p.Label8, p.Label9, p.Label12, p.Label13, p.poziom,
+                                           ui_->rys1->canvas(), frame_});
     });
+    report_->fitChanged();
 }
 
 void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)

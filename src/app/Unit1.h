@@ -9,11 +9,13 @@
 #include "platform/string_grid.h"
 #include "plot/range_picking.h"
 #include "points/point_store.h"
+#include "regression/fit_report.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Ui {
@@ -22,6 +24,7 @@ class TForm1;
 
 namespace app {
 class GridModel;
+class ReportActions;
 }
 
 // The main window. Its handlers are the program's commands: each reads its
@@ -46,6 +49,8 @@ public:
     const plot::PlotFrame& plotFrame() const { return frame_; }
     const plot::RangeMarks& rangeMarks() const { return marks_; }
     platform::StringGrid& table();
+    // The results, the plot as a file or on paper, the residuals.
+    app::ReportActions& report() { return *report_; }
 
 public slots:
     void zapisClick();
@@ -64,6 +69,8 @@ protected:
 
 private:
     void applyDesignLook();
+    void setUpReport();
+    void showReportMenu(const QPoint& globalPosition);
     void run(const std::function<void()>& command);
     files::LoadTargets loadTargets();
 
@@ -81,4 +88,6 @@ private:
     points::PointStore store_;
     plot::PlotFrame frame_;
     plot::RangeMarks marks_;
+    std::optional<regression::FitRecord> lastFit_;
+    app::ReportActions* report_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "plot/plot_colours.h"
 
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,9 +50,16 @@ PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
 
 PaintBox::~PaintBox() = default;
 
-platform::ImageCanvas& PaintBox::canvas()
+platform::Canvas& PaintBox::canvas()
 {
-    return imageCanvas();
+    imageCanvas();
+    return *replayable_;
+}
+
+const platform::ReplayableCanvas& PaintBox::picture()
+{
+    imageCanvas();
+    return *replayable_;
 }
 
 PaintBox::Canvas& PaintBox::imageCanvas()
@@ -60,7 +68,9 @@ PaintBox::Canvas& PaintBox::imageCanvas()
         const QPalette& p = palette();
         const platform::Palette system{p.color(QPalette::Button).rgb() & 0xFFFFFFu,
                                        p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
-        canvas_ = std::make_unique<Canvas>(this, plot::plotPalette(system));
+        colours_ = plot::plotPalette(system);
+        canvas_ = std::make_unique<Canvas>(this, colours_);
+        replayable_ = std::make_unique<platform::ReplayableCanvas>(*canvas_);
     }
     return *canvas_;
 }
@@ -74,6 +84,11 @@ void PaintBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, imageCanvas().image());
+}
+
+void PaintBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit contextMenuWanted(event->globalPos());
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event)

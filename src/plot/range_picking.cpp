@@ -55,3 +55,12 @@ void pickRange(const PickTargets& t, int x, int y)
 }
 
 } // namespace plot
+
+namespace plot {
+
+bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_pocz, const platform::Toggle& x_konc)
+{
+    return checkBox1.checked() && (x_pocz.checked() || x_konc.checked());
+}
+
+} // namespace plot

@@ -39,4 +39,8 @@ struct PickTargets {
 // previous mark of the same kind is first painted over in the background.
 void pickRange(const PickTargets& targets, int x, int y);
 
+// Whether a press on the plot picks (and so does nothing else).
+bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_pocz,
+                const platform::Toggle& x_konc);
+
 } // namespace plot

@@ -5,6 +5,8 @@
 #include "app/error_display.h"
 #include "app/file_dialogs.h"
 #include "app/paint_box.h"
+#include "app/report_actions.h"
+#include "app/residuals_window.h"
 #include "app/toolkit_translations.h"
 #include "app/window_placement.h"
 
@@ -14,7 +16,15 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableWidget>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QTranslator>
@@ -700,6 +710,173 @@ private slots:
         QCOMPARE(yes, QStringLiteral("Tak"));
         QCOMPARE(no, QStringLiteral("Nie"));
         QCOMPARE(cancel, QStringLiteral("Anuluj"));
+    }
+
+    // Three points drawn and fitted, (2, 2.5) off the line of the others.
+    void drawAndFitThreePoints()
+    {
+        typePoint(1, "1", "1");
+        typePoint(2, "3", "3");
+        typePoint(3, "2", "2.5");
+        click("Button1");
+        child<QLineEdit>("pkon")->setText("3");
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+    }
+    QStringList reportEntries(bool enabledOnly)
+    {
+        QStringList entries;
+        for (QAction* action : form->report().menu()->actions())
+            if (!enabledOnly || action->isEnabled())
+                entries << action->text();
+        return entries;
+    }
+
+    void theReportMenuOffersWhatTheFitAndThePlotAllow()
+    {
+        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…", "Drukuj…", "Reszty…"};
+        QCOMPARE(reportEntries(false), all);
+        QCOMPARE(reportEntries(true), QStringList());
+        typePoint(1, "1", "1");
+        typePoint(2, "3", "3");
+        click("Button1");
+        QCOMPARE(reportEntries(true), (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Drukuj…"}));
+        typePoint(3, "2", "2.5");
+        child<QLineEdit>("pkon")->setText("3");
+        click("Button2");
+        QCOMPARE(reportEntries(true), all);
+        // The keys are the window's.
+        QCOMPARE(form->report().copyResults->shortcut(), QKeySequence("Ctrl+Shift+C"));
+        QCOMPARE(form->report().print->shortcut(), QKeySequence("Ctrl+P"));
+        QCOMPARE(form->report().savePlot->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QVERIFY(form->actions().contains(form->report().copyResults));
+
+        // The results panel and the plot open it; with picking on, the
+        // plot's right button picks instead.
+        auto* box = child<app::PaintBox>("rys1");
+        QContextMenuEvent onPlot(QContextMenuEvent::Mouse, QPoint(100, 100), box->mapToGlobal(QPoint(100, 100)));
+        QApplication::sendEvent(box, &onPlot);
+        QCOMPARE(QApplication::activePopupWidget(), form->report().menu());
+        form->report().menu()->close();
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QRadioButton>("x_pocz")->setChecked(true);
+        QApplication::sendEvent(box, &onPlot);
+        QVERIFY(!QApplication::activePopupWidget());
+        QTest::mouseClick(box, Qt::RightButton, {}, QPoint(154, 100));
+        QVERIFY(form->rangeMarks().startMark.x == 154);
+        auto* label = child<QLabel>("Label11");
+        QContextMenuEvent onResult(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &onResult);
+        QCOMPARE(QApplication::activePopupWidget(), form->report().menu());
+        form->report().menu()->close();
+    }
+
+    void copiesTheResultsBlock()
+    {
+        drawAndFitThreePoints();
+        form->report().copyResults->trigger();
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY2(text.startsWith("Liczba punktów\t3\nZakres dopasowania (wiersze)\t1\t3\n"), qPrintable(text));
+        QVERIFY(text.contains("\n95 %\t12.7062047361747\t"));
+        QGuiApplication::clipboard()->clear();
+        form->report().copyPlot->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 40), 2 * 241));
+    }
+
+    void savesThePlotAsPngSvgAndPdf()
+    {
+        drawAndFitThreePoints();
+        QTemporaryDir folder;
+        const auto saveAs = [&](const QString& name, int scale) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            form->report().setPlotFileChooser([path, scale] { return plot::plotFile(path, scale); });
+            form->report().savePlot->trigger();
+            return folder.filePath(name);
+        };
+        const QImage screen = child<app::PaintBox>("rys1")->image();
+
+        // 1x: the screen's pixels exactly.
+        QCOMPARE(QImage(saveAs("ekran.png", 1)).convertToFormat(QImage::Format_RGB32), screen);
+        // 2x: redrawn at twice the pixels, ticks added on the left.
+        const QImage twice(saveAs("raport@2x.png", 1));
+        QCOMPARE(twice.size(), QSize(2 * (364 + 40), 2 * 241));
+        QCOMPARE(twice.pixel(2 * 40 + 1, 2 * 2), screen.pixel(0, 0)); // the same background
+
+        // SVG: the rings as ellipses at the centres of the canvas's boxes.
+        QFile svg(saveAs("raport.svg", 1));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(svg.readAll());
+        QSet<QString> centres;
+        QRegularExpression ellipse(R"re(<(?:circle|ellipse) cx="([-\d.]+)" cy="([-\d.]+)")re");
+        for (auto m = ellipse.globalMatch(xml); m.hasNext();) {
+            const auto match = m.next();
+            centres << match.captured(1) + "," + match.captured(2);
+        }
+        // (1, 1), (3, 3) and (2, 2.5): boxes (54, 183, 58, 187),
+        // (249, 34, 253, 38) and (152, 72, 156, 76).
+        QCOMPARE(centres, (QSet<QString>{"56,185", "251,36", "154,74"}));
+        QVERIFY(xml.contains("matrix(1,0,0,1,40,0)"));
+        // The axes from MoveTo(37, 200), LineTo(280, 200) and LineTo(37, 10),
+        // between pixel centres.
+        QVERIFY(xml.contains(R"(points="37.5,200.5 280.5,200.5 ")"));
+        QVERIFY(xml.contains(R"(points="37.5,200.5 37.5,10.5 ")"));
+
+        // PDF: rendered back, it shows the screen's picture beside its ticks.
+        const QString pdf = saveAs("raport.pdf", 1);
+        QProcess render;
+        render.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, folder.filePath("strona")});
+        QVERIFY2(render.waitForFinished(30000) && render.exitCode() == 0, "pdftoppm (Debian poppler-utils) failed");
+        const QImage page = QImage(folder.filePath("strona.png")).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(page.size(), QSize(364 + 40, 241));
+        int differing = 0;
+        for (int y = 0; y < 241; ++y)
+            for (int x = 0; x < 364; ++x) {
+                const QColor a(screen.pixel(x, y)), b(page.pixel(x + 40, y));
+                differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 160;
+            }
+        QVERIFY2(differing < 364 * 241 / 50, qPrintable(QString::number(differing) + " pixels differ"));
+
+        // A file that cannot be written is reported, and nothing else breaks.
+        saveAs("brak/raport.png", 1);
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY(errors->shown[0].startsWith("regresja|Nie można zapisać wykresu w pliku"));
+    }
+
+    void printsThePlotAndTheResultsOnOnePage()
+    {
+        drawAndFitThreePoints();
+        QTemporaryDir folder;
+        {
+            QPdfWriter page(folder.filePath("wydruk.pdf"));
+            form->report().paintReport(page);
+        }
+        QProcess text;
+        text.start("pdftotext", {folder.filePath("wydruk.pdf"), "-"});
+        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext (Debian poppler-utils) failed");
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(words.contains("Liczba punktów") && words.contains("Przedziały ufności"), qPrintable(words));
+    }
+
+    void theResidualsWindowFollowsEachFit()
+    {
+        drawAndFitThreePoints();
+        form->report().residuals->trigger();
+        auto* window = form->findChild<app::ResidualsWindow*>();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(window->isWindow());
+        auto* table = window->findChild<QTableWidget*>("resztyTabela");
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(2, 1)->text(), QStringLiteral("2"));
+        window->copy();
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith("Nr\tx\ty\ty dopasowane\treszta\n1\t1\t1\t"));
+        // A later fit over rows 2 to 4 updates it.
+        typePoint(4, "4", "4");
+        child<QLineEdit>("ppocz")->setText("2");
+        child<QLineEdit>("pkon")->setText("4");
+        click("Button2");
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("3"));
+        window->close();
     }
 
     void closeEndsTheProgram()

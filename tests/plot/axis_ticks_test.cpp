@@ -1,4 +1,5 @@
 #include "plot/axis_ticks.h"
+#include "plot/plot_file.h"
 
 #include "support/fakes.h"
 
@@ -89,4 +90,31 @@ TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls)
     EXPECT_EQ(canvas.calls[2].text, t.x[0].label);
     EXPECT_EQ(canvas.calls.back().text, "x");
     EXPECT_EQ(canvas.pen, platform::clBlue); // the pen as it was
+}
+
+TEST(PlotFile, TakesItsFormatFromTheExtensionAndItsScaleFromTheName)
+{
+    const struct {
+        const char* chosen;
+        int scale;
+        const char* path;
+        PlotFormat format;
+        int usedScale;
+    } cases[] = {
+        {"wykres.png", 1, "wykres.png", PlotFormat::Png, 1},
+        {"wykres.PNG", 4, "wykres.PNG", PlotFormat::Png, 4},
+        {"wykres@2x.png", 1, "wykres@2x.png", PlotFormat::Png, 2},
+        {"wykres@4X.png", 1, "wykres@4X.png", PlotFormat::Png, 4},
+        {"wykres", 2, "wykres.png", PlotFormat::Png, 2},
+        {"wykres@2x", 1, "wykres@2x.png", PlotFormat::Png, 2},
+        {"raport.svg", 1, "raport.svg", PlotFormat::Svg, 1},
+        {"raport.Pdf", 1, "raport.Pdf", PlotFormat::Pdf, 1},
+        {"dane.dat", 1, "dane.dat.png", PlotFormat::Png, 1},
+    };
+    for (const auto& c : cases) {
+        const PlotFile f = plotFile(c.chosen, c.scale);
+        EXPECT_EQ(f.path, c.path) << c.chosen;
+        EXPECT_EQ(f.format, c.format) << c.chosen;
+        EXPECT_EQ(f.scale, c.usedScale) << c.chosen;
+    }
 }

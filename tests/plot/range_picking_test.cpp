@@ -155,3 +155,12 @@ TEST_F(RangePicking, BeforeAnyDrawTheConversionFailsWithThePenLeftInTheBackgroun
     EXPECT_EQ(marks.startMark.x, 0);
     EXPECT_EQ(marks.startMark.y, 0);
 }
+
+TEST(PressPicks, OnlyWithTheBoxTickedAndAKindChosen)
+{
+    using testing_support::FakeToggle;
+    EXPECT_FALSE(plot::pressPicks(FakeToggle(false), FakeToggle(true), FakeToggle(false)));
+    EXPECT_FALSE(plot::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(false)));
+    EXPECT_TRUE(plot::pressPicks(FakeToggle(true), FakeToggle(true), FakeToggle(false)));
+    EXPECT_TRUE(plot::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(true)));
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/canvas.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <string>
+
+namespace app {
+
+// The plot's canvas over any painter (a vector file, a printer, an image of
+// another scale), in the plot area's pixel coordinates: a pixel (x, y) is
+// the unit square from (x, y), so lines run between pixel centres and an
+// ellipse fills the centres of its box, as on the screen.
+class PainterCanvas : public platform::Canvas {
+public:
+    // `area`: the plot area's size in pixels; `font`: the area's own font.
+    PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette);
+
+    platform::Color penColor() const override { return pen_; }
+    void setPenColor(platform::Color color) override { pen_ = color; }
+    void setFontName(const std::string& name) override { fontName_ = name; }
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void Ellipse(int left, int top, int right, int bottom) override;
+    void Refresh() override;
+
+private:
+    QColor colour(platform::Color c) const;
+    QPen pen() const;
+
+    QPainter& painter_;
+    QSize area_;
+    QFont font_;
+    platform::Palette palette_;
+    platform::Color pen_ = platform::clBlack;
+    std::string fontName_;
+    QPoint at_;
+};
+
+} // namespace app

@@ -1,0 +1,85 @@
+#include "plot_export.h"
+
+#include "painter_canvas.h"
+
+#include "platform/exceptions.h"
+#include "plot/axis_ticks.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace app {
+
+QSize reportSize(const PlotPicture& p)
+{
+    return {p.area.width() + tickMargin, p.area.height()};
+}
+
+void paintReportPlot(QPainter& painter, const PlotPicture& p)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QSize size = reportSize(p);
+    painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgb(platform::rgb(platform::clBtnFace, p.palette)));
+    painter.translate(tickMargin, 0);
+    PainterCanvas canvas(painter, p.area, p.font, p.palette);
+    p.drawing.replay(canvas);
+    plot::drawAxisTicks(canvas, p.frame, p.separator);
+    painter.restore();
+}
+
+QImage scaledPlotImage(const PlotPicture& p, int scale)
+{
+    QImage image(reportSize(p) * scale, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    paintReportPlot(painter, p);
+    return image;
+}
+
+void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen)
+{
+    const QString path = QString::fromStdString(file.path);
+    const auto failed = [&](const QString& why) {
+        return platform::EInOutError(("Nie można zapisać wykresu w pliku „" + path + "”: " + why).toStdString());
+    };
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw failed(out.errorString());
+    switch (file.format) {
+    case plot::PlotFormat::Png: {
+        const QImage image = file.scale <= 1 ? screen : scaledPlotImage(p, file.scale);
+        if (!image.save(&out, "PNG"))
+            throw failed(out.errorString());
+        break;
+    }
+    case plot::PlotFormat::Svg: {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&out);
+        svg.setSize(reportSize(p));
+        svg.setViewBox(QRect(QPoint(0, 0), reportSize(p)));
+        svg.setTitle(QStringLiteral("Regresja liniowa"));
+        QPainter painter(&svg);
+        paintReportPlot(painter, p);
+        break;
+    }
+    case plot::PlotFormat::Pdf: {
+        QPdfWriter pdf(&out);
+        pdf.setResolution(72); // one screen pixel, one point
+        pdf.setPageSize(QPageSize(QSizeF(reportSize(p)), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QStringLiteral("Regresja liniowa"));
+        QPainter painter(&pdf);
+        paintReportPlot(painter, p);
+        break;
+    }
+    }
+    if (!out.commit())
+        throw failed(out.errorString());
+}
+
+} // namespace app

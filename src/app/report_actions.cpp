@@ -1,0 +1,182 @@
+#include "report_actions.h"
+
+#include "residuals_window.h"
+
+#include "points/decimal_separator.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace app {
+
+namespace {
+
+QAction* addAction(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& keys = {})
+{
+    auto* action = menu->addAction(text);
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+    }
+    return action;
+}
+
+// The save dialog's choices: the format, and for PNG the scale.
+struct Choice {
+    QString filter;
+    int scale;
+};
+const Choice choices[] = {
+    {QStringLiteral("Obraz PNG (*.png)"), 1},
+    {QStringLiteral("Obraz PNG, 2× (*.png)"), 2},
+    {QStringLiteral("Obraz PNG, 4× (*.png)"), 4},
+    {QStringLiteral("Rysunek wektorowy SVG (*.svg)"), 1},
+    {QStringLiteral("Dokument PDF (*.pdf)"), 1},
+};
+
+} // namespace
+
+ReportActions::ReportActions(QWidget* window, Sources sources)
+    : QObject(window), window_(window), sources_(std::move(sources)), menu_(new QMenu(window))
+{
+    menu_->setObjectName(QStringLiteral("menuRaportu"));
+    copyResults = addAction(menu_, window, QStringLiteral("Kopiuj wyniki"), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    copyPlot = addAction(menu_, window, QStringLiteral("Kopiuj wykres"));
+    savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    print = addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
+    residuals = addAction(menu_, window, QStringLiteral("Reszty…"));
+
+    connect(copyResults, &QAction::triggered, this, [this] {
+        if (const regression::FitRecord* fit = sources_.fit())
+            QGuiApplication::clipboard()->setText(
+                QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator)));
+    });
+    connect(copyPlot, &QAction::triggered, this, [this] {
+        if (const auto picture = sources_.picture())
+            QGuiApplication::clipboard()->setImage(scaledPlotImage(*picture, 2));
+    });
+    connect(savePlot, &QAction::triggered, this, [this] {
+        const auto picture = sources_.picture();
+        if (!picture)
+            return;
+        if (const auto file = choosePlotFile())
+            sources_.run([&] { app::savePlot(*file, *picture, sources_.screen()); });
+    });
+    connect(print, &QAction::triggered, this, &ReportActions::printWithPreview);
+    connect(residuals, &QAction::triggered, this, &ReportActions::showResiduals);
+    refresh();
+}
+
+ReportActions::~ReportActions() = default;
+
+void ReportActions::refresh()
+{
+    const bool fitted = sources_.fit() != nullptr;
+    const bool drawn = sources_.picture().has_value();
+    copyResults->setEnabled(fitted);
+    residuals->setEnabled(fitted);
+    copyPlot->setEnabled(drawn);
+    savePlot->setEnabled(drawn);
+    print->setEnabled(drawn);
+}
+
+void ReportActions::fitChanged()
+{
+    refresh();
+    const regression::FitRecord* fit = sources_.fit();
+    if (residualsWindow_ && fit)
+        residualsWindow_->setFit(*fit, points::DecimalSeparator);
+}
+
+void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser)
+{
+    chooser_ = std::move(chooser);
+}
+
+std::optional<plot::PlotFile> ReportActions::choosePlotFile()
+{
+    if (chooser_)
+        return chooser_();
+    QFileDialog dialog(window_, QStringLiteral("Zapisz wykres"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    QStringList filters;
+    for (const Choice& c : choices)
+        filters << c.filter;
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString filter = dialog.selectedNameFilter();
+    int scale = 1;
+    QString extension = QStringLiteral(".png");
+    for (const Choice& c : choices)
+        if (c.filter == filter) {
+            scale = c.scale;
+            extension = filter.mid(filter.lastIndexOf(QLatin1Char('*')) + 1).chopped(1);
+        }
+    QString name = dialog.selectedFiles().first();
+    const QString lower = name.toLower();
+    if (!lower.endsWith(QStringLiteral(".png")) && !lower.endsWith(QStringLiteral(".svg")) &&
+        !lower.endsWith(QStringLiteral(".pdf")))
+        name += extension;
+    return plot::plotFile(QFile::encodeName(name).toStdString(), scale);
+}
+
+void ReportActions::showResiduals()
+{
+    const regression::FitRecord* fit = sources_.fit();
+    if (!fit)
+        return;
+    if (!residualsWindow_)
+        residualsWindow_ = new ResidualsWindow(window_);
+    residualsWindow_->setFit(*fit, points::DecimalSeparator);
+    residualsWindow_->show();
+    residualsWindow_->raise();
+}
+
+void ReportActions::paintReport(QPagedPaintDevice& device)
+{
+    QPainter painter(&device);
+    const QRect page = painter.viewport();
+    const auto picture = sources_.picture();
+    int top = 0;
+    if (picture) {
+        // The plot across most of the page's width, as vector drawing.
+        const QSize size = reportSize(*picture);
+        const double scale = 0.8 * page.width() / size.width();
+        painter.save();
+        painter.translate(page.width() * 0.1, 0);
+        painter.scale(scale, scale);
+        paintReportPlot(painter, *picture);
+        painter.restore();
+        top = static_cast<int>(size.height() * scale) + page.height() / 30;
+    }
+    if (const regression::FitRecord* fit = sources_.fit()) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(9);
+        painter.setFont(font);
+        const QString text = QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator));
+        painter.drawText(QRect(page.width() / 10, top, page.width() * 8 / 10, page.height() - top),
+                         Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignTop, text);
+    }
+}
+
+void ReportActions::printWithPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, window_);
+    preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { paintReport(*target); });
+    preview.exec();
+}
+
+} // namespace app

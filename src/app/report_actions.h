@@ -1,0 +1,66 @@
+#pragma once
+
+#include "plot_export.h"
+
+#include "regression/fit_report.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QPagedPaintDevice;
+class QWidget;
+
+namespace app {
+
+class ResidualsWindow;
+
+// What goes from the window into a lab report: the results on the
+// clipboard, the plot on the clipboard, in a file or on paper, and the
+// residuals' window. Reached through one context menu and keys; the window's
+// design gains no control.
+class ReportActions : public QObject {
+    Q_OBJECT
+public:
+    struct Sources {
+        std::function<const regression::FitRecord*()> fit; // the last completed fit, or none
+        std::function<std::optional<PlotPicture>()> picture; // what the plot shows, or none
+        std::function<QImage()> screen;                      // the plot area's pixels
+        std::function<void(const std::function<void()>&)> run; // through the error display
+    };
+    ReportActions(QWidget* window, Sources sources);
+    ~ReportActions() override;
+
+    QMenu* menu() const { return menu_; }
+    // Enables what the last fit and the plot allow.
+    void refresh();
+    // A new fit: the residuals' window follows it.
+    void fitChanged();
+    // Tests choose the plot's file without the dialog.
+    void setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser);
+    // The plot and the results on one page.
+    void paintReport(QPagedPaintDevice& device);
+
+    QAction* copyResults;
+    QAction* copyPlot;
+    QAction* savePlot;
+    QAction* print;
+    QAction* residuals;
+
+private:
+    std::optional<plot::PlotFile> choosePlotFile();
+    void showResiduals();
+    void printWithPreview();
+
+    QWidget* window_;
+    Sources sources_;
+    QMenu* menu_;
+    QPointer<ResidualsWindow> residualsWindow_;
+    std::function<std::optional<plot::PlotFile>()> chooser_;
+};
+
+} // namespace app

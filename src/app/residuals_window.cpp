@@ -1,0 +1,107 @@
+#include "residuals_window.h"
+
+#include "points/number_text.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+// The residuals against x, around a zero line; painted only in paintEvent.
+class ResidualsWindow::Plot : public QWidget {
+public:
+    explicit Plot(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("residualPlot"));
+        setMinimumSize(320, 140);
+    }
+    void setResiduals(std::vector<regression::Residual> residuals)
+    {
+        residuals_ = std::move(residuals);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);
+        painter.setPen(Qt::gray);
+        painter.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
+        if (residuals_.empty())
+            return;
+        const auto [xLow, xHigh] = std::minmax_element(residuals_.begin(), residuals_.end(),
+                                                       [](const auto& a, const auto& b) { return a.x < b.x; });
+        double largest = 0;
+        for (const auto& r : residuals_)
+            largest = std::max(largest, std::fabs(r.residual));
+        const double xSpan = xHigh->x - xLow->x;
+        painter.setPen(Qt::black);
+        for (const auto& r : residuals_) {
+            const double u = xSpan > 0 ? (r.x - xLow->x) / xSpan : 0.5;
+            const double v = largest > 0 ? r.residual / largest : 0;
+            painter.drawEllipse(QPointF(area.left() + u * area.width(), area.center().y() - v * area.height() / 2), 2.5,
+                                2.5);
+        }
+    }
+
+private:
+    std::vector<regression::Residual> residuals_;
+};
+
+ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Reszty"));
+    setWindowTitle(QStringLiteral("Reszty dopasowania"));
+    table_ = new QTableWidget(0, 5, this);
+    table_->setObjectName(QStringLiteral("resztyTabela"));
+    table_->setHorizontalHeaderLabels({"Nr", "x", "y", "y dopasowane", "reszta"});
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    plot_ = new Plot(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addWidget(plot_);
+
+    auto* copyAction = new QAction(QStringLiteral("Kopiuj reszty"), this);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WindowShortcut);
+    connect(copyAction, &QAction::triggered, this, &ResidualsWindow::copy);
+    addAction(copyAction);
+    table_->addAction(copyAction);
+    resize(460, 420);
+}
+
+void ResidualsWindow::setFit(const regression::FitRecord& record, char separator)
+{
+    const std::vector<regression::Residual> residuals = regression::residuals(record);
+    table_->setRowCount(static_cast<int>(residuals.size()));
+    for (int row = 0; row < static_cast<int>(residuals.size()); ++row) {
+        const regression::Residual& r = residuals[row];
+        const double values[] = {r.x, r.y, r.fitted, r.residual};
+        table_->setItem(row, 0, new QTableWidgetItem(QString::number(r.number)));
+        for (int col = 0; col < 4; ++col)
+            table_->setItem(row, col + 1,
+                            new QTableWidgetItem(QString::fromStdString(points::FloatToStr(values[col], separator))));
+    }
+    text_ = QString::fromStdString(regression::residualsText(residuals, separator));
+    plot_->setResiduals(residuals);
+}
+
+void ResidualsWindow::copy()
+{
+    QGuiApplication::clipboard()->setText(text_);
+}
+
+} // namespace app

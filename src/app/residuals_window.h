@@ -1,0 +1,35 @@
+#pragma once
+
+#include "regression/fit_report.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QTableWidget;
+
+namespace app {
+
+// The residuals of the last fit: a table of the range's points (number, x,
+// y, fitted y, residual) and a small plot of the residuals against x. A
+// window of its own, so the main window's design stays as it is; each
+// later fit updates it. Ctrl+C (or its menu) copies the table.
+class ResidualsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ResidualsWindow(QWidget* parent = nullptr);
+    void setFit(const regression::FitRecord& record, char separator);
+    // The table as the clipboard gets it.
+    QString text() const { return text_; }
+
+public slots:
+    void copy();
+
+private:
+    class Plot;
+    QTableWidget* table_;
+    Plot* plot_;
+    QString text_;
+};
+
+} // namespace app
