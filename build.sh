@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One entry point for a newcomer: installs the Debian packages that are
 # missing, configures, builds, and then runs the program or the test suite.
 #   ./build.sh run    optimised program, started at once
@@ -15,7 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
-  desktop-file-utils appstream dpkg-dev file poppler-utils)
+  desktop-file-utils appstream dpkg-dev file poppler-utils lintian man-db groff-base)
 
 install_missing() {
   local missing=()
@@ -58,6 +59,9 @@ case "${1:-}" in
     install_missing "${packages[@]}" "${test_packages[@]}"
     cmake --preset test >/dev/null
     cmake --build --preset test -j "$jobs"
+    # The release build too: its package is what the install test checks.
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$jobs"
     ctest --preset test -j "$jobs"
     # The corpus was replayed above; with clang at hand, fuzz a little too.
     if have_libfuzzer; then fuzz "${FUZZ_SECONDS:-60}"; else echo "clang's libFuzzer not found: fuzzing skipped"; fi

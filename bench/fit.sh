@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fit benchmark: the exact fit of 99 points in the optimised build.
 # usage: bench/fit.sh
 set -euo pipefail

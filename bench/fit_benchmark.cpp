@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact fit of 99 points, timed over many runs: the median time of one
 // fit. Points like a lab's: x far from zero, y noisy.
 #include "regression/least_squares.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Load benchmark: a 1 GiB point file (one point, then nothing but blanks, as
 # a sparse file) and a 1 GiB line of digits, each loaded by the optimised
 # build; prints the time and the peak memory of each (target: under 2 s and a

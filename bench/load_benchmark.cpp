@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads one point file as "wczytaj" does and prints the time it took, the
 // points it found (or its message) and the peak resident memory.
 #include "files/file_commands.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: time from launch to the main window being mapped, and
 # peak resident memory, for the optimised program and, side by side in the
 # same run, for a minimal Qt 6 Widgets program of the same shape (one window,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Unit1.h"
 
 #include "ui_Unit1.h"
@@ -241,8 +242,13 @@ void TForm1::dropEvent(QDropEvent* event)
     if (!path)
         return;
     event->acceptProposedAction();
-    OpenDialog1->setFileName(*path);
-    run([this, &path] { files::loadPointFile(*path, loadTargets()); });
+    openFile(*path);
+}
+
+void TForm1::openFile(const std::string& path)
+{
+    OpenDialog1->setFileName(path);
+    run([this, &path] { files::loadPointFile(path, loadTargets()); });
 }
 
 void TForm1::changeEvent(QEvent* event)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "error_display.h"
@@ -49,6 +50,8 @@ public:
     const plot::PlotFrame& plotFrame() const { return frame_; }
     const plot::RangeMarks& rangeMarks() const { return marks_; }
     platform::StringGrid& table();
+    // Loads a point file as "wczytaj" does, the open dialog keeping its name.
+    void openFile(const std::string& path);
     // The results, the plot as a file or on paper, the residuals.
     app::ReportActions& report() { return *report_; }
 

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
 #include "Unit1.h"
+#include "command_line.h"
 #include "regional_settings.h"
 #include "toolkit_translations.h"
 #include "window_placement.h"
@@ -8,6 +10,8 @@
 #include "platform/error_text.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -68,6 +72,8 @@ bool displayConfigured()
 
 int runApplication(int argc, char** argv)
 {
+    if (wantsCommandLine(argc, argv))
+        return runCommandLine(argc, argv);
     if (!displayConfigured()) {
         sayNoDisplay();
         return 1;
@@ -75,6 +81,16 @@ int runApplication(int argc, char** argv)
     qInstallMessageHandler(startupMessages);
     QApplication application(argc, argv);
     qInstallMessageHandler(nullptr);
+    // One point file to open, as "wczytaj" would.
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A point file to load."), QStringLiteral("[FILE]"));
+    if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "regresja: %s\nusage: regresja [FILE] | regresja --fit [--from N] [--to M] FILE... "
+                             "(see regresja --help)\n",
+                     parser.errorText().isEmpty() ? "only one FILE opens in the window"
+                                                  : parser.errorText().toLocal8Bit().constData());
+        return 2;
+    }
     takeRegionalSettings();
     loadToolkitTranslations();
     TForm1 form(platform::applicationTitle(QApplication::applicationFilePath().toStdString()));
@@ -92,6 +108,11 @@ int runApplication(int argc, char** argv)
     place();
     form.show();
     QTimer::singleShot(0, &form, place); // again with the window manager's frame, once known
+    if (!parser.positionalArguments().isEmpty()) {
+        const std::string file = QFile::encodeName(parser.positionalArguments().first()).toStdString();
+        // After the window is shown, so that a message has the window to stand on.
+        QTimer::singleShot(0, &form, [&form, file] { form.openFile(file); });
+    }
     return application.exec();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_actions.h"
 
 #include "residuals_window.h"

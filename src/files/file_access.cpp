@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_access.h"
 
 #include "system_calls.h"
@@ -325,11 +326,16 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
     check(os().fstat(file.fd, &info));
     if (!S_ISREG(info.st_mode))
         throw notRegular();
+    readStream(file.fd, consume);
+    file.close();
+}
+
+void readStream(int fd, const std::function<bool(std::string_view)>& consume)
+{
     std::vector<char> buffer(1 << 18);
-    while (const std::size_t got = readSome(file.fd, buffer.data(), buffer.size()))
+    while (const std::size_t got = readSome(fd, buffer.data(), buffer.size()))
         if (!consume(std::string_view(buffer.data(), got)))
             break;
-    file.close();
 }
 
 std::string readWholeFile(const std::string& path)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "platform/exceptions.h"
@@ -20,6 +21,10 @@ platform::EInOutError fileError(int errorNumber, bool creating = false);
 // filename"; a folder, device, FIFO or socket is refused before anything is
 // read, so that nothing can block or never end.
 void readFile(const std::string& path, const std::function<bool(std::string_view)>& consume);
+
+// The same for an open descriptor of any kind (standard input), read to its
+// end; the descriptor stays open.
+void readStream(int fd, const std::function<bool(std::string_view)>& consume);
 
 // The whole file (for files known to be small).
 std::string readWholeFile(const std::string& path);

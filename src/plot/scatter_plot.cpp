@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "scatter_plot.h"
 
 #include "platform/extended.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display the program says so in one line and fails, whether no
 # display is named or the named one cannot be opened, and names an unknown
 # platform plugin; the toolkit never aborts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program in a real X server, driven as a user drives it: waits for
 # the window "Form1", checks its client size and a few pixels of the design,
 # types two points with the keyboard, presses "Rysuj" and checks the rings,
@@ -173,7 +174,6 @@ wait_until 30 "no replace question opened" dialog_opened
 wait_until 10 "the question took no focus" timeout 5 xdotool windowfocus --sync "$dialog"
 xdotool key alt+t
 wait_until 20 "the replace question has no Polish \"Tak\" (Alt+T)" saved
-rm -rf "$files"
 
 xdotool mousemove $((wx + 256 + 48)) $((wy + 592 + 16)) click 1 # "Zamknij"
 still_running() { kill -0 "$program_pid" 2>/dev/null; }
@@ -182,4 +182,20 @@ status=0
 wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+# "regresja FILE" opens the window with the file loaded: "Rysuj" shows its
+# third point.
+LANG=pl_PL.UTF-8 LC_ALL= "$program" "$files/trzy.dat" &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Form1$' | head -n1) ||
+  fail "no window Form1 appeared for regresja FILE"
+rm -f "$out/loaded.png"
+wait_until 30 "regresja FILE: the file's third point is not drawn" drawn_again
+xdotool mousemove $((wx + 256 + 48)) $((wy + 592 + 16)) click 1 # "Zamknij"
+wait_until 20 "Zamknij did not end the program" eval '! still_running'
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || fail "regresja FILE: exit status $status"
+rm -rf "$files"
 echo "real window: OK (screenshots in $out)"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the user meets it: its design, its wiring, and what each
 // command leaves on the widgets, on the offscreen platform.
 

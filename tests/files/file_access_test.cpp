@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_access.h"
 #include "files/file_commands.h"
 #include "files/system_calls.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every number text the program writes reads back to the same text, over
 // many seeded random doubles of every kind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number texts of any double: each has its shape, and the general text
 // and the file field read back to the same text.
 

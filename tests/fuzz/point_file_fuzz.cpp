@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The load of a whole point file: a file that fails changes nothing; one
 // that loads fills store, table and boxes consistently, and saving what it
 // loaded gives a file that loads to the same fields. Read in pieces, as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target over the files of corpus folders, without libFuzzer:
 // the regression test of every seed and every finding kept.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes every target side by side for SECONDS each, starting from the seeds
 # in tests/fuzz/corpus; what the fuzzers learn goes to build/fuzz/corpus and
 # any finding to build/fuzz/findings (keep it in the seed corpus once fixed).

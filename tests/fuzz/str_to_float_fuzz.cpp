@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StrToFloat under both separators: what it accepts has the grammar's shape
 // and gives a finite double; what it refuses names the whole text.
 

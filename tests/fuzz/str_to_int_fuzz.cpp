@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // StrToInt: what it accepts has the grammar's shape and its value reads back
 // from IntToStr; what it refuses names the whole text.
 

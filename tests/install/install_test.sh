@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built program into a scratch prefix and builds its Debian
 # package, then checks that everything lands where a desktop expects it, that
 # the validators accept the desktop entry and the AppStream metainfo, and
-# that the package declares its Qt dependencies.
-# usage: install_test.sh BUILD_DIR
+# that the package declares its dependencies; that the manual page reads
+# without a warning; and that lintian finds nothing in the release package.
+# usage: install_test.sh BUILD_DIR [RELEASE_BUILD_DIR]
 set -euo pipefail
 build=$1
+release=${2:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for f in bin/regresja share/applications/regresja.desktop \
-         share/icons/hicolor/scalable/apps/regresja.svg share/metainfo/regresja.metainfo.xml; do
+for f in bin/regresja share/applications/regresja.desktop share/man/man1/regresja.1.gz \
+         share/icons/hicolor/scalable/apps/regresja.svg share/metainfo/regresja.metainfo.xml \
+         share/doc/regresja/copyright share/doc/regresja/changelog.gz; do
   [ -e "$scratch/prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$scratch/prefix/bin/regresja" ] || fail "the program is not executable"
@@ -23,6 +27,12 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$scratch/prefix/share/metainfo/regresja.metainfo.xml" >/dev/null ||
     fail "AppStream metainfo"
 fi
+grep -q '^Exec=regresja %f$' "$scratch/prefix/share/applications/regresja.desktop" || fail "Exec opens no file"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$scratch/prefix/share/metainfo/regresja.metainfo.xml" ||
+  fail "no project license in the metainfo"
+warnings=$(man --warnings -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>&1 >/dev/null) || fail "man failed"
+[ -z "$warnings" ] || fail "the manual page warns: $warnings"
+grep -q 'regresja' <(man -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>/dev/null) || fail "empty manual page"
 grep -q '^Icon=regresja$' "$scratch/prefix/share/applications/regresja.desktop" || fail "icon name"
 grep -q '^Comment\[pl\]=' "$scratch/prefix/share/applications/regresja.desktop" || fail "Polish comment"
 
@@ -40,5 +50,15 @@ if command -v dpkg-shlibdeps >/dev/null; then
            usr/share/icons/hicolor/scalable/apps/regresja.svg usr/share/metainfo/regresja.metainfo.xml; do
     [ -e "$scratch/unpacked/$f" ] || fail "not in the package: $f"
   done
+fi
+# The release package, as users get it: lintian may report nothing at all
+# (the README lists any tag allowed, with its reason; none is).
+if [ -n "$release" ]; then
+  [ -f "$release/CPackConfig.cmake" ] || fail "no release build in $release (./build.sh test makes it)"
+  command -v lintian >/dev/null || fail "lintian not found (./build.sh deps installs it)"
+  (cd "$scratch" && cpack -G DEB --config "$release/CPackConfig.cmake" -B "$scratch/release" >/dev/null) ||
+    fail "cpack of the release build"
+  report=$(lintian --fail-on error,warning "$scratch"/release/*.deb 2>&1) || fail "lintian: $report"
+  ! grep -q '^[EW]:' <<<"$report" || fail "lintian: $report"
 fi
 echo "install and package: OK"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/image_canvas.h"
 #include "platform/raster.h"
 #include "platform/replayable_canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "points/point_table.h"
 #include "points/table_clipboard.h"
 

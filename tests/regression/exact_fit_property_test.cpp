@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random sets, widely scaled, offset and noisy: every text the fit shows is
 // that of a plain exact reference, the formulas computed term by term in
 // rationals and the roots taken with ample precision.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Exact least-squares fits of hard point sets, for the fit's test table:
 # the points are doubles (written back in their shortest exact form), every
 # result an exact rational or the root of one, rounded by the digit rule.

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The batch fit as a script uses it: no display and an empty environment,
+# every file reported, the exit status telling whether all fitted.
+# usage: command_line_test.sh PROGRAM DATA_DIR
+set -uo pipefail
+program=$1
+data=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+fit() { env -i "$program" --fit "$@"; } # no DISPLAY, no locale
+value() { awk -F'\t' -v k="$1" '$1 == k { print $2 }'; }
+near() { # near VALUE EXPECTED RELATIVE
+  awk -v v="$1" -v e="$2" -v t="$3" 'BEGIN { d = v - e; if (d < 0) d = -d; a = e < 0 ? -e : e; exit !(d <= t * a) }'
+}
+
+# NIST's Norris data: the certified values.
+out=$(fit "$data/norris.dat") || fail "Norris: status $?"
+[ "$(value file <<<"$out")" = "$data/norris.dat" ] || fail "Norris: file line: $out"
+[ "$(value n <<<"$out")" = 36 ] || fail "Norris: n"
+for check in "A 1.00211681802045 1e-13" "B -0.262323073774029 1e-12" "sA 0.429796848199937e-3 1e-12" \
+             "sB 0.232818234301152 1e-12" "s 0.884796396144373 1e-12" "r 0.9999968729369666 1e-14"; do
+  read -r key expected tolerance <<<"$check"
+  got=$(value "$key" <<<"$out")
+  near "$got" "$expected" "$tolerance" || fail "Norris: $key is $got, certified $expected"
+done
+[ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = "file n A sA B sB r s " ] || fail "keys or their order: $out"
+
+# Every kind of failure: its message, and the run goes on.
+printf '1 2\r\n3 x\r\n' >"$work/zly.dat"
+printf '1 1\r\n' >"$work/jeden.dat"
+for i in $(seq 121); do printf '%d 1\r\n' "$i"; done >"$work/duzo.dat"
+mkdir "$work/folder"
+printf '1 2\r\n2 4.1\r\n3 5.9\r\n4 8.2\r\n' >"$work/dobry.dat"
+cases=(
+  "$work/brak.dat|File not found."
+  "$work/folder|Nie można wczytać „folder”: to nie jest zwykły plik."
+  "$work/zly.dat|Invalid numeric input."
+  "$work/duzo.dat|Plik ma więcej niż 120 punktów, więcej niż program może wczytać."
+  "$work/jeden.dat|Invalid floating point operation."
+)
+for c in "${cases[@]}"; do
+  file=${c%%|*} message=${c#*|}
+  out=$(fit "$file" "$work/dobry.dat")
+  status=$?
+  [ "$status" -eq 1 ] || fail "$file: status $status"
+  [ "$(head -n2 <<<"$out")" = "$(printf 'file\t%s\nerror\t%s' "$file" "$message")" ] || fail "$file: $out"
+  [ "$(grep -c '^file' <<<"$out")" -eq 2 ] || fail "$file: the next file is not reported"
+  [ "$(value A <<<"$out")" = 2.04 ] || fail "$file: the good file after it: $out"
+done
+
+# The range, standard input and the formats.
+out=$(fit --from 2 --to 3 "$work/dobry.dat") && fail "two points fitted"
+out=$(fit --from 2 "$work/dobry.dat") || fail "--from: status $?"
+[ "$(value n <<<"$out")" = 3 ] || fail "--from 2: $out"
+out=$(fit --to 3 - <"$work/dobry.dat") || fail "stdin: status $?"
+[ "$(value file <<<"$out")" = - ] && [ "$(value n <<<"$out")" = 3 ] || fail "stdin: $out"
+out=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --format=window "$work/dobry.dat") || fail "window: status $?"
+[ "$(printf '%s' "$out" | tr '\n' '|')" = "file	$work/dobry.dat|n	4|A	2,040E+0|sA	6,481E-2|B	-5,000E-2|sB	1,775E-1|r	0,998992298023759" ] ||
+  fail "window format: $out"
+out=$(fit --format=json "$work/dobry.dat" "$work/brak.dat")
+[ $? -eq 1 ] || fail "json: status"
+[ "$(sed -n 2p <<<"$out")" = "{\"file\":\"$work/brak.dat\",\"error\":\"File not found.\"}" ] || fail "json error: $out"
+grep -q "^{\"file\":\"$work/dobry.dat\",\"n\":4,\"A\":2.04,\"sA\":0.06480740698407837," <<<"$out" || fail "json: $out"
+if command -v python3 >/dev/null; then
+  python3 -c 'import json,sys; [json.loads(l) for l in sys.stdin]' <<<"$out" || fail "json does not parse"
+fi
+
+# Usage errors, help and version.
+for bad in "" "--from 0 $work/dobry.dat" "--from x $work/dobry.dat" "--format=xml $work/dobry.dat" \
+           "--nosuch $work/dobry.dat"; do
+  # shellcheck disable=SC2086
+  err=$(fit $bad 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq 2 ] || fail "'--fit $bad': status $status"
+  grep -q 'Usage:' <<<"$err" || fail "'--fit $bad': no usage on standard error: $err"
+done
+env -i "$program" --from 2 "$work/dobry.dat" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--from without --fit"
+env -i "$program" --help | grep -q -- '--fit' || fail "--help"
+env -i "$program" --version | grep -Eq '^regresja [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
+echo "command line: OK"
