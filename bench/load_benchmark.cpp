@@ -2,6 +2,7 @@
 // Loads one point file as "wczytaj" does and prints the time it took, the
 // points it found (or its message) and the peak resident memory.
 #include "files/file_commands.h"
+#include "points/point_table.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
 
@@ -26,7 +27,7 @@ int main(int argc, char** argv)
         return 2;
     }
     points::PointStore store;
-    platform::MemoryGrid table;
+    points::PointTable table;
     Box ilpunk, pkon, plik;
     std::string outcome;
     const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/string_grid.h"
+#include "points/point_table.h"
 
 #include <QAbstractTableModel>
 
@@ -36,7 +37,7 @@ signals:
     void colWidthChanged(int col, int width);
 
 private:
-    platform::MemoryGrid grid_;
+    points::PointTable grid_;
 };
 
 } // namespace app

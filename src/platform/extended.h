@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // Checked extended-precision arithmetic.
 //
@@ -14,7 +15,7 @@ namespace platform {
 
 using Extended = long double;
 
-static_assert(sizeof(Extended) >= 10, "Extended must be the x87 80-bit type");
+static_assert(std::numeric_limits<Extended>::digits == 64, "Extended must have the x87 64-bit significand");
 
 // Rounds to the nearest double (ties to even); EOverflow when the result
 // would be infinite. Results below the normal range become subnormal or 0.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,25 +21,24 @@ public:
     virtual void setColWidth(int col, int width) = 0;
 };
 
-// The grid's data: three columns of a hundred rows, as text.
+// A grid's data in memory: columns × rows of text, empty at start, every
+// column at the default width.
 class MemoryGrid : public StringGrid {
 public:
-    static constexpr int cols = 3;
-    static constexpr int rows = 100;
-
-    int colCount() const override { return cols; }
-    int rowCount() const override { return rows; }
+    MemoryGrid(int cols, int rows, int defaultColWidth);
+    int colCount() const override { return cols_; }
+    int rowCount() const override { return rows_; }
     std::string cell(int col, int row) const override;
     void setCell(int col, int row, const std::string& text) override;
-    int defaultColWidth() const override { return 30; }
+    int defaultColWidth() const override { return defaultColWidth_; }
     int colWidth(int col) const override;
     void setColWidth(int col, int width) override;
 
 private:
     void check(int col, int row) const;
-
-    std::array<std::array<std::string, rows>, cols> cells_;
-    std::array<int, cols> widths_{30, 42, 43};
+    int cols_, rows_, defaultColWidth_;
+    std::vector<std::string> cells_; // column after column
+    std::vector<int> widths_;
 };
 
 } // namespace platform

@@ -10,11 +10,16 @@ namespace plot {
 
 namespace {
 
+// A range mark is a vertical stroke through the press, from this many pixels
+// above it to this many below.
+constexpr int markAbove = 5;
+constexpr int markBelow = 10;
+
 void drawMark(platform::Canvas& canvas, MarkPosition at, platform::Color color)
 {
     canvas.setPenColor(color);
-    canvas.MoveTo(at.x, at.y - 5);
-    canvas.LineTo(at.x, at.y + 10);
+    canvas.MoveTo(at.x, at.y - markAbove);
+    canvas.LineTo(at.x, at.y + markBelow);
 }
 
 // The data x under pixel column x of the last plot.

@@ -14,15 +14,26 @@ namespace {
 constexpr Extended tenth = 0.1L;
 constexpr Extended elevenTenths = 1.1L;
 
+// The pixel frame of every plot inside the 364 x 241 plot area: the x axis
+// runs along the bottom from the left edge to the right one.
+constexpr std::int32_t frameLeft = 37;
+constexpr std::int32_t frameRight = 280;
+constexpr std::int32_t frameTop = 20;
+constexpr std::int32_t frameBottom = 200;
+// The y axis rises to this row, above the frame's top.
+constexpr int yAxisTop = 10;
+// The label "y" stands this far right of the y axis, at the frame's top.
+constexpr int yLabelOffset = 10;
+
 void drawAxes(platform::Canvas& canvas, const PlotFrame& f)
 {
     canvas.setPenColor(platform::clBlack);
     canvas.MoveTo(f.left, f.bottom);
     canvas.LineTo(f.right, f.bottom);
     canvas.MoveTo(f.left, f.bottom);
-    canvas.LineTo(f.left, 10); // a fixed pixel: the axis rises 10 pixels above the frame
+    canvas.LineTo(f.left, yAxisTop);
     canvas.setFontName("Times new roman");
-    canvas.TextOut(f.left + 10, f.top, "y");
+    canvas.TextOut(f.left + yLabelOffset, f.top, "y");
 }
 
 } // namespace
@@ -31,10 +42,10 @@ void drawScatterPlot(const DrawTargets& t)
 {
     PlotFrame& f = t.frame;
     t.canvas.Refresh();
-    f.left = 37;
-    f.right = 280;
-    f.top = 20;
-    f.bottom = 200;
+    f.left = frameLeft;
+    f.right = frameRight;
+    f.top = frameTop;
+    f.bottom = frameBottom;
     drawAxes(t.canvas, f);
 
     const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon);

@@ -5,6 +5,12 @@
 
 namespace points {
 
+PointTable::PointTable() : MemoryGrid(tableColumns, tableRows, tableDefaultColWidth)
+{
+    setColWidth(xColumn, xColumnWidth);
+    setColWidth(yColumn, yColumnWidth);
+}
+
 void numberTable(platform::StringGrid& table)
 {
     table.setColWidth(0, table.defaultColWidth() / 2);

@@ -60,11 +60,6 @@ std::string render(const Fields& fields, BatchFormat format, bool numbersAreText
     return text;
 }
 
-std::string windowText(const FitResult& r, char separator)
-{
-    return points::exponentFormatText(points::cutDigits(r.digits, 4), 4, 11, separator);
-}
-
 } // namespace
 
 BatchResult batchFit(const std::string& name, const files::FilePoints* points, const std::string& failure,
@@ -89,11 +84,11 @@ BatchResult batchFit(const std::string& name, const files::FilePoints* points, c
             result->value();
         fields.emplace_back("n", std::to_string(n));
         if (format == BatchFormat::Window) {
-            fields.emplace_back("A", windowText(fit.A, separator));
-            fields.emplace_back("sA", windowText(fit.sA, separator));
-            fields.emplace_back("B", windowText(fit.B, separator));
-            fields.emplace_back("sB", windowText(fit.sB, separator));
-            fields.emplace_back("r", points::generalText(points::cutDigits(r.digits, 15), separator));
+            fields.emplace_back("A", shownText(fit.A, separator));
+            fields.emplace_back("sA", shownText(fit.sA, separator));
+            fields.emplace_back("B", shownText(fit.B, separator));
+            fields.emplace_back("sB", shownText(fit.sB, separator));
+            fields.emplace_back("r", correlationText(r, separator));
         } else {
             fields.emplace_back("A", shortest(fit.A.nearest));
             fields.emplace_back("sA", shortest(fit.sA.nearest));

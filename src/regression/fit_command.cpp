@@ -4,6 +4,7 @@
 #include "least_squares.h"
 
 #include "points/conversions.h"
+#include "points/decimal_separator.h"
 #include "points/number_text.h"
 #include "points/point_store.h"
 #include "points/point_table.h"
@@ -21,7 +22,7 @@ namespace {
 std::string resultCaption(const FitResult& result)
 {
     result.value();
-    return " " + points::exponentFormatText(points::cutDigits(result.digits, 4), 4, 11) + " ";
+    return " " + shownText(result, points::DecimalSeparator) + " ";
 }
 
 const std::string plusMinus = "\u00B1";
@@ -66,7 +67,7 @@ FitRecord fitAndShow(const FitTargets& t)
     t.Label13.setFontColor(platform::clRed);
     t.Label13.setCaption(resultCaption(fit.sB));
 
-    t.poziom.setText(points::generalText(points::cutDigits(correlationCoefficient(fit).digits, 15)));
+    t.poziom.setText(correlationText(correlationCoefficient(fit), points::DecimalSeparator));
     drawFittedLine(t, fit, x);
     return {first, last, std::vector<double>(x.begin(), x.end()), std::vector<double>(y.begin(), y.end()), fit};
 }

@@ -23,11 +23,6 @@ std::string fullText(double value, char separator)
     return text;
 }
 
-std::string shown(const FitResult& result, char separator)
-{
-    return points::exponentFormatText(points::cutDigits(result.digits, 4), 4, 11, separator);
-}
-
 std::string general(double value, char separator) { return points::FloatToStr(value, separator); }
 
 std::string percent(double level, char separator)
@@ -76,12 +71,12 @@ std::string resultsText(const FitRecord& r, char separator)
     text += "Liczba punktów\t" + std::to_string(f.n) + "\n";
     text += "Zakres dopasowania (wiersze)\t" + std::to_string(r.firstRow) + "\t" + std::to_string(r.lastRow) + "\n";
     text += "\twartość\tbłąd standardowy\twartość (pełna dokładność)\tbłąd (pełna dokładność)\n";
-    text += "A" + std::string(1, tab) + shown(f.A, separator) + tab + shown(f.sA, separator) + tab +
+    text += "A" + std::string(1, tab) + shownText(f.A, separator) + tab + shownText(f.sA, separator) + tab +
             fullText(f.A.nearest, separator) + tab + fullText(f.sA.nearest, separator) + "\n";
-    text += "B" + std::string(1, tab) + shown(f.B, separator) + tab + shown(f.sB, separator) + tab +
+    text += "B" + std::string(1, tab) + shownText(f.B, separator) + tab + shownText(f.sB, separator) + tab +
             fullText(f.B.nearest, separator) + tab + fullText(f.sB.nearest, separator) + "\n";
     if (f.r) {
-        text += "r\t" + points::generalText(points::cutDigits(f.r->digits, 15), separator) + "\n";
+        text += "r\t" + correlationText(*f.r, separator) + "\n";
         text += "R²\t" + general(f.r->nearest * f.r->nearest, separator) + "\n";
     }
     text += "s (odchylenie standardowe reszt)\t" + general(f.s.nearest, separator) + "\n";

@@ -119,6 +119,17 @@ LineFit fitLine(std::span<const double> xs, std::span<const double> ys)
     return f;
 }
 
+std::string shownText(const FitResult& result, char separator)
+{
+    constexpr int digits = 4, exponentDigits = 11; // FloatToStrF(v, ffExponent, 4, 11)
+    return points::exponentFormatText(points::cutDigits(result.digits, digits), digits, exponentDigits, separator);
+}
+
+std::string correlationText(const FitResult& r, char separator)
+{
+    return points::generalText(points::cutDigits(r.digits, 15), separator);
+}
+
 const FitResult& correlationCoefficient(const LineFit& f)
 {
     if (!f.r)

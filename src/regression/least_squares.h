@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 namespace regression {
 
@@ -40,5 +41,11 @@ LineFit fitLine(std::span<const double> xs, std::span<const double> ys);
 
 // r; EInvalidOp when Cxx or Cyy is 0.
 const FitResult& correlationCoefficient(const LineFit& fit);
+
+// The text the window shows for A, B and their errors: the exponent format
+// with 4 significant digits of the exact value ("2,040E+0").
+std::string shownText(const FitResult& result, char separator);
+// The text of r in poziom: the general text, 15 significant digits.
+std::string correlationText(const FitResult& r, char separator);
 
 } // namespace regression

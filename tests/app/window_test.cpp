@@ -12,6 +12,7 @@
 #include "app/window_placement.h"
 
 #include "platform/exceptions.h"
+#include "support/answering_dialogs.h"
 #include "points/decimal_separator.h"
 
 #include <QAbstractButton>
@@ -48,17 +49,8 @@
 
 namespace {
 
-struct AnsweringDialog : platform::FileDialog {
-    explicit AnsweringDialog(std::optional<std::string> answer) : answer(std::move(answer)) {}
-    std::optional<std::string> Execute() override { return answer; }
-    void setFileName(const std::string& name) override { remembered = name; }
-    std::string remembered;
-    std::optional<std::string> answer;
-};
-
-struct AnsweringQuestion : platform::Question {
-    bool askYesNo(const std::string&) override { return true; }
-};
+using testing_support::AnsweringDialog;
+using testing_support::AnsweringQuestion;
 
 struct RecordedErrors : app::ErrorDisplay {
     void show(const std::string& title, const std::string& text) override
@@ -101,7 +93,7 @@ private slots:
         auto display = std::make_unique<RecordedErrors>();
         errors = display.get();
         form->setErrorDisplay(std::move(display));
-        form->move(250, 101);
+        form->move(TForm1::designPosition);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_access.h"
+#include "points/point_table.h"
 #include "files/file_commands.h"
 #include "files/system_calls.h"
 
@@ -7,6 +8,7 @@
 #include "platform/string_grid.h"
 
 #include "support/fakes.h"
+#include "support/message_of.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string failure(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return "";
-}
+using testing_support::messageOf;
 
 // Runs `body` in a child process (as `user` when given and we are root) and
 // returns what it returned, or a line saying how the child ended.
@@ -87,15 +81,15 @@ TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt)
     fs::create_directory(path("inny"));
     write(path("inny/dane.dat"), "old");
     fs::create_symlink("inny/dane.dat", path("link.dat"));
-    ASSERT_EQ(failure([&] { replaceFile(path("link.dat"), "new"); }), "");
+    ASSERT_EQ(messageOf([&] { replaceFile(path("link.dat"), "new"); }), "");
     EXPECT_TRUE(fs::is_symlink(path("link.dat")));
     EXPECT_EQ(read(path("inny/dane.dat")), "new");
 
     // A link to a link, and a dangling link, which creates its target.
     fs::create_symlink("link.dat", path("link2.dat"));
     fs::create_symlink(path("inny/nowy.dat"), path("wiszacy.dat"));
-    ASSERT_EQ(failure([&] { replaceFile(path("link2.dat"), "newer"); }), "");
-    ASSERT_EQ(failure([&] { replaceFile(path("wiszacy.dat"), "created"); }), "");
+    ASSERT_EQ(messageOf([&] { replaceFile(path("link2.dat"), "newer"); }), "");
+    ASSERT_EQ(messageOf([&] { replaceFile(path("wiszacy.dat"), "created"); }), "");
     EXPECT_EQ(read(path("inny/dane.dat")), "newer");
     EXPECT_EQ(read(path("inny/nowy.dat")), "created");
     EXPECT_TRUE(fs::is_symlink(path("link2.dat")));
@@ -120,7 +114,7 @@ TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup)
         }
         const ino_t inode = info("a.dat").st_ino;
 
-        ASSERT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), "");
+        ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
         EXPECT_EQ(read(path("a.dat")), "new");
         const struct stat after = info("a.dat");
         EXPECT_EQ(after.st_mode & 07777, 0604u);
@@ -139,7 +133,7 @@ TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup)
     }
     // A new file gets the mode of a newly created one.
     const mode_t mask = ::umask(022);
-    ASSERT_EQ(failure([&] { replaceFile(path("c.dat"), "x"); }), "");
+    ASSERT_EQ(messageOf([&] { replaceFile(path("c.dat"), "x"); }), "");
     ::umask(mask);
     EXPECT_EQ(info("c.dat").st_mode & 07777, 0644u);
 }
@@ -158,9 +152,9 @@ TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs)
     ::chmod(path("tajny.dat").c_str(), 0600);
     const std::string answers = inChild(
         [&] {
-            return failure([&] { replaceFile(path("wspolny.dat"), "new"); }) + "|" +
-                   failure([&] { replaceFile(path("tylko.dat"), "new"); }) + "|" +
-                   failure([&] { readWholeFile(path("tajny.dat")); });
+            return messageOf([&] { replaceFile(path("wspolny.dat"), "new"); }) + "|" +
+                   messageOf([&] { replaceFile(path("tylko.dat"), "new"); }) + "|" +
+                   messageOf([&] { readWholeFile(path("tajny.dat")); });
         },
         nobody);
     EXPECT_EQ(answers, "|File access denied|File access denied");
@@ -178,10 +172,10 @@ TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes)
         polish += "ą";
     for (const std::string& name : {std::string(255, 'a'), polish + "a.dat"}) {
         ASSERT_EQ(name.size(), 255u);
-        EXPECT_EQ(failure([&] { replaceFile(path(name), "x"); }), "") << name;
+        EXPECT_EQ(messageOf([&] { replaceFile(path(name), "x"); }), "") << name;
         EXPECT_EQ(read(path(name)), "x");
     }
-    EXPECT_EQ(failure([&] { replaceFile(path(std::string(256, 'a')), "x"); }), "Invalid filename");
+    EXPECT_EQ(messageOf([&] { replaceFile(path(std::string(256, 'a')), "x"); }), "Invalid filename");
 
     // A path one byte short of the limit.
     std::string deep = folder.string();
@@ -190,7 +184,7 @@ TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes)
     fs::create_directories(deep);
     const std::string longest = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'p');
     ASSERT_EQ(longest.size(), PATH_MAX - 1u);
-    EXPECT_EQ(failure([&] { replaceFile(longest, "deep"); }), "");
+    EXPECT_EQ(messageOf([&] { replaceFile(longest, "deep"); }), "");
     EXPECT_EQ(readWholeFile(longest), "deep");
 }
 
@@ -261,7 +255,7 @@ TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris)
                 }
 
             // The next save of the file clears it away.
-            ASSERT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), "");
+            ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
             EXPECT_EQ(read(path("a.dat")), "new");
             EXPECT_EQ(listing(), before);
         }
@@ -337,7 +331,7 @@ TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas)
             fs::create_hard_link(path("a.dat"), path("b.dat"));
         const std::vector<std::string> before = listing();
         c.fail(systemCalls());
-        EXPECT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), c.message);
+        EXPECT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), c.message);
         systemCalls() = realSystemCalls();
         EXPECT_EQ(read(path("a.dat")), "old bytes");
         EXPECT_EQ(info("a.dat").st_mode & 07777, 0640u);
@@ -346,7 +340,7 @@ TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas)
 
     // Where even putting the old bytes back fails, they stay in the backup.
     systemCalls().ftruncate = failingTruncate;
-    EXPECT_EQ(failure([&] { replaceFile(path("a.dat"), "new"); }), "I/O error 5");
+    EXPECT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "I/O error 5");
     systemCalls() = realSystemCalls();
     const std::vector<std::string> left = listing();
     ASSERT_EQ(left.size(), 3u);
@@ -356,7 +350,7 @@ TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas)
     // A signal in the middle of a write, and short writes, only slow it down.
     write(path("a.dat"), "old");
     systemCalls().write = interruptedWrite;
-    EXPECT_EQ(failure([&] { replaceFile(path("a.dat"), "new bytes"); }), "");
+    EXPECT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new bytes"); }), "");
     systemCalls() = realSystemCalls();
     EXPECT_EQ(read(path("a.dat")), "new bytes");
 }
@@ -374,7 +368,7 @@ TEST_F(FileAccess, ReadsOnlyRegularFilesAndNeverWaits)
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (const std::string& special : {path("fifo"), path("folder"), path("sock"), std::string("/dev/zero")}) {
         int pieces = 0;
-        EXPECT_EQ(failure([&] { readFile(special, [&](std::string_view) { return ++pieces, true; }); }),
+        EXPECT_EQ(messageOf([&] { readFile(special, [&](std::string_view) { return ++pieces, true; }); }),
                   "Nie można wczytać „" + ExtractFileName(special) + "”: to nie jest zwykły plik");
         EXPECT_EQ(pieces, 0);
     }
@@ -388,11 +382,11 @@ TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize)
     ASSERT_EQ(::truncate(path("wielki.dat").c_str(), 256L << 20), 0);
     const std::string answer = inChild([&] {
         points::PointStore store;
-        platform::MemoryGrid table;
+        points::PointTable table;
         testing_support::FakeTextBox ilpunk, pkon, plik;
         rusage before{}, after{};
         ::getrusage(RUSAGE_SELF, &before);
-        const std::string message = failure([&] { loadPointFile(path("wielki.dat"), {store, table, ilpunk, pkon, plik}); });
+        const std::string message = messageOf([&] { loadPointFile(path("wielki.dat"), {store, table, ilpunk, pkon, plik}); });
         ::getrusage(RUSAGE_SELF, &after);
         return message + "|" + ilpunk.value + "|" + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
     });

@@ -7,7 +7,9 @@
 #include "points/decimal_separator.h"
 #include "points/point_table.h"
 
+#include "support/answering_dialogs.h"
 #include "support/fakes.h"
+#include "support/message_of.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +27,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct AnsweringDialog : platform::FileDialog {
-    std::optional<std::string> Execute() override
-    {
-        ++shown;
-        return answer;
-    }
-    void setFileName(const std::string& name) override { remembered = name; }
-    std::string remembered;
-    std::optional<std::string> answer;
-    int shown = 0;
-};
-
-struct AnsweringQuestion : platform::Question {
-    bool askYesNo(const std::string& text) override
-    {
-        asked.push_back(text);
-        return yes;
-    }
-    bool yes = true;
-    std::vector<std::string> asked;
-};
+using testing_support::AnsweringDialog;
+using testing_support::AnsweringQuestion;
+using testing_support::messageOf;
 
 struct PointFiles : ::testing::Test, testing_support::TempFolder {
     PointFiles() { points::numberTable(table); }
@@ -57,28 +41,18 @@ struct PointFiles : ::testing::Test, testing_support::TempFolder {
     std::string save(const std::optional<std::string>& chosen)
     {
         saveDialog.answer = chosen;
-        try {
-            savePoints({saveDialog, question, store, ilpunk});
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return "";
+        return messageOf([&] { savePoints({saveDialog, question, store, ilpunk}); });
     }
     std::string load(const std::optional<std::string>& chosen)
     {
         openDialog.answer = chosen;
-        try {
-            loadPoints(openDialog, {store, table, ilpunk, pkon, plik});
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return "";
+        return messageOf([&] { loadPoints(openDialog, {store, table, ilpunk, pkon, plik}); });
     }
 
     AnsweringDialog saveDialog, openDialog;
     AnsweringQuestion question;
     points::PointStore store;
-    platform::MemoryGrid table;
+    points::PointTable table;
     FakeTextBox ilpunk{"100"}, pkon{"4"}, plik{""};
 };
 

@@ -5,6 +5,7 @@
 // disk hands it over, a file loads exactly as read whole.
 
 #include "files/file_commands.h"
+#include "points/point_table.h"
 #include "files/point_file_format.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
@@ -43,7 +44,7 @@ struct State {
                pkon.value == o.pkon.value && plik.value == o.plik.value;
     }
     points::PointStore store;
-    platform::MemoryGrid table;
+    points::PointTable table;
     Box ilpunk{"100"}, pkon{"4"}, plik{""};
 };
 

@@ -15,13 +15,8 @@ struct RangePicking : PlotFixture {
     std::string press(int x, int y = 100)
     {
         canvas.calls.clear();
-        try {
-            plot::pickRange({canvas, checkBox1, xPocz, xKonc, ilpunk, ppocz, pkon, store, frame, marks},
-                            x, y);
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return "";
+        return messageOf([&] { plot::pickRange({canvas, checkBox1, xPocz, xKonc, ilpunk, ppocz, pkon, store, frame, marks},
+                            x, y); });
     }
     void selectStart()
     {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/plot_colours.h"
+#include "points/point_table.h"
 #include "support/plot_fixture.h"
 
 using namespace testing_support;
@@ -72,7 +73,7 @@ TEST_F(ScatterPlot, EdgeCasesDrawTheirRingsOrStopWithTheirMessage)
          "Floating point overflow", {}},
     };
     for (const auto& c : cases) {
-        table = platform::MemoryGrid();
+        table = points::PointTable();
         points::numberTable(table);
         setPoints(c.points);
         EXPECT_EQ(draw(), c.message) << c.what;
@@ -149,7 +150,7 @@ TEST_F(ScatterPlot, NegativeXPlotsUnmirroredInsideTheAxes)
     for (const auto& points : {std::vector<std::pair<std::string, std::string>>{{"-12", "1"}, {"-11", "2"}},
                                {{"-3", "1"}, {"-2", "2"}, {"-1", "3"}},
                                {{"-10", "1"}, {"-9", "2"}}}) {
-        table = platform::MemoryGrid();
+        table = points::PointTable();
         setPoints(points);
         ASSERT_EQ(draw(), "") << points.front().first;
         for (const auto& ring : canvas.ellipses()) {
@@ -167,7 +168,7 @@ TEST_F(ScatterPlot, NegativeYIsShownAboveTheAxis)
     EXPECT_EQ(frame.yMin, -1.2);
     EXPECT_EQ(canvas.ellipses(), (std::vector{ellipse(54, 183, 58, 187), ellipse(241, 34, 245, 38)}));
 
-    table = platform::MemoryGrid();
+    table = points::PointTable();
     setPoints({{"2", "-5"}});
     EXPECT_EQ(draw(), divisionByZero); // like a single point with y >= 0
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "points/point_table.h"
 #include "points/read_table_rows.h"
+#include "support/message_of.h"
 
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
@@ -12,6 +13,8 @@
 using namespace points;
 using testing_support::FakeTextBox;
 
+using testing_support::messageOf;
+
 namespace {
 
 struct TableFixture : ::testing::Test {
@@ -21,21 +24,10 @@ struct TableFixture : ::testing::Test {
         table.setCell(1, r, x);
         table.setCell(2, r, y);
     }
-    platform::MemoryGrid table;
+    points::PointTable table;
     std::array<double, 120> xs{};
     std::array<double, 120> ys{};
 };
-
-template <typename F>
-std::string messageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const platform::Exception& e) {
-        return e.message();
-    }
-    return "no error";
-}
 
 } // namespace
 
@@ -123,7 +115,7 @@ TEST_F(ReadTableRowsTest, TheDrawsReadingWritesTheCountIntoIlpunkThenPkon)
     EXPECT_EQ(store.xs[3], 42); // the store is never cleared
 
     // An empty table reads nothing and keeps the store.
-    platform::MemoryGrid empty;
+    points::PointTable empty;
     EXPECT_EQ(readTableIntoStore(empty, store, ilpunk, pkon), 0);
     EXPECT_EQ(ilpunk.value, "0");
     EXPECT_EQ(store.xs[0], 1);

@@ -13,7 +13,7 @@ namespace {
 struct Clipboard : ::testing::Test {
     Clipboard() { numberTable(table); }
     std::vector<std::string> row(int r) const { return {table.cell(1, r), table.cell(2, r)}; }
-    platform::MemoryGrid table;
+    points::PointTable table;
 };
 
 using Cells = std::vector<std::string>;
@@ -39,7 +39,7 @@ TEST_F(Clipboard, PastesLinesAndCellsFromTheCurrentCellAsTheyStand)
         {"empty cells are written empty", "\t2\n", 1, 1, {{"", "2"}}},
     };
     for (const auto& c : cases) {
-        table = platform::MemoryGrid();
+        table = points::PointTable();
         numberTable(table);
         pasteIntoTable(table, c.col, c.row, c.text);
         for (std::size_t i = 0; i < c.rows.size(); ++i)
@@ -74,9 +74,9 @@ TEST_F(Clipboard, CopiesTheRangeAsTabSeparatedLines)
     EXPECT_EQ(copyFromTable(table, {1, 1, 2, 2}), "1\t2\n3\t4\n");
     EXPECT_EQ(copyFromTable(table, {2, 2, 2, 3}), "4\n\n");
     // A copy pastes back to the same cells.
-    platform::MemoryGrid other;
+    points::PointTable other;
     pasteIntoTable(other, 1, 1, copyFromTable(table, {1, 1, 2, 2}));
-    EXPECT_EQ(other.cell(2, 2), "4");
+    EXPECT_EQ(copyFromTable(other, {1, 1, 2, 2}), copyFromTable(table, {1, 1, 2, 2}));
 }
 
 TEST_F(Clipboard, DeleteClearsOnlyDataCells)

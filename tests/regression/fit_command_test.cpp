@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regression/fit_command.h"
+#include "points/point_table.h"
 
 #include "points/decimal_separator.h"
 
@@ -21,13 +22,10 @@ struct FitCommand : PlotFixture {
     std::string fit()
     {
         canvas.calls.clear();
-        try {
-            regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
-                                    Label12, Label13, poziom, canvas, frame});
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return "";
+        return messageOf([&] {
+            regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9, Label12,
+                                    Label13, poziom, canvas, frame});
+        });
     }
     void range(const char* first, const char* last)
     {
@@ -63,7 +61,7 @@ TEST_F(FitCommand, ShowsTheLineItsErrorsAndTheCorrelationCoefficient)
          {" 2,040E+0 ", " -5,000E-2 ", " 6,481E-2 ", " 1,775E-1 ", "0,998992298023759"}},
     };
     for (const auto& c : cases) {
-        table = platform::MemoryGrid();
+        table = points::PointTable();
         setPoints(c.rows);
         range("1", c.last);
         ASSERT_EQ(fit(), "") << c.what;
@@ -119,7 +117,7 @@ TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
         {"equal y", {{"1", "5"}, {"2", "5"}, {"3", "5"}}, "1", "3", invalidOp, "3", true},
     };
     for (const auto& c : cases) {
-        table = platform::MemoryGrid();
+        table = points::PointTable();
         points::numberTable(table);
         setPoints(c.rows);
         range(c.first, c.last);

@@ -13,6 +13,8 @@
 #include "points/point_store.h"
 #include "points/point_table.h"
 
+#include "message_of.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,15 +38,10 @@ struct PlotFixture : ::testing::Test {
     std::string draw()
     {
         canvas.calls.clear();
-        try {
-            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon});
-        } catch (const platform::Exception& e) {
-            return e.message();
-        }
-        return "";
+        return messageOf([&] { plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon}); });
     }
 
-    platform::MemoryGrid table;
+    points::PointTable table;
     RecordingCanvas canvas;
     points::PointStore store;
     plot::PlotFrame frame;
