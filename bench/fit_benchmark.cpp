@@ -8,8 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-int main()
-{
+int main() {
     std::vector<double> x, y;
     for (int k = 0; k < 99; ++k) {
         x.push_back(1.7e9 + k / 1000.0);
@@ -25,6 +24,7 @@ int main()
         times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
     std::sort(times.begin(), times.end());
-    std::printf("fit of 99 points: median %.1f us, 99th percentile %.1f us (target: under 1000 us)\n",
-                times[times.size() / 2], times[times.size() * 99 / 100]);
+    std::printf(
+        "fit of 99 points: median %.1f us, 99th percentile %.1f us (target: under 1000 us)\n",
+        times[times.size() / 2], times[times.size() * 99 / 100]);
 }

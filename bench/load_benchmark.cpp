@@ -2,9 +2,9 @@
 // Loads one point file as "wczytaj" does and prints the time it took, the
 // points it found (or its message) and the peak resident memory.
 #include "files/file_commands.h"
-#include "points/point_table.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
+#include "points/point_table.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,8 +20,7 @@ struct Box : platform::TextBox {
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: load_benchmark FILE\n");
         return 2;
@@ -37,8 +36,10 @@ int main(int argc, char** argv)
     } catch (const platform::Exception& e) {
         outcome = e.message();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s: %.2f s, %s, peak %ld MiB\n", argv[1], seconds, outcome.c_str(), usage.ru_maxrss / 1024);
+    std::printf("%s: %.2f s, %s, peak %ld MiB\n", argv[1], seconds, outcome.c_str(),
+                usage.ru_maxrss / 1024);
 }

@@ -7,13 +7,13 @@
 #include "file_dialogs.h"
 #include "grid_model.h"
 #include "qt_controls.h"
-#include "report_actions.h"
 #include "regional_settings.h"
+#include "report_actions.h"
 
 #include "files/file_commands.h"
+#include "platform/error_text.h"
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
-#include "platform/error_text.h"
 #include "points/decimal_separator.h"
 #include "points/point_table.h"
 #include "points/table_clipboard.h"
@@ -33,9 +33,7 @@ struct TForm1::Ports {
         : ilpunk(ui.ilpunk), ppocz(ui.ppocz), pkon(ui.pkon), poziom(ui.poziom), plik(ui.plik),
           Label8(ui.Label8), Label9(ui.Label9), Label10(ui.Label10), Label11(ui.Label11),
           Label12(ui.Label12), Label13(ui.Label13), CheckBox1(ui.CheckBox1), x_pocz(ui.x_pocz),
-          x_konc(ui.x_konc)
-    {
-    }
+          x_konc(ui.x_konc) {}
     app::LineEditBox ilpunk, ppocz, pkon, poziom, plik;
     app::LabelCaption Label8, Label9, Label10, Label11, Label12, Label13;
     app::ButtonToggle CheckBox1, x_pocz, x_konc;
@@ -45,10 +43,11 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), grid_(new app::GridModel(this)),
       title_(std::move(applicationTitle)),
       errorDisplay_(std::make_unique<app::MessageBoxErrorDisplay>(this)),
-      OpenDialog1(std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Open)),
-      SaveDialog1(std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Save)),
-      question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_)))
-{
+      OpenDialog1(
+          std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Open)),
+      SaveDialog1(
+          std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Save)),
+      question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_))) {
     ui_->setupUi(this);
     ui_->Tabela->setGrid(grid_);
     ports_ = std::make_unique<Ports>(*ui_);
@@ -69,16 +68,17 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     TabelaClick(); // the window's creation
 }
 
-void TForm1::setUpReport()
-{
+void TForm1::setUpReport() {
     app::ReportActions::Sources sources;
-    sources.fit = [this]() -> const regression::FitRecord* { return lastFit_ ? &*lastFit_ : nullptr; };
+    sources.fit = [this]() -> const regression::FitRecord* {
+        return lastFit_ ? &*lastFit_ : nullptr;
+    };
     sources.picture = [this]() -> std::optional<app::PlotPicture> {
         app::PaintBox* box = ui_->rys1;
         if (box->picture().empty())
             return std::nullopt;
-        return app::PlotPicture{box->picture(), frame_, box->size(), box->font(), box->colours(),
-                                points::DecimalSeparator};
+        return app::PlotPicture{box->picture(), frame_,         box->size(),
+                                box->font(),    box->colours(), points::DecimalSeparator};
     };
     sources.screen = [this] { return ui_->rys1->image(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };
@@ -100,16 +100,14 @@ void TForm1::setUpReport()
     });
 }
 
-void TForm1::showReportMenu(const QPoint& globalPosition)
-{
+void TForm1::showReportMenu(const QPoint& globalPosition) {
     report_->refresh();
     report_->menu()->popup(globalPosition);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::applyDesignLook()
-{
+void TForm1::applyDesignLook() {
     setFont(app::designFont(QStringLiteral("MS Sans Serif"), 10));
     // The window, its panels and the plot area all show the button face.
     QPalette face = palette();
@@ -128,52 +126,46 @@ void TForm1::applyDesignLook()
         if (label->objectName().startsWith(QLatin1String("Label")))
             app::growToCaption(label);
     // The results can be selected and copied.
-    for (QLabel* label : {ui_->Label8, ui_->Label9, ui_->Label10, ui_->Label11, ui_->Label12, ui_->Label13})
+    for (QLabel* label :
+         {ui_->Label8, ui_->Label9, ui_->Label10, ui_->Label11, ui_->Label12, ui_->Label13})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setAcceptDrops(true);
     ui_->rys1->canvas(); // the plot area's image, at its design size
 }
 
-void TForm1::setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display)
-{
+void TForm1::setErrorDisplay(std::unique_ptr<app::ErrorDisplay> display) {
     errorDisplay_ = std::move(display);
 }
 
 void TForm1::setDialogs(std::unique_ptr<platform::FileDialog> open,
                         std::unique_ptr<platform::FileDialog> save,
-                        std::unique_ptr<platform::Question> question)
-{
+                        std::unique_ptr<platform::Question> question) {
     OpenDialog1 = std::move(open);
     SaveDialog1 = std::move(save);
     question_ = std::move(question);
 }
 
-platform::StringGrid& TForm1::table()
-{
+platform::StringGrid& TForm1::table() {
     return *grid_;
 }
 
-void TForm1::run(const std::function<void()>& command)
-{
+void TForm1::run(const std::function<void()>& command) {
     app::runCommand(*errorDisplay_, title_, command);
 }
 
-void TForm1::TabelaClick()
-{
+void TForm1::TabelaClick() {
     run([this] { points::numberTable(*grid_); });
 }
 
-void TForm1::Button1Click()
-{
+void TForm1::Button1Click() {
     run([this] {
-        plot::drawScatterPlot({ui_->rys1->canvas(), *grid_, store_, frame_, ports_->ilpunk,
-                               ports_->pkon});
+        plot::drawScatterPlot(
+            {ui_->rys1->canvas(), *grid_, store_, frame_, ports_->ilpunk, ports_->pkon});
     });
     report_->refresh();
 }
 
-void TForm1::Button2Click()
-{
+void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
         lastFit_.reset();
@@ -184,8 +176,7 @@ void TForm1::Button2Click()
     report_->fitChanged();
 }
 
-void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
-{
+void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     run([this, x, y] {
         Ports& p = *ports_;
         plot::pickRange({ui_->rys1->canvas(), p.CheckBox1, p.x_pocz, p.x_konc, p.ilpunk, p.ppocz,
@@ -194,23 +185,19 @@ void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
     });
 }
 
-void TForm1::zapisClick()
-{
+void TForm1::zapisClick() {
     run([this] { files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk}); });
 }
 
-void TForm1::Button3Click()
-{
+void TForm1::Button3Click() {
     run([this] { files::loadPoints(*OpenDialog1, loadTargets()); });
 }
 
-files::LoadTargets TForm1::loadTargets()
-{
+files::LoadTargets TForm1::loadTargets() {
     return {store_, *grid_, ports_->ilpunk, ports_->pkon, ports_->plik};
 }
 
-void TForm1::Button4Click()
-{
+void TForm1::Button4Click() {
     close();
 }
 
@@ -218,9 +205,9 @@ namespace {
 
 // The one local file of a drop, or nothing for folders, several files or
 // anything else.
-std::optional<std::string> droppedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+std::optional<std::string> droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().first().isLocalFile())
         return std::nullopt;
     const QString path = data->urls().first().toLocalFile();
     if (QFileInfo(path).isDir())
@@ -230,14 +217,12 @@ std::optional<std::string> droppedFile(const QMimeData* data)
 
 } // namespace
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
     if (droppedFile(event->mimeData()))
         event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event)
-{
+void TForm1::dropEvent(QDropEvent* event) {
     const auto path = droppedFile(event->mimeData());
     if (!path)
         return;
@@ -245,14 +230,12 @@ void TForm1::dropEvent(QDropEvent* event)
     openFile(*path);
 }
 
-void TForm1::openFile(const std::string& path)
-{
+void TForm1::openFile(const std::string& path) {
     OpenDialog1->setFileName(path);
     run([this, &path] { files::loadPointFile(path, loadTargets()); });
 }
 
-void TForm1::changeEvent(QEvent* event)
-{
+void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
         app::takeRegionalSettings();
     QWidget::changeEvent(event);

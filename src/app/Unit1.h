@@ -6,8 +6,8 @@
 #include "files/file_commands.h"
 #include "platform/dialogs.h"
 
-#include "plot/plot_frame.h"
 #include "platform/string_grid.h"
+#include "plot/plot_frame.h"
 #include "plot/range_picking.h"
 #include "points/point_store.h"
 #include "regression/fit_report.h"
@@ -26,7 +26,7 @@ class TForm1;
 namespace app {
 class GridModel;
 class ReportActions;
-}
+} // namespace app
 
 // The main window. Its handlers are the program's commands: each reads its
 // event and calls one command of the core through the error display.

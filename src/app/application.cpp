@@ -22,8 +22,7 @@ namespace app {
 
 namespace {
 
-void sayNoDisplay()
-{
+void sayNoDisplay() {
     std::fputs("regresja: no graphical display found (DISPLAY is not set or cannot be opened); "
                "start the program from a desktop session\n",
                stderr);
@@ -31,8 +30,7 @@ void sayNoDisplay()
 
 // The platform plugin that QT_QPA_PLATFORM named and the toolkit could not
 // find, once it has said so.
-QString& missingPlugin()
-{
+QString& missingPlugin() {
     static QString name;
     return name;
 }
@@ -40,8 +38,7 @@ QString& missingPlugin()
 // Until the toolkit is up, its complaints about a missing display or an
 // unknown platform plugin end in an abort; say which in one line instead and
 // leave with a failure status.
-void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
+void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     static const QString notFound = QStringLiteral("Could not find the Qt platform plugin \"");
     if (const qsizetype at = message.indexOf(notFound); at >= 0) {
         const qsizetype start = at + notFound.size();
@@ -51,16 +48,16 @@ void startupMessages(QtMsgType type, const QMessageLogContext&, const QString& m
         if (missingPlugin().isEmpty())
             sayNoDisplay();
         else
-            std::fprintf(stderr,
-                         "regresja: the platform plugin \"%s\" named by QT_QPA_PLATFORM is not "
-                         "installed; unset QT_QPA_PLATFORM or name an installed one (xcb, wayland)\n",
-                         missingPlugin().toLocal8Bit().constData());
+            std::fprintf(
+                stderr,
+                "regresja: the platform plugin \"%s\" named by QT_QPA_PLATFORM is not "
+                "installed; unset QT_QPA_PLATFORM or name an installed one (xcb, wayland)\n",
+                missingPlugin().toLocal8Bit().constData());
         std::_Exit(1);
     }
 }
 
-bool displayConfigured()
-{
+bool displayConfigured() {
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
@@ -70,8 +67,7 @@ bool displayConfigured()
 
 } // namespace
 
-int runApplication(int argc, char** argv)
-{
+int runApplication(int argc, char** argv) {
     if (wantsCommandLine(argc, argv))
         return runCommandLine(argc, argv);
     if (!displayConfigured()) {
@@ -83,12 +79,15 @@ int runApplication(int argc, char** argv)
     qInstallMessageHandler(nullptr);
     // One point file to open, as "wczytaj" would.
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A point file to load."), QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A point file to load."),
+                                 QStringLiteral("[FILE]"));
     if (!parser.parse(QApplication::arguments()) || parser.positionalArguments().size() > 1) {
-        std::fprintf(stderr, "regresja: %s\nusage: regresja [FILE] | regresja --fit [--from N] [--to M] FILE... "
-                             "(see regresja --help)\n",
-                     parser.errorText().isEmpty() ? "only one FILE opens in the window"
-                                                  : parser.errorText().toLocal8Bit().constData());
+        std::fprintf(
+            stderr,
+            "regresja: %s\nusage: regresja [FILE] | regresja --fit [--from N] [--to M] FILE... "
+            "(see regresja --help)\n",
+            parser.errorText().isEmpty() ? "only one FILE opens in the window"
+                                         : parser.errorText().toLocal8Bit().constData());
         return 2;
     }
     takeRegionalSettings();
@@ -109,7 +108,8 @@ int runApplication(int argc, char** argv)
     form.show();
     QTimer::singleShot(0, &form, place); // again with the window manager's frame, once known
     if (!parser.positionalArguments().isEmpty()) {
-        const std::string file = QFile::encodeName(parser.positionalArguments().first()).toStdString();
+        const std::string file =
+            QFile::encodeName(parser.positionalArguments().first()).toStdString();
         // After the window is shown, so that a message has the window to stand on.
         QTimer::singleShot(0, &form, [&form, file] { form.openFile(file); });
     }

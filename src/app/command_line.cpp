@@ -22,23 +22,20 @@ namespace app {
 
 namespace {
 
-constexpr std::string_view ownOptions[] = {"--fit", "--from", "--to", "--format", "--help", "--version",
-                                           "--help-all", "-h", "-v", "-?"};
+constexpr std::string_view ownOptions[] = {"--fit",     "--from",     "--to", "--format", "--help",
+                                           "--version", "--help-all", "-h",   "-v",       "-?"};
 
-void print(std::FILE* stream, const QString& text)
-{
+void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-int usageError(const QCommandLineParser& parser, const QString& what)
-{
+int usageError(const QCommandLineParser& parser, const QString& what) {
     print(stderr, QStringLiteral("regresja: ") + what + QStringLiteral("\n\n") + parser.helpText());
     return 2;
 }
 
 // The points of one file ("-": standard input), or the message of its failure.
-std::optional<files::FilePoints> readPoints(const std::string& path, std::string& failure)
-{
+std::optional<files::FilePoints> readPoints(const std::string& path, std::string& failure) {
     try {
         files::PointFileReader reader;
         const auto feed = [&](std::string_view piece) { return reader.feed(piece); };
@@ -55,19 +52,18 @@ std::optional<files::FilePoints> readPoints(const std::string& path, std::string
 
 } // namespace
 
-bool wantsCommandLine(int argc, char** argv)
-{
+bool wantsCommandLine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         for (const std::string_view own : ownOptions)
-            if (arg == own || (own.size() > 2 && arg.substr(0, own.size() + 1) == std::string(own) + "="))
+            if (arg == own ||
+                (own.size() > 2 && arg.substr(0, own.size() + 1) == std::string(own) + "="))
                 return true;
     }
     return false;
 }
 
-int runCommandLine(int argc, char** argv)
-{
+int runCommandLine(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("regresja"));
     QCoreApplication::setApplicationVersion(QStringLiteral(REGRESJA_VERSION));
@@ -78,16 +74,22 @@ int runCommandLine(int argc, char** argv)
                        "with FILE loaded as \"wczytaj\" would load it."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption fit(QStringLiteral("fit"), QStringLiteral("Fit each FILE without a window and print the results."));
-    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First point number of each file (default 1)."),
+    const QCommandLineOption fit(
+        QStringLiteral("fit"),
+        QStringLiteral("Fit each FILE without a window and print the results."));
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("First point number of each file (default 1)."),
                                   QStringLiteral("N"));
-    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Last point number (default: the file's last)."),
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("Last point number (default: the file's last)."),
                                 QStringLiteral("M"));
-    const QCommandLineOption format(QStringLiteral("format"),
-                                    QStringLiteral("keys (KEY<TAB>VALUE, the default), window or json."),
-                                    QStringLiteral("FORMAT"), QStringLiteral("keys"));
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("keys (KEY<TAB>VALUE, the default), window or json."),
+        QStringLiteral("FORMAT"), QStringLiteral("keys"));
     parser.addOptions({fit, from, to, format});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Point files; - reads standard input."),
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Point files; - reads standard input."),
                                  QStringLiteral("[FILE...]"));
 
     if (!parser.parse(QCoreApplication::arguments()))
@@ -112,7 +114,9 @@ int runCommandLine(int argc, char** argv)
         bool ok = false;
         *bound = parser.value(*option).toInt(&ok);
         if (!ok || *bound < 1)
-            return usageError(parser, QStringLiteral("--%1 takes a point number from 1").arg(option->names().first()));
+            return usageError(
+                parser,
+                QStringLiteral("--%1 takes a point number from 1").arg(option->names().first()));
     }
     const QString formatName = parser.value(format);
     regression::BatchFormat batchFormat = regression::BatchFormat::Keys;
@@ -129,8 +133,9 @@ int runCommandLine(int argc, char** argv)
         const std::string path = QFile::encodeName(file).toStdString();
         std::string failure;
         const std::optional<files::FilePoints> points = readPoints(path, failure);
-        const regression::BatchResult result = regression::batchFit(
-            path, points ? &*points : nullptr, failure, range, batchFormat, points::DecimalSeparator);
+        const regression::BatchResult result =
+            regression::batchFit(path, points ? &*points : nullptr, failure, range, batchFormat,
+                                 points::DecimalSeparator);
         std::fputs(result.text.c_str(), stdout);
         if (!result.ok)
             status = 1;

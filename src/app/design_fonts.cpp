@@ -5,12 +5,12 @@
 
 namespace app {
 
-QFont designFont(const QString& family, int pixelHeight)
-{
+QFont designFont(const QString& family, int pixelHeight) {
     const bool serif = family.startsWith(QLatin1String("Times"), Qt::CaseInsensitive);
     QFont font;
-    font.setFamilies({family, serif ? QStringLiteral("Liberation Serif") : QStringLiteral("Liberation Sans"),
-                      serif ? QStringLiteral("serif") : QStringLiteral("sans-serif")});
+    font.setFamilies(
+        {family, serif ? QStringLiteral("Liberation Serif") : QStringLiteral("Liberation Sans"),
+         serif ? QStringLiteral("serif") : QStringLiteral("sans-serif")});
     font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;

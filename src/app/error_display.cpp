@@ -26,16 +26,14 @@ namespace {
 // The widest a message line grows before it wraps, as a message box wraps.
 constexpr int wrapWidth = 480;
 
-QRect availableArea(QWidget* near)
-{
+QRect availableArea(QWidget* near) {
     QScreen* screen = near ? near->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
 } // namespace
 
-void MessageBoxErrorDisplay::show(const std::string& title, const std::string& text)
-{
+void MessageBoxErrorDisplay::show(const std::string& title, const std::string& text) {
     // A message box of our own: the stop icon, the text and one OK button, as
     // the toolkit's box has, but the text scrolls where it would not fit the
     // screen, so that OK is always within reach.
@@ -45,7 +43,8 @@ void MessageBoxErrorDisplay::show(const std::string& title, const std::string& t
 
     auto* icon = new QLabel(&box);
     const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
-    icon->setPixmap(box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(iconSize));
+    icon->setPixmap(
+        box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box).pixmap(iconSize));
     icon->setAlignment(Qt::AlignTop);
 
     auto* message = new QLabel(QString::fromStdString(text));
@@ -77,16 +76,17 @@ void MessageBoxErrorDisplay::show(const std::string& title, const std::string& t
     const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
     const int border = std::max(4, titleBar / 4);
     const int frame = titleBar + 2 * border;
-    const int roomWidth = area.width() - frame - margins.left() - margins.right() - layout->horizontalSpacing() -
-                          icon->sizeHint().width();
-    const int roomHeight = area.height() - frame - margins.top() - margins.bottom() - layout->verticalSpacing() -
-                           buttons->sizeHint().height();
+    const int roomWidth = area.width() - frame - margins.left() - margins.right() -
+                          layout->horizontalSpacing() - icon->sizeHint().width();
+    const int roomHeight = area.height() - frame - margins.top() - margins.bottom() -
+                           layout->verticalSpacing() - buttons->sizeHint().height();
     const int scrollBar = scroll->verticalScrollBar()->sizeHint().width();
     const int width = std::min({message->sizeHint().width(), wrapWidth, roomWidth - scrollBar});
     // A word longer than the line scrolls sideways.
     const int sideways = message->minimumSizeHint().width() > width ? scrollBar : 0;
     const int height = message->heightForWidth(width) + sideways;
-    scroll->setMinimumSize(height > roomHeight ? width + scrollBar : width, std::min(height, roomHeight));
+    scroll->setMinimumSize(height > roomHeight ? width + scrollBar : width,
+                           std::min(height, roomHeight));
     box.setMaximumSize(area.size());
 
     // Over the window, as a message box stands, but never beyond the screen.
@@ -94,16 +94,18 @@ void MessageBoxErrorDisplay::show(const std::string& title, const std::string& t
     QRect place(QPoint(0, 0), box.size());
     place.moveCenter(parent_ ? parent_->frameGeometry().center() : area.center());
     const QRect inside = area.adjusted(border, titleBar + border, -border, -border);
-    place.moveLeft(std::clamp(place.left(), inside.left(), std::max(inside.left(), inside.right() - place.width())));
-    place.moveTop(std::clamp(place.top(), inside.top(), std::max(inside.top(), inside.bottom() - place.height())));
+    place.moveLeft(std::clamp(place.left(), inside.left(),
+                              std::max(inside.left(), inside.right() - place.width())));
+    place.moveTop(std::clamp(place.top(), inside.top(),
+                             std::max(inside.top(), inside.bottom() - place.height())));
     box.move(place.topLeft());
 
     ok->setFocus();
     box.exec();
 }
 
-void runCommand(ErrorDisplay& display, const std::string& title, const std::function<void()>& command)
-{
+void runCommand(ErrorDisplay& display, const std::string& title,
+                const std::function<void()>& command) {
     std::string message;
     try {
         command();

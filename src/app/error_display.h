@@ -29,6 +29,7 @@ private:
 // Runs one command; whatever it throws stops it there and reaches the
 // display (with the full-stop rule applied), so no exception ever unwinds
 // through the toolkit.
-void runCommand(ErrorDisplay& display, const std::string& title, const std::function<void()>& command);
+void runCommand(ErrorDisplay& display, const std::string& title,
+                const std::function<void()>& command);
 
 } // namespace app

@@ -7,8 +7,7 @@
 
 namespace app {
 
-std::optional<std::string> ToolkitFileDialog::Execute()
-{
+std::optional<std::string> ToolkitFileDialog::Execute() {
     QFileDialog dialog(parent_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile); // the open dialog too accepts a missing file
@@ -25,13 +24,11 @@ std::optional<std::string> ToolkitFileDialog::Execute()
     return QFile::encodeName(fileName_).toStdString();
 }
 
-void ToolkitFileDialog::setFileName(const std::string& name)
-{
+void ToolkitFileDialog::setFileName(const std::string& name) {
     fileName_ = QFile::decodeName(QByteArray::fromStdString(name));
 }
 
-bool MessageBoxQuestion::askYesNo(const std::string& text)
-{
+bool MessageBoxQuestion::askYesNo(const std::string& text) {
     QMessageBox box(QMessageBox::Question, title_, QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::No);

@@ -29,7 +29,8 @@ private:
 
 class MessageBoxQuestion : public platform::Question {
 public:
-    MessageBoxQuestion(QWidget* parent, QString title) : parent_(parent), title_(std::move(title)) {}
+    MessageBoxQuestion(QWidget* parent, QString title)
+        : parent_(parent), title_(std::move(title)) {}
     bool askYesNo(const std::string& text) override;
 
 private:

@@ -3,8 +3,7 @@
 
 namespace app {
 
-void GridModel::setCell(int col, int row, const std::string& text)
-{
+void GridModel::setCell(int col, int row, const std::string& text) {
     grid_.setCell(col, row, text);
     if (col == 0 && row > 0)
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
@@ -14,39 +13,33 @@ void GridModel::setCell(int col, int row, const std::string& text)
         emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
 }
 
-void GridModel::setColWidth(int col, int width)
-{
+void GridModel::setColWidth(int col, int width) {
     grid_.setColWidth(col, width);
     emit colWidthChanged(col, width);
 }
 
-int GridModel::rowCount(const QModelIndex& parent) const
-{
+int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.rowCount() - 1;
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const
-{
+int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.colCount() - 1;
 }
 
-QVariant GridModel::data(const QModelIndex& index, int role) const
-{
+QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     return QString::fromStdString(grid_.cell(index.column() + 1, index.row() + 1));
 }
 
-bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
     setCell(index.column() + 1, index.row() + 1, value.toString().toStdString());
     return true;
 }
 
-QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return {};
     const int col = orientation == Qt::Horizontal ? section + 1 : 0;
@@ -54,8 +47,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return QString::fromStdString(grid_.cell(col, row));
 }
 
-Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;

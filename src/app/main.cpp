@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "application.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     return app::runApplication(argc, argv);
 }

@@ -16,17 +16,14 @@ class PaintBox::Canvas : public platform::ImageCanvas {
 public:
     Canvas(PaintBox* box, platform::Palette palette)
         : ImageCanvas(box->width(), box->height(), box->font().family().toStdString(), palette),
-          box_(box),
-          image_(reinterpret_cast<uchar*>(bits()), width(), height(), width() * 4, QImage::Format_RGB32)
-    {
-    }
+          box_(box), image_(reinterpret_cast<uchar*>(bits()), width(), height(), width() * 4,
+                            QImage::Format_RGB32) {}
     const QImage& image() const { return image_; }
 
 protected:
     // Text in the current font name at the area's font height, in the window
     // text colour on the background colour.
-    void drawText(int x, int y, const std::string& text) override
-    {
+    void drawText(int x, int y, const std::string& text) override {
         const QFont font = designFont(QString::fromStdString(fontName()), box_->font().pixelSize());
         const QString qtext = QString::fromStdString(text);
         const QFontMetrics metrics(font);
@@ -44,27 +41,23 @@ private:
     QImage image_;
 };
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent)
-{
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 PaintBox::~PaintBox() = default;
 
-platform::Canvas& PaintBox::canvas()
-{
+platform::Canvas& PaintBox::canvas() {
     imageCanvas();
     return *replayable_;
 }
 
-const platform::ReplayableCanvas& PaintBox::picture()
-{
+const platform::ReplayableCanvas& PaintBox::picture() {
     imageCanvas();
     return *replayable_;
 }
 
-PaintBox::Canvas& PaintBox::imageCanvas()
-{
+PaintBox::Canvas& PaintBox::imageCanvas() {
     if (!canvas_) {
         const QPalette& p = palette();
         const platform::Palette system{p.color(QPalette::Button).rgb() & 0xFFFFFFu,
@@ -76,24 +69,20 @@ PaintBox::Canvas& PaintBox::imageCanvas()
     return *canvas_;
 }
 
-QImage PaintBox::image() const
-{
+QImage PaintBox::image() const {
     return canvas_ ? canvas_->image().copy() : QImage();
 }
 
-void PaintBox::paintEvent(QPaintEvent*)
-{
+void PaintBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, imageCanvas().image());
 }
 
-void PaintBox::contextMenuEvent(QContextMenuEvent* event)
-{
+void PaintBox::contextMenuEvent(QContextMenuEvent* event) {
     emit contextMenuWanted(event->globalPos());
 }
 
-void PaintBox::mousePressEvent(QMouseEvent* event)
-{
+void PaintBox::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     emit mousePressed(event->button(), event->modifiers(), at.x(), at.y());
 }

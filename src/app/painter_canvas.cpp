@@ -9,29 +9,23 @@ namespace app {
 
 PainterCanvas::PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette)
     : painter_(painter), area_(area), font_(std::move(font)), palette_(palette),
-      fontName_(font_.family().toStdString())
-{
-}
+      fontName_(font_.family().toStdString()) {}
 
-QColor PainterCanvas::colour(platform::Color c) const
-{
+QColor PainterCanvas::colour(platform::Color c) const {
     return QColor::fromRgb(platform::rgb(c, palette_));
 }
 
-QPen PainterCanvas::pen() const
-{
+QPen PainterCanvas::pen() const {
     QPen p(colour(pen_), 1);
     p.setCapStyle(Qt::FlatCap);
     return p;
 }
 
-void PainterCanvas::MoveTo(int x, int y)
-{
+void PainterCanvas::MoveTo(int x, int y) {
     at_ = QPoint(x, y);
 }
 
-void PainterCanvas::LineTo(int x, int y)
-{
+void PainterCanvas::LineTo(int x, int y) {
     const QPointF from(at_.x() + 0.5, at_.y() + 0.5), to(x + 0.5, y + 0.5);
     at_ = QPoint(x, y);
     if (from == to)
@@ -40,8 +34,7 @@ void PainterCanvas::LineTo(int x, int y)
     painter_.drawLine(from, to);
 }
 
-void PainterCanvas::TextOut(int x, int y, const std::string& text)
-{
+void PainterCanvas::TextOut(int x, int y, const std::string& text) {
     const QFont font = designFont(QString::fromStdString(fontName_), font_.pixelSize());
     const QString qtext = QString::fromStdString(text);
     const QFontMetrics metrics(font);
@@ -52,16 +45,14 @@ void PainterCanvas::TextOut(int x, int y, const std::string& text)
     painter_.drawText(QPointF(x, y + metrics.ascent()), qtext);
 }
 
-void PainterCanvas::Ellipse(int left, int top, int right, int bottom)
-{
+void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {
     painter_.setPen(pen());
     painter_.setBrush(colour(platform::clBtnFace));
     painter_.drawEllipse(QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1));
     painter_.setBrush(Qt::NoBrush);
 }
 
-void PainterCanvas::Refresh()
-{
+void PainterCanvas::Refresh() {
     painter_.fillRect(QRect(QPoint(0, 0), area_), colour(platform::clBtnFace));
     fontName_ = font_.family().toStdString();
 }

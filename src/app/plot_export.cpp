@@ -14,18 +14,17 @@
 
 namespace app {
 
-QSize reportSize(const PlotPicture& p)
-{
+QSize reportSize(const PlotPicture& p) {
     return {p.area.width() + tickMargin, p.area.height()};
 }
 
-void paintReportPlot(QPainter& painter, const PlotPicture& p)
-{
+void paintReportPlot(QPainter& painter, const PlotPicture& p) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QSize size = reportSize(p);
-    painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgb(platform::rgb(platform::clBtnFace, p.palette)));
+    painter.fillRect(QRect(QPoint(0, 0), size),
+                     QColor::fromRgb(platform::rgb(platform::clBtnFace, p.palette)));
     painter.translate(tickMargin, 0);
     PainterCanvas canvas(painter, p.area, p.font, p.palette);
     p.drawing.replay(canvas);
@@ -33,8 +32,7 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p)
     painter.restore();
 }
 
-QImage scaledPlotImage(const PlotPicture& p, int scale)
-{
+QImage scaledPlotImage(const PlotPicture& p, int scale) {
     QImage image(reportSize(p) * scale, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.scale(scale, scale);
@@ -42,11 +40,11 @@ QImage scaledPlotImage(const PlotPicture& p, int scale)
     return image;
 }
 
-void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen)
-{
+void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
     const QString path = QString::fromStdString(file.path);
     const auto failed = [&](const QString& why) {
-        return platform::EInOutError(("Nie można zapisać wykresu w pliku „" + path + "”: " + why).toStdString());
+        return platform::EInOutError(
+            ("Nie można zapisać wykresu w pliku „" + path + "”: " + why).toStdString());
     };
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "plot/plot_file.h"
-#include "plot/plot_frame.h"
 #include "platform/color.h"
 #include "platform/replayable_canvas.h"
+#include "plot/plot_file.h"
+#include "plot/plot_frame.h"
 
 #include <QFont>
 #include <QImage>

@@ -30,13 +30,10 @@ constexpr int cellRowHeight = 24;
 class LiveCellDelegate : public QStyledItemDelegate {
 public:
     LiveCellDelegate(QObject* parent, std::function<void()> pasteBlock)
-        : QStyledItemDelegate(parent), pasteBlock_(std::move(pasteBlock))
-    {
-    }
+        : QStyledItemDelegate(parent), pasteBlock_(std::move(pasteBlock)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
+                          const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setFrame(false);
@@ -47,9 +44,9 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
             const QString text = QGuiApplication::clipboard()->text();
             if (text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n')) ||
                 text.contains(QLatin1Char('\r'))) {
@@ -67,8 +64,7 @@ private:
 
 } // namespace
 
-PointTableView::PointTableView(QWidget* parent) : QTableView(parent)
-{
+PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new LiveCellDelegate(this, [this] { pasteAtCurrentCell(); }));
     // Tab leaves the table along the window's tab order; the arrows, Home,
     // End and the page keys move within it.
@@ -106,8 +102,7 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent)
     });
 }
 
-void PointTableView::setGrid(GridModel* model)
-{
+void PointTableView::setGrid(GridModel* model) {
     grid_ = model;
     setModel(model);
     connect(model, &GridModel::colWidthChanged, this, &PointTableView::applyColWidth);
@@ -119,8 +114,7 @@ void PointTableView::setGrid(GridModel* model)
     updateCorner();
 }
 
-points::CellRange PointTableView::selectedCells() const
-{
+points::CellRange PointTableView::selectedCells() const {
     // The model's rows and columns are the grid's data cells, one off.
     points::CellRange range{INT_MAX, INT_MAX, -1, -1};
     for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
@@ -135,8 +129,7 @@ points::CellRange PointTableView::selectedCells() const
     return range;
 }
 
-void PointTableView::pasteAtCurrentCell()
-{
+void PointTableView::pasteAtCurrentCell() {
     if (!grid_ || !currentIndex().isValid())
         return;
     const points::Pasted pasted =
@@ -146,10 +139,10 @@ void PointTableView::pasteAtCurrentCell()
         emit rowsLeftOut(pasted.rowsLeftOut);
 }
 
-void PointTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
-{
+void PointTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     // Tab in an open editor keeps what was typed and leaves the table too.
-    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+    if (hint == QAbstractItemDelegate::EditNextItem ||
+        hint == QAbstractItemDelegate::EditPreviousItem) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
         return;
@@ -157,24 +150,22 @@ void PointTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     QTableView::closeEditor(editor, hint);
 }
 
-void PointTableView::changeEvent(QEvent* event)
-{
+void PointTableView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         applyFontToHeaders();
     QTableView::changeEvent(event);
 }
 
-void PointTableView::applyFontToHeaders()
-{
+void PointTableView::applyFontToHeaders() {
     // The headers take the table's font, not the system's header font.
-    for (QWidget* header : {static_cast<QWidget*>(horizontalHeader()), static_cast<QWidget*>(verticalHeader())})
+    for (QWidget* header :
+         {static_cast<QWidget*>(horizontalHeader()), static_cast<QWidget*>(verticalHeader())})
         header->setFont(font());
     if (corner_)
         corner_->setFont(font());
 }
 
-void PointTableView::keyPressEvent(QKeyEvent* event)
-{
+void PointTableView::keyPressEvent(QKeyEvent* event) {
     if (grid_ && state() != QAbstractItemView::EditingState) {
         if (event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
             pasteAtCurrentCell();
@@ -189,7 +180,8 @@ void PointTableView::keyPressEvent(QKeyEvent* event)
         }
         const points::CellRange range = selectedCells();
         if (event->matches(QKeySequence::Copy) && range.lastCol >= 0) {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(points::copyFromTable(*grid_, range)));
+            QGuiApplication::clipboard()->setText(
+                QString::fromStdString(points::copyFromTable(*grid_, range)));
             return;
         }
         if (event->matches(QKeySequence::Delete) && range.lastCol >= 0) {
@@ -206,8 +198,7 @@ void PointTableView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void PointTableView::applyColWidth(int col, int width)
-{
+void PointTableView::applyColWidth(int col, int width) {
     if (col == 0)
         verticalHeader()->setFixedWidth(width);
     else
@@ -215,8 +206,7 @@ void PointTableView::applyColWidth(int col, int width)
     updateCorner();
 }
 
-void PointTableView::updateCorner()
-{
+void PointTableView::updateCorner() {
     if (!grid_)
         return;
     corner_->setText(QString::fromStdString(grid_->cell(0, 0)));

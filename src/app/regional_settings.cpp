@@ -7,8 +7,7 @@
 
 namespace app {
 
-void takeRegionalSettings()
-{
+void takeRegionalSettings() {
     points::DecimalSeparator =
         points::separatorFromSetting(QLocale::system().decimalPoint().toStdString());
 }

@@ -19,8 +19,8 @@ namespace app {
 
 namespace {
 
-QAction* addAction(QMenu* menu, QWidget* window, const QString& text, const QKeySequence& keys = {})
-{
+QAction* addAction(QMenu* menu, QWidget* window, const QString& text,
+                   const QKeySequence& keys = {}) {
     auto* action = menu->addAction(text);
     if (!keys.isEmpty()) {
         action->setShortcut(keys);
@@ -46,13 +46,15 @@ const Choice choices[] = {
 } // namespace
 
 ReportActions::ReportActions(QWidget* window, Sources sources)
-    : QObject(window), window_(window), sources_(std::move(sources)), menu_(new QMenu(window))
-{
+    : QObject(window), window_(window), sources_(std::move(sources)), menu_(new QMenu(window)) {
     menu_->setObjectName(QStringLiteral("menuRaportu"));
-    copyResults = addAction(menu_, window, QStringLiteral("Kopiuj wyniki"), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+    copyResults = addAction(menu_, window, QStringLiteral("Kopiuj wyniki"),
+                            QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     copyPlot = addAction(menu_, window, QStringLiteral("Kopiuj wykres"));
-    savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    print = addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
+    savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"),
+                         QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    print =
+        addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
     residuals = addAction(menu_, window, QStringLiteral("Reszty…"));
 
     connect(copyResults, &QAction::triggered, this, [this] {
@@ -78,8 +80,7 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
 
 ReportActions::~ReportActions() = default;
 
-void ReportActions::refresh()
-{
+void ReportActions::refresh() {
     const bool fitted = sources_.fit() != nullptr;
     const bool drawn = sources_.picture().has_value();
     copyResults->setEnabled(fitted);
@@ -89,21 +90,18 @@ void ReportActions::refresh()
     print->setEnabled(drawn);
 }
 
-void ReportActions::fitChanged()
-{
+void ReportActions::fitChanged() {
     refresh();
     const regression::FitRecord* fit = sources_.fit();
     if (residualsWindow_ && fit)
         residualsWindow_->setFit(*fit, points::DecimalSeparator);
 }
 
-void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser)
-{
+void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser) {
     chooser_ = std::move(chooser);
 }
 
-std::optional<plot::PlotFile> ReportActions::choosePlotFile()
-{
+std::optional<plot::PlotFile> ReportActions::choosePlotFile() {
     if (chooser_)
         return chooser_();
     QFileDialog dialog(window_, QStringLiteral("Zapisz wykres"));
@@ -131,8 +129,7 @@ std::optional<plot::PlotFile> ReportActions::choosePlotFile()
     return plot::plotFile(QFile::encodeName(name).toStdString(), scale);
 }
 
-void ReportActions::showResiduals()
-{
+void ReportActions::showResiduals() {
     const regression::FitRecord* fit = sources_.fit();
     if (!fit)
         return;
@@ -143,8 +140,7 @@ void ReportActions::showResiduals()
     residualsWindow_->raise();
 }
 
-void ReportActions::paintReport(QPagedPaintDevice& device)
-{
+void ReportActions::paintReport(QPagedPaintDevice& device) {
     QPainter painter(&device);
     const QRect page = painter.viewport();
     const auto picture = sources_.picture();
@@ -164,14 +160,14 @@ void ReportActions::paintReport(QPagedPaintDevice& device)
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPointSizeF(9);
         painter.setFont(font);
-        const QString text = QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator));
+        const QString text =
+            QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator));
         painter.drawText(QRect(page.width() / 10, top, page.width() * 8 / 10, page.height() - top),
                          Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignTop, text);
     }
 }
 
-void ReportActions::printWithPreview()
-{
+void ReportActions::printWithPreview() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, window_);
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));

@@ -28,9 +28,9 @@ class ReportActions : public QObject {
     Q_OBJECT
 public:
     struct Sources {
-        std::function<const regression::FitRecord*()> fit; // the last completed fit, or none
-        std::function<std::optional<PlotPicture>()> picture; // what the plot shows, or none
-        std::function<QImage()> screen;                      // the plot area's pixels
+        std::function<const regression::FitRecord*()> fit;     // the last completed fit, or none
+        std::function<std::optional<PlotPicture>()> picture;   // what the plot shows, or none
+        std::function<QImage()> screen;                        // the plot area's pixels
         std::function<void(const std::function<void()>&)> run; // through the error display
     };
     ReportActions(QWidget* window, Sources sources);

@@ -19,30 +19,29 @@ namespace app {
 // The residuals against x, around a zero line; painted only in paintEvent.
 class ResidualsWindow::Plot : public QWidget {
 public:
-    explicit Plot(QWidget* parent) : QWidget(parent)
-    {
+    explicit Plot(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("residualPlot"));
         setMinimumSize(320, 140);
     }
-    void setResiduals(std::vector<regression::Residual> residuals)
-    {
+    void setResiduals(std::vector<regression::Residual> residuals) {
         residuals_ = std::move(residuals);
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);
         painter.setPen(Qt::gray);
-        painter.drawLine(QPointF(area.left(), area.center().y()), QPointF(area.right(), area.center().y()));
+        painter.drawLine(QPointF(area.left(), area.center().y()),
+                         QPointF(area.right(), area.center().y()));
         if (residuals_.empty())
             return;
-        const auto [xLow, xHigh] = std::minmax_element(residuals_.begin(), residuals_.end(),
-                                                       [](const auto& a, const auto& b) { return a.x < b.x; });
+        const auto [xLow, xHigh] =
+            std::minmax_element(residuals_.begin(), residuals_.end(),
+                                [](const auto& a, const auto& b) { return a.x < b.x; });
         double largest = 0;
         for (const auto& r : residuals_)
             largest = std::max(largest, std::fabs(r.residual));
@@ -51,8 +50,9 @@ protected:
         for (const auto& r : residuals_) {
             const double u = xSpan > 0 ? (r.x - xLow->x) / xSpan : 0.5;
             const double v = largest > 0 ? r.residual / largest : 0;
-            painter.drawEllipse(QPointF(area.left() + u * area.width(), area.center().y() - v * area.height() / 2), 2.5,
-                                2.5);
+            painter.drawEllipse(
+                QPointF(area.left() + u * area.width(), area.center().y() - v * area.height() / 2),
+                2.5, 2.5);
         }
     }
 
@@ -60,8 +60,7 @@ private:
     std::vector<regression::Residual> residuals_;
 };
 
-ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
-{
+ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Reszty"));
     setWindowTitle(QStringLiteral("Reszty dopasowania"));
     table_ = new QTableWidget(0, 5, this);
@@ -84,8 +83,7 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(460, 420);
 }
 
-void ResidualsWindow::setFit(const regression::FitRecord& record, char separator)
-{
+void ResidualsWindow::setFit(const regression::FitRecord& record, char separator) {
     const std::vector<regression::Residual> residuals = regression::residuals(record);
     table_->setRowCount(static_cast<int>(residuals.size()));
     for (int row = 0; row < static_cast<int>(residuals.size()); ++row) {
@@ -94,14 +92,14 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
         table_->setItem(row, 0, new QTableWidgetItem(QString::number(r.number)));
         for (int col = 0; col < 4; ++col)
             table_->setItem(row, col + 1,
-                            new QTableWidgetItem(QString::fromStdString(points::FloatToStr(values[col], separator))));
+                            new QTableWidgetItem(QString::fromStdString(
+                                points::FloatToStr(values[col], separator))));
     }
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
     plot_->setResiduals(residuals);
 }
 
-void ResidualsWindow::copy()
-{
+void ResidualsWindow::copy() {
     QGuiApplication::clipboard()->setText(text_);
 }
 

@@ -7,8 +7,7 @@
 
 namespace app {
 
-bool loadToolkitTranslations(const QLocale& locale)
-{
+bool loadToolkitTranslations(const QLocale& locale) {
     if (locale.language() != QLocale::Polish)
         return false;
     auto* translator = new QTranslator(QCoreApplication::instance());

@@ -7,8 +7,7 @@ namespace app {
 
 namespace {
 
-int placeAlong(int start, int length, int design, int size)
-{
+int placeAlong(int start, int length, int design, int size) {
     if (size > length)
         return start;
     return std::clamp(design, start, start + length - size);
@@ -16,8 +15,7 @@ int placeAlong(int start, int length, int design, int size)
 
 } // namespace
 
-QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& design)
-{
+QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& design) {
     return {placeAlong(available.left(), available.width(), design.x(), frame.width()),
             placeAlong(available.top(), available.height(), design.y(), frame.height())};
 }

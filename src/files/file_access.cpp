@@ -15,18 +15,18 @@ namespace files {
 
 namespace {
 
-SystemCalls& os() { return systemCalls(); }
+SystemCalls& os() {
+    return systemCalls();
+}
 
-std::string folderOf(const std::string& path)
-{
+std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool isFolder(const std::string& path)
-{
+bool isFolder(const std::string& path) {
     struct stat info {};
     return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
@@ -34,16 +34,14 @@ bool isFolder(const std::string& path)
 // Closes a descriptor on every way out.
 struct Descriptor {
     explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
+    ~Descriptor() {
         if (fd >= 0)
             os().close(fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     // Closes now and reports its failure (a delayed write error shows here).
-    void close()
-    {
+    void close() {
         const int result = os().close(fd);
         fd = -1;
         if (result != 0)
@@ -52,14 +50,12 @@ struct Descriptor {
     int fd;
 };
 
-void check(int result)
-{
+void check(int result) {
     if (result != 0)
         throw fileError(errno);
 }
 
-void writeAll(int fd, std::string_view bytes)
-{
+void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = os().write(fd, bytes.data(), bytes.size());
         if (written < 0) {
@@ -72,8 +68,7 @@ void writeAll(int fd, std::string_view bytes)
 }
 
 // Reads up to `size` bytes, again after a signal; 0 at the end.
-std::size_t readSome(int fd, char* buffer, std::size_t size)
-{
+std::size_t readSome(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = os().read(fd, buffer, size);
         if (got >= 0)
@@ -83,16 +78,14 @@ std::size_t readSome(int fd, char* buffer, std::size_t size)
     }
 }
 
-void syncFolder(int folder)
-{
+void syncFolder(int folder) {
     // Some file systems cannot sync a folder; their entries are then as
     // lasting as they can be made.
     if (os().fsync(folder) != 0 && errno != EINVAL)
         throw fileError(errno);
 }
 
-mode_t newFileMode()
-{
+mode_t newFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -100,11 +93,11 @@ mode_t newFileMode()
 
 // The file a save writes: the path itself, or, where it is a symbolic link,
 // the file at the end of its links.
-std::string followLinks(std::string path)
-{
+std::string followLinks(std::string path) {
     for (int hops = 0;; ++hops) {
         struct stat info {};
-        if (os().fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+        if (os().fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISLNK(info.st_mode))
             return path;
         if (hops == 40)
             throw fileError(ELOOP);
@@ -121,8 +114,7 @@ std::string followLinks(std::string path)
 // whatever the target's length, so that every name the file system takes can
 // be saved; tied to the target, so that a save killed before its rename
 // leaves a name that the next save of the same file finds and removes.
-std::string temporaryName(const std::string& name, const char* kind)
-{
+std::string temporaryName(const std::string& name, const char* kind) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     for (const unsigned char c : name)
         hash = (hash ^ c) * 1099511628211ull;
@@ -135,16 +127,14 @@ std::string temporaryName(const std::string& name, const char* kind)
     return text;
 }
 
-void removeIfThere(int folder, const std::string& name)
-{
+void removeIfThere(int folder, const std::string& name) {
     if (os().unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT)
         throw fileError(errno, true);
 }
 
 // Gives the new file its name. An unnamed file (O_TMPFILE) is linked in
 // under the temporary name first, since a link cannot replace a name.
-void linkIn(int folder, int fd, const std::string& temporary)
-{
+void linkIn(int folder, int fd, const std::string& temporary) {
     if (os().linkat(fd, "", folder, temporary.c_str(), AT_EMPTY_PATH) == 0)
         return;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -165,14 +155,14 @@ struct Target {
 // system has unnamed files the new file has no name until just before the
 // rename, so a kill leaves nothing behind. False, with nothing changed, when
 // the new file could not get the old one's owner and group.
-bool replaceByRename(const Target& t, std::string_view bytes)
-{
+bool replaceByRename(const Target& t, std::string_view bytes) {
     const std::string temporary = temporaryName(t.name, "zapis");
     removeIfThere(t.folder, temporary);
     bool named = false;
     int fd = os().openat(t.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        fd = os().openat(t.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd =
+            os().openat(t.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         named = fd >= 0;
     }
     if (fd < 0) {
@@ -210,16 +200,14 @@ bool replaceByRename(const Target& t, std::string_view bytes)
 }
 
 // Copies everything from one open file to another.
-void copyFile(int from, int to)
-{
+void copyFile(int from, int to) {
     std::vector<char> buffer(1 << 16);
     while (const std::size_t got = readSome(from, buffer.data(), buffer.size()))
         writeAll(to, std::string_view(buffer.data(), got));
 }
 
 // Writes `bytes` over the whole open file, then cuts it to their length.
-void overwrite(int fd, std::string_view bytes)
-{
+void overwrite(int fd, std::string_view bytes) {
     off_t offset = 0;
     while (!bytes.empty()) {
         const ssize_t written = os().pwrite(fd, bytes.data(), bytes.size(), offset);
@@ -242,8 +230,7 @@ void overwrite(int fd, std::string_view bytes)
 // (named for the file): a failed rewrite puts them back, and a rewrite cut
 // short by a kill or a power cut leaves them there for the user; the next
 // save of that file that succeeds removes the backup.
-void rewriteInPlace(const Target& t, std::string_view bytes)
-{
+void rewriteInPlace(const Target& t, std::string_view bytes) {
     const std::string backupName = temporaryName(t.name, "kopia");
     Descriptor file(os().openat(t.folder, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.fd < 0)
@@ -271,7 +258,8 @@ void rewriteInPlace(const Target& t, std::string_view bytes)
         // backup stays for the user.
         try {
             Descriptor backup(os().openat(t.folder, backupName.c_str(), O_RDONLY | O_CLOEXEC, 0));
-            if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 && ::lseek(file.fd, 0, SEEK_SET) == 0) {
+            if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 &&
+                ::lseek(file.fd, 0, SEEK_SET) == 0) {
                 copyFile(backup.fd, file.fd);
                 check(os().fsync(file.fd));
                 os().unlinkat(t.folder, backupName.c_str(), 0);
@@ -286,8 +274,7 @@ void rewriteInPlace(const Target& t, std::string_view bytes)
 
 } // namespace
 
-platform::EInOutError fileError(int errorNumber, bool creating)
-{
+platform::EInOutError fileError(int errorNumber, bool creating) {
     switch (errorNumber) {
     case ENOENT:
         return platform::EInOutError(creating ? "Invalid filename" : "File not found");
@@ -307,18 +294,19 @@ platform::EInOutError fileError(int errorNumber, bool creating)
     }
 }
 
-void readFile(const std::string& path, const std::function<bool(std::string_view)>& consume)
-{
+void readFile(const std::string& path, const std::function<bool(std::string_view)>& consume) {
     const auto notRegular = [&] {
         return platform::EInOutError("Nie można wczytać „" + ExtractFileName(path) +
                                      "”: to nie jest zwykły plik");
     };
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-    Descriptor file(os().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    Descriptor file(
+        os().openat(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     if (file.fd < 0) {
         const int error = errno;
         struct stat info {};
-        if (error == ENXIO && os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 && S_ISSOCK(info.st_mode))
+        if (error == ENXIO && os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 &&
+            S_ISSOCK(info.st_mode))
             throw notRegular();
         throw fileError(error, error == ENOENT && !isFolder(folderOf(path)));
     }
@@ -330,16 +318,14 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
     file.close();
 }
 
-void readStream(int fd, const std::function<bool(std::string_view)>& consume)
-{
+void readStream(int fd, const std::function<bool(std::string_view)>& consume) {
     std::vector<char> buffer(1 << 18);
     while (const std::size_t got = readSome(fd, buffer.data(), buffer.size()))
         if (!consume(std::string_view(buffer.data(), got)))
             break;
 }
 
-std::string readWholeFile(const std::string& path)
-{
+std::string readWholeFile(const std::string& path) {
     std::string bytes;
     readFile(path, [&](std::string_view piece) {
         bytes += piece;
@@ -348,17 +334,16 @@ std::string readWholeFile(const std::string& path)
     return bytes;
 }
 
-bool fileExists(const std::string& path)
-{
+bool fileExists(const std::string& path) {
     struct stat info {};
     return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0;
 }
 
-void replaceFile(const std::string& path, std::string_view bytes)
-{
+void replaceFile(const std::string& path, std::string_view bytes) {
     const std::string target = followLinks(path);
     Target t{-1, ExtractFileName(target), false, {}};
-    Descriptor folder(os().openat(AT_FDCWD, folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    Descriptor folder(
+        os().openat(AT_FDCWD, folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder.fd < 0)
         throw fileError(errno, true);
     t.folder = folder.fd;
@@ -374,8 +359,7 @@ void replaceFile(const std::string& path, std::string_view bytes)
     removeIfThere(t.folder, temporaryName(t.name, "kopia"));
 }
 
-std::string ExtractFileName(const std::string& path)
-{
+std::string ExtractFileName(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -13,21 +13,20 @@
 
 namespace files {
 
-std::string pointFileName(const std::string& chosen)
-{
+std::string pointFileName(const std::string& chosen) {
     static constexpr std::string_view extension = ".dat";
     if (chosen.size() >= extension.size()) {
         std::string tail = chosen.substr(chosen.size() - extension.size());
-        std::transform(tail.begin(), tail.end(), tail.begin(),
-                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        });
         if (tail == extension)
             return chosen;
     }
     return chosen + std::string(extension);
 }
 
-void savePoints(const SaveTargets& t)
-{
+void savePoints(const SaveTargets& t) {
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
         return;
@@ -43,26 +42,22 @@ void savePoints(const SaveTargets& t)
     replaceFile(path, pointFileText(t.store, count));
 }
 
-void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t)
-{
+void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t) {
     if (const auto chosen = OpenDialog1.Execute())
         loadPointFile(*chosen, t);
 }
 
-void loadPointFile(const std::string& path, const LoadTargets& t)
-{
+void loadPointFile(const std::string& path, const LoadTargets& t) {
     PointFileReader reader;
     readFile(path, [&](std::string_view piece) { return reader.feed(piece); });
     storePoints(reader.finish(), ExtractFileName(path), t);
 }
 
-void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t)
-{
+void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t) {
     storePoints(readPointFile(bytes), name, t);
 }
 
-void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t)
-{
+void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
     const int count = static_cast<int>(loaded.xs.size());
     for (int i = 0; i < count; ++i) {
         t.store.xs[i] = loaded.xs[i];

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "files/point_file_format.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/string_grid.h"
 #include "points/point_store.h"
-#include "files/point_file_format.h"
 
 #include <string>
 

@@ -12,7 +12,9 @@ namespace files {
 
 namespace {
 
-bool isBlank(unsigned char c) { return c <= 32; }
+bool isBlank(unsigned char c) {
+    return c <= 32;
+}
 
 constexpr char endOfFile = 26;
 
@@ -26,8 +28,7 @@ constexpr auto plainBlanks = [] {
 
 } // namespace
 
-std::string FloatToFileText(double value)
-{
+std::string FloatToFileText(double value) {
     // Correctly rounded; cut where rounding would leave the double range, so
     // that every field written reads back.
     const points::SignificantDigits digits =
@@ -35,8 +36,7 @@ std::string FloatToFileText(double value)
     return (std::signbit(value) ? "-" : " ") + points::exponentText(digits, 15, 4, '.');
 }
 
-std::string pointFileText(const points::PointStore& store, int count)
-{
+std::string pointFileText(const points::PointStore& store, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         text += FloatToFileText(store.xs[i]);
@@ -47,16 +47,15 @@ std::string pointFileText(const points::PointStore& store, int count)
     return text;
 }
 
-std::optional<double> ReadFileReal(std::string_view token)
-{
-    const std::optional<points::DecimalNumber> number = points::scanNumber(token, points::fileGrammar);
+std::optional<double> ReadFileReal(std::string_view token) {
+    const std::optional<points::DecimalNumber> number =
+        points::scanNumber(token, points::fileGrammar);
     if (!number)
         return std::nullopt;
     return points::toDouble(*number);
 }
 
-bool PointFileReader::feed(std::string_view bytes)
-{
+bool PointFileReader::feed(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size() && !ended_) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -89,16 +88,14 @@ bool PointFileReader::feed(std::string_view bytes)
     return !ended_;
 }
 
-void PointFileReader::endToken()
-{
+void PointFileReader::endToken() {
     if (!inToken_)
         return;
     inToken_ = false;
     numbers_[tokens_++] = scanner_.finish();
 }
 
-void PointFileReader::endLine()
-{
+void PointFileReader::endLine() {
     const int tokens = tokens_;
     tokens_ = 0;
     if (tokens == 0)
@@ -117,15 +114,13 @@ void PointFileReader::endLine()
     points_.ys.push_back(y);
 }
 
-FilePoints PointFileReader::finish()
-{
+FilePoints PointFileReader::finish() {
     endToken();
     endLine();
     return std::move(points_);
 }
 
-FilePoints readPointFile(std::string_view bytes)
-{
+FilePoints readPointFile(std::string_view bytes) {
     PointFileReader reader;
     reader.feed(bytes);
     return reader.finish();

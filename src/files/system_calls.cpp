@@ -7,10 +7,11 @@
 
 namespace files {
 
-const SystemCalls& realSystemCalls()
-{
+const SystemCalls& realSystemCalls() {
     static const SystemCalls calls{
-        [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); },
+        [](int folder, const char* path, int flags, mode_t mode) {
+            return ::openat(folder, path, flags, mode);
+        },
         ::read,
         ::write,
         ::pwrite,
@@ -29,8 +30,7 @@ const SystemCalls& realSystemCalls()
     return calls;
 }
 
-SystemCalls& systemCalls()
-{
+SystemCalls& systemCalls() {
     static SystemCalls calls = realSystemCalls();
     return calls;
 }

@@ -22,15 +22,20 @@ struct Palette {
     std::uint32_t windowText = 0x000000;
 };
 
-constexpr std::uint32_t rgb(Color c, const Palette& palette)
-{
+constexpr std::uint32_t rgb(Color c, const Palette& palette) {
     switch (c) {
-    case Color::Black: return 0x000000;
-    case Color::Red: return 0xFF0000;
-    case Color::Blue: return 0x0000FF;
-    case Color::Lime: return 0x00FF00;
-    case Color::BtnFace: return palette.btnFace;
-    case Color::WindowText: return palette.windowText;
+    case Color::Black:
+        return 0x000000;
+    case Color::Red:
+        return 0xFF0000;
+    case Color::Blue:
+        return 0x0000FF;
+    case Color::Lime:
+        return 0x00FF00;
+    case Color::BtnFace:
+        return palette.btnFace;
+    case Color::WindowText:
+        return palette.windowText;
     }
     return 0;
 }

@@ -3,18 +3,17 @@
 
 namespace platform {
 
-std::string errorDisplayText(std::string_view message)
-{
+std::string errorDisplayText(std::string_view message) {
     std::string text(message);
     if (!text.empty() && static_cast<unsigned char>(text.back()) > 0x2E)
         text += '.';
     return text;
 }
 
-std::string applicationTitle(std::string_view programPath)
-{
+std::string applicationTitle(std::string_view programPath) {
     const auto slash = programPath.find_last_of('/');
-    std::string_view name = slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+    std::string_view name =
+        slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
     name = name.substr(0, name.find('.'));
     std::string title(name);
     for (std::size_t i = 1; i < title.size(); ++i)

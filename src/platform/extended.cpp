@@ -14,8 +14,7 @@ namespace {
 constexpr Extended doubleOverflowThreshold = 0x1.fffffffffffff8p1023L;
 } // namespace
 
-double storeDouble(Extended value)
-{
+double storeDouble(Extended value) {
     if (std::isnan(value))
         throw EInvalidOp();
     if (std::fabs(value) >= doubleOverflowThreshold)
@@ -23,8 +22,7 @@ double storeDouble(Extended value)
     return static_cast<double>(value);
 }
 
-Extended divide(Extended a, Extended b)
-{
+Extended divide(Extended a, Extended b) {
     if (b == 0) {
         if (a == 0)
             throw EInvalidOp();
@@ -36,15 +34,13 @@ Extended divide(Extended a, Extended b)
     return q;
 }
 
-Extended squareRoot(Extended value)
-{
+Extended squareRoot(Extended value) {
     if (value < 0)
         throw EInvalidOp();
     return std::sqrt(value);
 }
 
-std::int64_t roundToInt64(Extended value)
-{
+std::int64_t roundToInt64(Extended value) {
     // 2^63 is exact in Extended; anything at or beyond it does not fit.
     constexpr Extended limit = 9223372036854775808.0L;
     const Extended r = std::nearbyint(value); // the default mode: to nearest, ties to even
@@ -53,8 +49,7 @@ std::int64_t roundToInt64(Extended value)
     return static_cast<std::int64_t>(r);
 }
 
-std::int32_t pixelCoordinate(std::int32_t origin, int sign, Extended value)
-{
+std::int32_t pixelCoordinate(std::int32_t origin, int sign, Extended value) {
     const std::int64_t r = roundToInt64(value);
     // |r| < 2^63 and |origin| < 2^31: saturate before the sum can overflow.
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();

@@ -15,7 +15,8 @@ namespace platform {
 
 using Extended = long double;
 
-static_assert(std::numeric_limits<Extended>::digits == 64, "Extended must have the x87 64-bit significand");
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Extended must have the x87 64-bit significand");
 
 // Rounds to the nearest double (ties to even); EOverflow when the result
 // would be infinite. Results below the normal range become subnormal or 0.

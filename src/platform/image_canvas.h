@@ -31,8 +31,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     // 0xRRGGBB of one pixel.
-    std::uint32_t pixel(int x, int y) const
-    {
+    std::uint32_t pixel(int x, int y) const {
         return pixels_[std::size_t(y) * width_ + x] & 0xFFFFFFu;
     }
     // 0xFFRRGGBB (opaque) per pixel, row after row.

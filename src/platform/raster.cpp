@@ -10,16 +10,14 @@ namespace {
 
 __extension__ typedef __int128 Wide;
 
-void plot(PixelBuffer b, long long x, long long y, std::uint32_t rgb)
-{
+void plot(PixelBuffer b, long long x, long long y, std::uint32_t rgb) {
     if (x >= 0 && y >= 0 && x < b.width && y < b.height)
         b.bits[y * b.stride + x] = rgb;
 }
 
 // Step indices i in [0, steps) for which start + sign*i lies in [0, size).
 void visibleSteps(long long start, int sign, long long size, long long steps, long long& lo,
-                  long long& hi)
-{
+                  long long& hi) {
     if (sign > 0) {
         lo = -start;
         hi = size - 1 - start;
@@ -33,14 +31,12 @@ void visibleSteps(long long start, int sign, long long size, long long steps, lo
 
 } // namespace
 
-void fillAll(PixelBuffer b, std::uint32_t rgb)
-{
+void fillAll(PixelBuffer b, std::uint32_t rgb) {
     for (int y = 0; y < b.height; ++y)
         std::fill_n(b.bits + y * b.stride, b.width, rgb);
 }
 
-void drawLine(PixelBuffer b, int x0, int y0, int x1, int y1, std::uint32_t rgb)
-{
+void drawLine(PixelBuffer b, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
     const long long dx = std::llabs(static_cast<long long>(x1) - x0);
     const long long dy = std::llabs(static_cast<long long>(y1) - y0);
     const int sx = x1 >= x0 ? 1 : -1;
@@ -54,7 +50,8 @@ void drawLine(PixelBuffer b, int x0, int y0, int x1, int y1, std::uint32_t rgb)
     else
         visibleSteps(y0, sy, b.height, steps, lo, hi);
     for (long long i = lo; i <= hi; ++i) {
-        const long long m = static_cast<long long>((Wide(2) * i * minor + steps) / (Wide(2) * steps));
+        const long long m =
+            static_cast<long long>((Wide(2) * i * minor + steps) / (Wide(2) * steps));
         if (xMajor)
             plot(b, x0 + sx * i, y0 + sy * m, rgb);
         else
@@ -63,8 +60,7 @@ void drawLine(PixelBuffer b, int x0, int y0, int x1, int y1, std::uint32_t rgb)
 }
 
 void drawEllipse(PixelBuffer b, int left, int top, int right, int bottom, std::uint32_t pen,
-                 std::uint32_t brush)
-{
+                 std::uint32_t brush) {
     const long long w = static_cast<long long>(right) - left;
     const long long h = static_cast<long long>(bottom) - top;
     if (w <= 0 || h <= 0)
@@ -86,8 +82,8 @@ void drawEllipse(PixelBuffer b, int left, int top, int right, int bottom, std::u
         for (long long i = iLo; i < iHi; ++i) {
             if (!inside(i, j))
                 continue;
-            const bool edge = !inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) ||
-                              !inside(i, j + 1);
+            const bool edge =
+                !inside(i - 1, j) || !inside(i + 1, j) || !inside(i, j - 1) || !inside(i, j + 1);
             plot(b, left + i, top + j, edge ? pen : brush);
         }
 }

@@ -3,52 +3,44 @@
 
 namespace platform {
 
-ReplayableCanvas::ReplayableCanvas(Canvas& target) : target_(target)
-{
+ReplayableCanvas::ReplayableCanvas(Canvas& target) : target_(target) {
     calls_.push_back({Call::Pen, 0, 0, 0, 0, target_.penColor(), {}});
 }
 
-void ReplayableCanvas::setPenColor(Color color)
-{
+void ReplayableCanvas::setPenColor(Color color) {
     target_.setPenColor(color);
     calls_.push_back({Call::Pen, 0, 0, 0, 0, color, {}});
 }
 
-void ReplayableCanvas::setFontName(const std::string& name)
-{
+void ReplayableCanvas::setFontName(const std::string& name) {
     target_.setFontName(name);
     calls_.push_back({Call::Font, 0, 0, 0, 0, clBlack, name});
 }
 
-void ReplayableCanvas::MoveTo(int x, int y)
-{
+void ReplayableCanvas::MoveTo(int x, int y) {
     target_.MoveTo(x, y);
     calls_.push_back({Call::Move, x, y, 0, 0, clBlack, {}});
 }
 
-void ReplayableCanvas::LineTo(int x, int y)
-{
+void ReplayableCanvas::LineTo(int x, int y) {
     target_.LineTo(x, y);
     calls_.push_back({Call::Line, x, y, 0, 0, clBlack, {}});
     drawn_ = true;
 }
 
-void ReplayableCanvas::TextOut(int x, int y, const std::string& text)
-{
+void ReplayableCanvas::TextOut(int x, int y, const std::string& text) {
     target_.TextOut(x, y, text);
     calls_.push_back({Call::Text, x, y, 0, 0, clBlack, text});
     drawn_ = true;
 }
 
-void ReplayableCanvas::Ellipse(int left, int top, int right, int bottom)
-{
+void ReplayableCanvas::Ellipse(int left, int top, int right, int bottom) {
     target_.Ellipse(left, top, right, bottom);
     calls_.push_back({Call::Oval, left, top, right, bottom, clBlack, {}});
     drawn_ = true;
 }
 
-void ReplayableCanvas::Refresh()
-{
+void ReplayableCanvas::Refresh() {
     target_.Refresh();
     // The pen outlives a Refresh: keep its colour for a replay.
     calls_.clear();
@@ -56,17 +48,28 @@ void ReplayableCanvas::Refresh()
     calls_.push_back({Call::Pen, 0, 0, 0, 0, target_.penColor(), {}});
 }
 
-void ReplayableCanvas::replay(Canvas& other) const
-{
+void ReplayableCanvas::replay(Canvas& other) const {
     other.Refresh();
     for (const Call& call : calls_) {
         switch (call.kind) {
-        case Call::Pen: other.setPenColor(call.color); break;
-        case Call::Font: other.setFontName(call.text); break;
-        case Call::Move: other.MoveTo(call.a, call.b); break;
-        case Call::Line: other.LineTo(call.a, call.b); break;
-        case Call::Text: other.TextOut(call.a, call.b, call.text); break;
-        case Call::Oval: other.Ellipse(call.a, call.b, call.c, call.d); break;
+        case Call::Pen:
+            other.setPenColor(call.color);
+            break;
+        case Call::Font:
+            other.setFontName(call.text);
+            break;
+        case Call::Move:
+            other.MoveTo(call.a, call.b);
+            break;
+        case Call::Line:
+            other.LineTo(call.a, call.b);
+            break;
+        case Call::Text:
+            other.TextOut(call.a, call.b, call.text);
+            break;
+        case Call::Oval:
+            other.Ellipse(call.a, call.b, call.c, call.d);
+            break;
         }
     }
 }

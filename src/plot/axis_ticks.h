@@ -11,7 +11,7 @@
 namespace plot {
 
 struct Tick {
-    int pixel;         // x on the x axis, y on the y axis
+    int pixel; // x on the x axis, y on the y axis
     double value;
     std::string label; // the general text, with the given separator
 };

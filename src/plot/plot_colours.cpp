@@ -9,8 +9,7 @@ namespace plot {
 
 namespace {
 
-double luminance(std::uint32_t rgb)
-{
+double luminance(std::uint32_t rgb) {
     const auto channel = [](std::uint32_t value) {
         const double c = value / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -21,14 +20,12 @@ double luminance(std::uint32_t rgb)
 
 } // namespace
 
-double contrastRatio(std::uint32_t a, std::uint32_t b)
-{
+double contrastRatio(std::uint32_t a, std::uint32_t b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-platform::Palette plotPalette(const platform::Palette& system)
-{
+platform::Palette plotPalette(const platform::Palette& system) {
     using platform::Color;
     for (const Color mark : {Color::Black, Color::Red, Color::Blue, Color::WindowText})
         if (contrastRatio(platform::rgb(mark, system), system.btnFace) < 3)

@@ -7,18 +7,17 @@ namespace plot {
 
 namespace {
 
-bool endsWith(const std::string& text, const std::string& tail)
-{
+bool endsWith(const std::string& text, const std::string& tail) {
     if (text.size() < tail.size())
         return false;
-    return std::equal(tail.begin(), tail.end(), text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+    return std::equal(tail.begin(), tail.end(),
+                      text.end() - static_cast<std::ptrdiff_t>(tail.size()),
                       [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b + 32 : b); });
 }
 
 } // namespace
 
-PlotFile plotFile(const std::string& chosen, int scale)
-{
+PlotFile plotFile(const std::string& chosen, int scale) {
     PlotFile file{chosen, PlotFormat::Png, scale};
     if (endsWith(chosen, ".svg"))
         file.format = PlotFormat::Svg;

@@ -15,24 +15,21 @@ namespace {
 constexpr int markAbove = 5;
 constexpr int markBelow = 10;
 
-void drawMark(platform::Canvas& canvas, MarkPosition at, platform::Color color)
-{
+void drawMark(platform::Canvas& canvas, MarkPosition at, platform::Color color) {
     canvas.setPenColor(color);
     canvas.MoveTo(at.x, at.y - markAbove);
     canvas.LineTo(at.x, at.y + markBelow);
 }
 
 // The data x under pixel column x of the last plot.
-double pressedX(const PlotFrame& f, int x)
-{
+double pressedX(const PlotFrame& f, int x) {
     const platform::Extended offset = static_cast<platform::Extended>(x) - f.left;
     return platform::storeDouble(platform::divide(offset, f.xScale) + f.xMin);
 }
 
 enum class Kind { Start, End };
 
-void pick(const PickTargets& t, Kind kind, int x, int y)
-{
+void pick(const PickTargets& t, Kind kind, int x, int y) {
     const int count = points::StrToInt(t.ilpunk.text());
     const int m = std::min(count, points::PointStore::capacity);
     MarkPosition& mark = kind == Kind::Start ? t.marks.startMark : t.marks.endMark;
@@ -52,8 +49,7 @@ void pick(const PickTargets& t, Kind kind, int x, int y)
 
 } // namespace
 
-void pickRange(const PickTargets& t, int x, int y)
-{
+void pickRange(const PickTargets& t, int x, int y) {
     if (t.checkBox1.checked() && t.x_pocz.checked())
         pick(t, Kind::Start, x, y);
     if (t.checkBox1.checked() && t.x_konc.checked())
@@ -64,8 +60,8 @@ void pickRange(const PickTargets& t, int x, int y)
 
 namespace plot {
 
-bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_pocz, const platform::Toggle& x_konc)
-{
+bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_pocz,
+                const platform::Toggle& x_konc) {
     return checkBox1.checked() && (x_pocz.checked() || x_konc.checked());
 }
 

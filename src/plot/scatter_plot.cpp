@@ -25,8 +25,7 @@ constexpr int yAxisTop = 10;
 // The label "y" stands this far right of the y axis, at the frame's top.
 constexpr int yLabelOffset = 10;
 
-void drawAxes(platform::Canvas& canvas, const PlotFrame& f)
-{
+void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
     canvas.setPenColor(platform::clBlack);
     canvas.MoveTo(f.left, f.bottom);
     canvas.LineTo(f.right, f.bottom);
@@ -38,8 +37,7 @@ void drawAxes(platform::Canvas& canvas, const PlotFrame& f)
 
 } // namespace
 
-void drawScatterPlot(const DrawTargets& t)
-{
+void drawScatterPlot(const DrawTargets& t) {
     PlotFrame& f = t.frame;
     t.canvas.Refresh();
     f.left = frameLeft;

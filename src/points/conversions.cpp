@@ -12,10 +12,11 @@ namespace points {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-int hexValue(char c)
-{
+int hexValue(char c) {
     if (isDigit(c))
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -26,8 +27,7 @@ int hexValue(char c)
 }
 
 // The position after the leading blanks and an optional sign.
-std::size_t skipBlanksAndSign(std::string_view text, bool& negative)
-{
+std::size_t skipBlanksAndSign(std::string_view text, bool& negative) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -43,8 +43,7 @@ constexpr long long extendedMaxExponent = 4932;
 
 } // namespace
 
-double StrToFloat(std::string_view text, char separator)
-{
+double StrToFloat(std::string_view text, char separator) {
     const std::optional<DecimalNumber> number = scanNumber(text, tableGrammar(separator));
     // Beyond the extended range the text is no number at all.
     if (!number || number->exponent - 1 > extendedMaxExponent ||
@@ -54,8 +53,7 @@ double StrToFloat(std::string_view text, char separator)
     return toDouble(*number);
 }
 
-double decimalToDouble(bool negative, std::string_view digits, long long scale)
-{
+double decimalToDouble(bool negative, std::string_view digits, long long scale) {
     DecimalNumber number;
     number.negative = negative;
     const std::size_t firstSignificant = digits.find_first_not_of('0');
@@ -67,8 +65,7 @@ double decimalToDouble(bool negative, std::string_view digits, long long scale)
     return toDouble(number);
 }
 
-std::int32_t StrToInt(std::string_view text)
-{
+std::int32_t StrToInt(std::string_view text) {
     const auto invalid = [&] { return platform::EConvertError::invalidInteger(std::string(text)); };
     const std::size_t n = text.size();
     bool negative = false;
@@ -111,8 +108,7 @@ std::int32_t StrToInt(std::string_view text)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::string IntToStr(long long value)
-{
+std::string IntToStr(long long value) {
     char buffer[24];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);

@@ -3,8 +3,7 @@
 
 namespace points {
 
-char separatorFromSetting(std::string_view setting)
-{
+char separatorFromSetting(std::string_view setting) {
     if (setting.empty() || static_cast<unsigned char>(setting.front()) >= 0x80)
         return '.';
     return setting.front();

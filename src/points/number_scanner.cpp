@@ -11,7 +11,9 @@ namespace points {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Far beyond any exponent that can matter, and far from the long long limit
 // even after the digit counts of a file of any size are added.
@@ -19,10 +21,11 @@ constexpr long long exponentCeiling = 100'000'000'000'000'000LL;
 
 } // namespace
 
-NumberGrammar tableGrammar(char separator) { return {separator, true, true, false, 500}; }
+NumberGrammar tableGrammar(char separator) {
+    return {separator, true, true, false, 500};
+}
 
-void NumberScanner::digits(std::string_view run, bool fraction)
-{
+void NumberScanner::digits(std::string_view run, bool fraction) {
     mantissa_ = true;
     std::size_t i = 0;
     if (number_.digits.empty()) {
@@ -40,8 +43,7 @@ void NumberScanner::digits(std::string_view run, bool fraction)
         dropped_ = true;
 }
 
-std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, bool fraction)
-{
+std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, bool fraction) {
     std::size_t end = start;
     while (end < piece.size() && isDigit(piece[end]))
         ++end;
@@ -49,8 +51,7 @@ std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, b
     return end - 1; // the loop steps past the run's last digit
 }
 
-void NumberScanner::feed(std::string_view piece)
-{
+void NumberScanner::feed(std::string_view piece) {
     for (std::size_t i = 0; i < piece.size(); ++i) {
         const char c = piece[i];
         switch (state_) {
@@ -72,7 +73,8 @@ void NumberScanner::feed(std::string_view piece)
                 mantissa_ = true;
                 state_ = State::Fraction;
             } else if (c == 'E' || c == 'e') {
-                state_ = (grammar_.mantissaRequired && !mantissa_) ? State::Invalid : State::ExponentMark;
+                state_ = (grammar_.mantissaRequired && !mantissa_) ? State::Invalid
+                                                                   : State::ExponentMark;
             } else if (grammar_.blanks && c == ' ' && mantissa_) {
                 state_ = State::Trail;
             } else {
@@ -98,7 +100,8 @@ void NumberScanner::feed(std::string_view piece)
             [[fallthrough]];
         case State::ExponentSign:
         case State::ExponentDigits:
-            if (isDigit(c) && (grammar_.exponentLimit == 0 || exponentValue_ < grammar_.exponentLimit)) {
+            if (isDigit(c) &&
+                (grammar_.exponentLimit == 0 || exponentValue_ < grammar_.exponentLimit)) {
                 exponentDigits_ = true;
                 state_ = State::ExponentDigits;
                 if (exponentValue_ < exponentCeiling)
@@ -120,8 +123,7 @@ void NumberScanner::feed(std::string_view piece)
     }
 }
 
-std::optional<DecimalNumber> NumberScanner::finish()
-{
+std::optional<DecimalNumber> NumberScanner::finish() {
     bool valid = false;
     switch (state_) {
     case State::Lead:
@@ -157,15 +159,13 @@ std::optional<DecimalNumber> NumberScanner::finish()
     return result;
 }
 
-std::optional<DecimalNumber> scanNumber(std::string_view text, const NumberGrammar& grammar)
-{
+std::optional<DecimalNumber> scanNumber(std::string_view text, const NumberGrammar& grammar) {
     NumberScanner scanner(grammar);
     scanner.feed(text);
     return scanner.finish();
 }
 
-double toDouble(const DecimalNumber& number)
-{
+double toDouble(const DecimalNumber& number) {
     const double zero = number.negative ? -0.0 : 0.0;
     if (number.digits.empty())
         return zero;
@@ -180,9 +180,11 @@ double toDouble(const DecimalNumber& number)
     text += 'e';
     char exponentText[24];
     const long long scale = number.exponent - static_cast<long long>(number.digits.size());
-    text.append(exponentText, std::to_chars(exponentText, exponentText + sizeof exponentText, scale).ptr);
+    text.append(exponentText,
+                std::to_chars(exponentText, exponentText + sizeof exponentText, scale).ptr);
     double value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec ==
+        std::errc::result_out_of_range) {
         if (leading > 0)
             throw platform::EOverflow();
         value = 0; // below the subnormal range

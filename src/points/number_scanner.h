@@ -52,7 +52,17 @@ public:
     std::optional<DecimalNumber> finish();
 
 private:
-    enum class State { Lead, Sign, Whole, Fraction, ExponentMark, ExponentSign, ExponentDigits, Trail, Invalid };
+    enum class State {
+        Lead,
+        Sign,
+        Whole,
+        Fraction,
+        ExponentMark,
+        ExponentSign,
+        ExponentDigits,
+        Trail,
+        Invalid
+    };
     void digits(std::string_view run, bool fraction);
     std::size_t digitRun(std::string_view piece, std::size_t start, bool fraction);
 

@@ -12,8 +12,7 @@
 
 namespace points {
 
-SignificantDigits significantDigits(double value, int precision, Rounding rounding)
-{
+SignificantDigits significantDigits(double value, int precision, Rounding rounding) {
     SignificantDigits out;
     if (value == 0 || !std::isfinite(value))
         return out;
@@ -31,8 +30,7 @@ SignificantDigits significantDigits(double value, int precision, Rounding roundi
     return cutDigits(out, precision);
 }
 
-SignificantDigits cutDigits(SignificantDigits out, int precision)
-{
+SignificantDigits cutDigits(SignificantDigits out, int precision) {
     if (out.digits.empty())
         return out;
     std::string digits = std::move(out.digits);
@@ -54,8 +52,7 @@ SignificantDigits cutDigits(SignificantDigits out, int precision)
     return out;
 }
 
-SignificantDigits readableDigits(double value, int precision, Rounding rounding)
-{
+SignificantDigits readableDigits(double value, int precision, Rounding rounding) {
     SignificantDigits d = significantDigits(value, precision, rounding);
     // Below 10^308 no rounding leaves the double range.
     if (d.exponent <= 308)
@@ -71,8 +68,8 @@ SignificantDigits readableDigits(double value, int precision, Rounding rounding)
     return d;
 }
 
-std::string exponentText(const SignificantDigits& d, int precision, int exponentDigits, char separator)
-{
+std::string exponentText(const SignificantDigits& d, int precision, int exponentDigits,
+                         char separator) {
     std::string digits = d.digits;
     digits.resize(precision, '0');
     const int exponent = d.digits.empty() ? 0 : d.exponent - 1;
@@ -88,14 +85,12 @@ std::string exponentText(const SignificantDigits& d, int precision, int exponent
     return text + magnitude;
 }
 
-std::string FloatToStr(double value, char separator)
-{
+std::string FloatToStr(double value, char separator) {
     // Every text must read back, also next to the largest double.
     return generalText(readableDigits(value, 15, Rounding::DigitRule), separator);
 }
 
-std::string generalText(const SignificantDigits& d, char separator)
-{
+std::string generalText(const SignificantDigits& d, char separator) {
     if (d.digits.empty())
         return "0";
     const int m = static_cast<int>(d.digits.size());
@@ -123,13 +118,14 @@ std::string generalText(const SignificantDigits& d, char separator)
     return text;
 }
 
-std::string FloatToStrF(double value, FloatFormat, int precision, int exponentDigits, char separator)
-{
-    return exponentFormatText(significantDigits(value, precision), precision, exponentDigits, separator);
+std::string FloatToStrF(double value, FloatFormat, int precision, int exponentDigits,
+                        char separator) {
+    return exponentFormatText(significantDigits(value, precision), precision, exponentDigits,
+                              separator);
 }
 
-std::string exponentFormatText(const SignificantDigits& d, int precision, int exponentDigits, char separator)
-{
+std::string exponentFormatText(const SignificantDigits& d, int precision, int exponentDigits,
+                               char separator) {
     const std::string sign = d.negative && !d.digits.empty() ? "-" : ""; // no sign for zero
     return sign + exponentText(d, precision, exponentDigits, separator);
 }

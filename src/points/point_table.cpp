@@ -5,14 +5,12 @@
 
 namespace points {
 
-PointTable::PointTable() : MemoryGrid(tableColumns, tableRows, tableDefaultColWidth)
-{
+PointTable::PointTable() : MemoryGrid(tableColumns, tableRows, tableDefaultColWidth) {
     setColWidth(xColumn, xColumnWidth);
     setColWidth(yColumn, yColumnWidth);
 }
 
-void numberTable(platform::StringGrid& table)
-{
+void numberTable(platform::StringGrid& table) {
     table.setColWidth(0, table.defaultColWidth() / 2);
     for (int row = firstDataRow; row <= lastDataRow; ++row)
         table.setCell(0, row, IntToStr(row));

@@ -9,8 +9,7 @@
 namespace points {
 
 int ReadTableRows(const platform::StringGrid& table, int first, int last, std::span<double> xs,
-                  std::span<double> ys)
-{
+                  std::span<double> ys) {
     int n = 0;
     for (long long row = first; row <= last; ++row) {
         const int r = static_cast<int>(row);
@@ -29,8 +28,7 @@ int ReadTableRows(const platform::StringGrid& table, int first, int last, std::s
 }
 
 int readTableIntoStore(const platform::StringGrid& table, PointStore& store,
-                       platform::TextBox& ilpunk, platform::TextBox& pkon)
-{
+                       platform::TextBox& ilpunk, platform::TextBox& pkon) {
     const int n = ReadTableRows(table, firstDataRow, lastDataRow, store.xs, store.ys);
     ilpunk.setText(IntToStr(n));
     pkon.setText(IntToStr(n));

@@ -10,13 +10,11 @@ namespace points {
 
 namespace {
 
-bool isDataCell(int col, int row)
-{
+bool isDataCell(int col, int row) {
     return col >= xColumn && col <= yColumn && row >= firstDataRow && row <= lastDataRow;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text)
-{
+std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -31,8 +29,7 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-std::vector<std::string_view> splitCells(std::string_view line)
-{
+std::vector<std::string_view> splitCells(std::string_view line) {
     std::vector<std::string_view> cells;
     const auto splitOn = [&](char separator) {
         std::size_t start = 0;
@@ -63,8 +60,7 @@ std::vector<std::string_view> splitCells(std::string_view line)
 
 } // namespace
 
-Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text)
-{
+Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text) {
     Pasted pasted;
     const auto lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -87,20 +83,18 @@ Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string
     return pasted;
 }
 
-std::string rowsLeftOutMessage(int rows)
-{
+std::string rowsLeftOutMessage(int rows) {
     // 1 wiersz, 2-4 wiersze (but 12-14 wierszy), 5 and more wierszy.
     const int lastTwo = rows % 100, last = rows % 10;
-    const char* noun = rows == 1                                             ? "wiersz"
+    const char* noun = rows == 1                                                       ? "wiersz"
                        : (last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14)) ? "wiersze"
-                                                                              : "wierszy";
+                                                                                       : "wierszy";
     return "Tabela mieści punkty tylko w wierszach " + std::to_string(firstDataRow) + "–" +
            std::to_string(lastDataRow) + ": pominięto " + std::to_string(rows) + " " + noun +
            " wklejonego tekstu";
 }
 
-std::string copyFromTable(const platform::StringGrid& table, CellRange range)
-{
+std::string copyFromTable(const platform::StringGrid& table, CellRange range) {
     std::string text;
     for (int row = range.firstRow; row <= range.lastRow; ++row) {
         for (int col = range.firstCol; col <= range.lastCol; ++col) {
@@ -113,8 +107,7 @@ std::string copyFromTable(const platform::StringGrid& table, CellRange range)
     return text;
 }
 
-void clearCells(platform::StringGrid& table, CellRange range)
-{
+void clearCells(platform::StringGrid& table, CellRange range) {
     for (int row = range.firstRow; row <= range.lastRow; ++row)
         for (int col = range.firstCol; col <= range.lastCol; ++col)
             if (isDataCell(col, row))

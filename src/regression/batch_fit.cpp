@@ -17,14 +17,12 @@ namespace regression {
 
 namespace {
 
-std::string shortest(double value)
-{
+std::string shortest(double value) {
     char buffer[32];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
-std::string jsonString(const std::string& text)
-{
+std::string jsonString(const std::string& text) {
     std::string out = "\"";
     for (const unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -43,8 +41,7 @@ std::string jsonString(const std::string& text)
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
 
-std::string render(const Fields& fields, BatchFormat format, bool numbersAreText)
-{
+std::string render(const Fields& fields, BatchFormat format, bool numbersAreText) {
     std::string text;
     if (format == BatchFormat::Json) {
         text = "{";
@@ -62,9 +59,9 @@ std::string render(const Fields& fields, BatchFormat format, bool numbersAreText
 
 } // namespace
 
-BatchResult batchFit(const std::string& name, const files::FilePoints* points, const std::string& failure,
-                     BatchRange range, BatchFormat format, char separator)
-{
+BatchResult batchFit(const std::string& name, const files::FilePoints* points,
+                     const std::string& failure, BatchRange range, BatchFormat format,
+                     char separator) {
     Fields fields{{"file", name}};
     try {
         if (!points)

@@ -11,8 +11,8 @@ namespace regression {
 enum class BatchFormat { Keys, Window, Json };
 
 struct BatchRange {
-    int from = 1;       // the first point number of the file, from 1
-    int to = 1 << 30;   // the last; beyond the file's count, its last point
+    int from = 1;     // the first point number of the file, from 1
+    int to = 1 << 30; // the last; beyond the file's count, its last point
 };
 
 // One file's lines: KEY<TAB>VALUE for file, n, A, sA, B, sB, r and s, each
@@ -26,7 +26,8 @@ struct BatchResult {
 };
 
 // `points` is what the file held, or `failure` the message of reading it.
-BatchResult batchFit(const std::string& name, const files::FilePoints* points, const std::string& failure,
-                     BatchRange range, BatchFormat format, char separator);
+BatchResult batchFit(const std::string& name, const files::FilePoints* points,
+                     const std::string& failure, BatchRange range, BatchFormat format,
+                     char separator);
 
 } // namespace regression

@@ -9,8 +9,7 @@ namespace regression {
 namespace {
 
 // t · base^power, exactly.
-mpq_class scaled(const mpq_class& t, unsigned base, long power)
-{
+mpq_class scaled(const mpq_class& t, unsigned base, long power) {
     mpz_class factor;
     mpz_ui_pow_ui(factor.get_mpz_t(), base, static_cast<unsigned long>(power < 0 ? -power : power));
     mpq_class result = power >= 0 ? mpq_class(t * factor) : mpq_class(t / factor);
@@ -19,8 +18,7 @@ mpq_class scaled(const mpq_class& t, unsigned base, long power)
 }
 
 // floor(t) or floor(sqrt(t)), t >= 0.
-mpz_class floorOf(const mpq_class& t, bool root)
-{
+mpz_class floorOf(const mpq_class& t, bool root) {
     mpz_class f;
     mpz_fdiv_q(f.get_mpz_t(), t.get_num_mpz_t(), t.get_den_mpz_t());
     if (root)
@@ -29,8 +27,7 @@ mpz_class floorOf(const mpq_class& t, bool root)
 }
 
 // The integer nearest to t or to sqrt(t), t >= 0, ties to even.
-mpz_class nearestOf(const mpq_class& t, bool root)
-{
+mpz_class nearestOf(const mpq_class& t, bool root) {
     if (!root) {
         const mpz_class f = floorOf(t, false);
         const int side = cmp(mpq_class(2 * (t - f)), 1);
@@ -48,13 +45,13 @@ mpz_class nearestOf(const mpq_class& t, bool root)
 
 // The power k for which floor(v · base^k) lies in [low, base·low), v being
 // t or sqrt(t) > 0, starting from an estimate by bit lengths.
-long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low)
-{
+long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
     const double bits = static_cast<double>(mpz_sizeinbase(t.get_num_mpz_t(), 2)) -
                         static_cast<double>(mpz_sizeinbase(t.get_den_mpz_t(), 2));
     const double log2Value = root ? bits / 2 : bits;
-    long k = static_cast<long>(std::floor((static_cast<double>(mpz_sizeinbase(low.get_mpz_t(), 2)) -
-                                           log2Value) / std::log2(static_cast<double>(base))));
+    long k = static_cast<long>(
+        std::floor((static_cast<double>(mpz_sizeinbase(low.get_mpz_t(), 2)) - log2Value) /
+                   std::log2(static_cast<double>(base))));
     const mpz_class high = low * base;
     for (;;) {
         const mpz_class f = floorOf(scaled(t, base, root ? 2 * k : k), root);
@@ -69,8 +66,7 @@ long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& lo
 
 } // namespace
 
-Rounded roundExact(const mpq_class& value, bool root, bool negative)
-{
+Rounded roundExact(const mpq_class& value, bool root, bool negative) {
     Rounded r;
     if (sgn(value) == 0)
         return r;

@@ -11,8 +11,8 @@
 namespace regression {
 
 struct Rounded {
-    double nearest = 0;        // subnormal or 0 below the double range
-    bool beyondRange = false;  // above the largest double once rounded
+    double nearest = 0;               // subnormal or 0 below the double range
+    bool beyondRange = false;         // above the largest double once rounded
     points::SignificantDigits digits; // 18 significant digits of the exact value
 };
 

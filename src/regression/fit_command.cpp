@@ -19,16 +19,14 @@ namespace {
 
 // The exponent text with 4 digits of the exact value; EOverflow for a value
 // beyond the double range.
-std::string resultCaption(const FitResult& result)
-{
+std::string resultCaption(const FitResult& result) {
     result.value();
     return " " + shownText(result, points::DecimalSeparator) + " ";
 }
 
 const std::string plusMinus = "\u00B1";
 
-void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs)
-{
+void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs) {
     // From the smallest to the largest x of the range, whatever the row order.
     double xb = xs[0], xe = xs[0];
     for (const double x : xs) {
@@ -46,8 +44,7 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
 
 } // namespace
 
-FitRecord fitAndShow(const FitTargets& t)
-{
+FitRecord fitAndShow(const FitTargets& t) {
     const int first = points::StrToInt(t.ppocz.text());
     const int p = points::StrToInt(t.pkon.text());
     const int last = std::min(p, points::lastDataRow);
@@ -69,7 +66,8 @@ FitRecord fitAndShow(const FitTargets& t)
 
     t.poziom.setText(correlationText(correlationCoefficient(fit), points::DecimalSeparator));
     drawFittedLine(t, fit, x);
-    return {first, last, std::vector<double>(x.begin(), x.end()), std::vector<double>(y.begin(), y.end()), fit};
+    return {first, last, std::vector<double>(x.begin(), x.end()),
+            std::vector<double>(y.begin(), y.end()), fit};
 }
 
 } // namespace regression

@@ -15,12 +15,12 @@ struct FitTargets {
     const platform::TextBox& ppocz;
     const platform::TextBox& pkon;
     platform::TextBox& ilpunk;
-    platform::Label& Label11; // A
-    platform::Label& Label10; // "±"
-    platform::Label& Label8;  // sA
-    platform::Label& Label9;  // B
-    platform::Label& Label12; // "±"
-    platform::Label& Label13; // sB
+    platform::Label& Label11;  // A
+    platform::Label& Label10;  // "±"
+    platform::Label& Label8;   // sA
+    platform::Label& Label9;   // B
+    platform::Label& Label12;  // "±"
+    platform::Label& Label13;  // sB
     platform::TextBox& poziom; // r
     platform::Canvas& canvas;
     const plot::PlotFrame& frame;

@@ -24,8 +24,7 @@ struct Scaled {
     long scale = 0;
 };
 
-Scaled asIntegers(std::span<const double> xs)
-{
+Scaled asIntegers(std::span<const double> xs) {
     Scaled s;
     long lowest = LONG_MAX;
     std::vector<std::pair<double, long>> parts; // mantissa as an integer, its exponent
@@ -48,8 +47,7 @@ Scaled asIntegers(std::span<const double> xs)
 }
 
 // q · 2^power.
-mpq_class times2(mpq_class q, long power)
-{
+mpq_class times2(mpq_class q, long power) {
     q.canonicalize();
     if (power >= 0)
         mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
@@ -58,29 +56,25 @@ mpq_class times2(mpq_class q, long power)
     return q;
 }
 
-FitResult result(const mpq_class& value, bool root = false, bool negative = false)
-{
+FitResult result(const mpq_class& value, bool root = false, bool negative = false) {
     const Rounded r = roundExact(value, root, negative);
     return {r.nearest, r.beyondRange, r.digits};
 }
 
 // A signed rational's result.
-FitResult signedResult(const mpq_class& value)
-{
+FitResult signedResult(const mpq_class& value) {
     return result(abs(value), false, sgn(value) < 0);
 }
 
 } // namespace
 
-double FitResult::value() const
-{
+double FitResult::value() const {
     if (beyondRange)
         throw platform::EOverflow();
     return nearest;
 }
 
-LineFit fitLine(std::span<const double> xs, std::span<const double> ys)
-{
+LineFit fitLine(std::span<const double> xs, std::span<const double> ys) {
     assert(xs.size() == ys.size());
     LineFit f;
     f.n = static_cast<int>(xs.size());
@@ -119,19 +113,17 @@ LineFit fitLine(std::span<const double> xs, std::span<const double> ys)
     return f;
 }
 
-std::string shownText(const FitResult& result, char separator)
-{
+std::string shownText(const FitResult& result, char separator) {
     constexpr int digits = 4, exponentDigits = 11; // FloatToStrF(v, ffExponent, 4, 11)
-    return points::exponentFormatText(points::cutDigits(result.digits, digits), digits, exponentDigits, separator);
+    return points::exponentFormatText(points::cutDigits(result.digits, digits), digits,
+                                      exponentDigits, separator);
 }
 
-std::string correlationText(const FitResult& r, char separator)
-{
+std::string correlationText(const FitResult& r, char separator) {
     return points::generalText(points::cutDigits(r.digits, 15), separator);
 }
 
-const FitResult& correlationCoefficient(const LineFit& f)
-{
+const FitResult& correlationCoefficient(const LineFit& f) {
     if (!f.r)
         throw platform::EInvalidOp();
     return *f.r;

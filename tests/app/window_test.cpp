@@ -12,40 +12,40 @@
 #include "app/window_placement.h"
 
 #include "platform/exceptions.h"
-#include "support/answering_dialogs.h"
 #include "points/decimal_separator.h"
+#include "support/answering_dialogs.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QSet>
-#include <QTableWidget>
-#include <QDialogButtonBox>
-#include <QMessageBox>
-#include <QTranslator>
 #include <QClipboard>
-#include <QMimeData>
-#include <QUrl>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPdfWriter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
 
 namespace {
 
@@ -53,8 +53,7 @@ using testing_support::AnsweringDialog;
 using testing_support::AnsweringQuestion;
 
 struct RecordedErrors : app::ErrorDisplay {
-    void show(const std::string& title, const std::string& text) override
-    {
+    void show(const std::string& title, const std::string& text) override {
         shown.push_back(QString::fromStdString(title + "|" + text));
     }
     QStringList shown;
@@ -69,25 +68,23 @@ private:
     std::unique_ptr<TForm1> form;
     RecordedErrors* errors = nullptr;
 
-    template <typename T = QWidget>
-    T* child(const char* name)
-    {
+    template <typename T = QWidget> T* child(const char* name) {
         T* w = form->findChild<T*>(QString::fromLatin1(name));
         if (!w)
             qFatal("no widget %s", name);
         return w;
     }
     QString text(const char* name) { return child<QLineEdit>(name)->text(); }
-    void click(const char* name) { QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton); }
-    void typePoint(int row, const char* x, const char* y)
-    {
+    void click(const char* name) {
+        QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
+    }
+    void typePoint(int row, const char* x, const char* y) {
         form->table().setCell(1, row, x);
         form->table().setCell(2, row, y);
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         points::DecimalSeparator = '.';
         form = std::make_unique<TForm1>("regresja");
         auto display = std::make_unique<RecordedErrors>();
@@ -99,8 +96,7 @@ private slots:
     }
     void cleanup() { form.reset(); }
 
-    void windowHasTheDesignsCaptionSizeAndColours()
-    {
+    void windowHasTheDesignsCaptionSizeAndColours() {
         QCOMPARE(form->windowTitle(), QStringLiteral("Form1"));
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(form->size(), QSize(883, 660));
@@ -112,8 +108,7 @@ private slots:
         QCOMPARE(title->palette().color(QPalette::Window), QColor(0, 255, 0));
     }
 
-    void everyControlStandsWhereTheDesignPutsIt_data()
-    {
+    void everyControlStandsWhereTheDesignPutsIt_data() {
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QRect>("geometry");
@@ -131,7 +126,8 @@ private slots:
             {"Label2", "Form1", "QLabel", 528, 488, 63, 20, "y=A x+B", 16},
             {"Label14", "Form1", "QLabel", 328, 360, 150, 13, "Ustalenie zakresu dopasowania", 10},
             {"Label15", "Form1", "QLabel", 416, 408, 22, 20, "lub", 16},
-            {"Label16", "Form1", "QLabel", 208, 384, 158, 13, "poprzez podanie numeru  punktu ", 10},
+            {"Label16", "Form1", "QLabel", 208, 384, 158, 13, "poprzez podanie numeru  punktu ",
+             10},
             {"Label17", "Form1", "QLabel", 720, 488, 112, 20, "poziom ufności", 16},
             {"Tabela", "Form1", "app::PointTableView", 26, 144, 143, 281, nullptr, 10},
             {"Panel1", "Form1", "QFrame", 286, 86, 392, 259, nullptr, 10},
@@ -166,10 +162,10 @@ private slots:
         };
         for (const Row& r : rows)
             QTest::newRow(r.name) << r.parent << r.cls << QRect(r.x, r.y, r.w, r.h)
-                                  << (r.caption ? QString::fromUtf8(r.caption) : QString()) << r.font;
+                                  << (r.caption ? QString::fromUtf8(r.caption) : QString())
+                                  << r.font;
     }
-    void everyControlStandsWhereTheDesignPutsIt()
-    {
+    void everyControlStandsWhereTheDesignPutsIt() {
         QFETCH(QString, parent);
         QFETCH(QString, className);
         QFETCH(QRect, geometry);
@@ -202,10 +198,9 @@ private slots:
         QCOMPARE(QFontInfo(w->font()).pixelSize(), fontPixels);
     }
 
-    void tabOrderFollowsTheDesign()
-    {
-        const QStringList expected = {"Tabela", "Button1", "Button2", "plik",      "zapis",
-                                      "Button3", "ilpunk", "ppocz",   "pkon",      "x_pocz",
+    void tabOrderFollowsTheDesign() {
+        const QStringList expected = {"Tabela",  "Button1",   "Button2", "plik",  "zapis",
+                                      "Button3", "ilpunk",    "ppocz",   "pkon",  "x_pocz",
                                       "x_konc",  "CheckBox1", "Button4", "poziom"};
         QStringList chain;
         QWidget* w = child("Tabela");
@@ -218,8 +213,7 @@ private slots:
             QCOMPARE(child(unfocused)->focusPolicy(), Qt::NoFocus);
     }
 
-    void assistiveToolsKnowEachControlByWhatItHolds()
-    {
+    void assistiveToolsKnowEachControlByWhatItHolds() {
         const auto name = [](QWidget* w) {
             return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         };
@@ -235,12 +229,13 @@ private slots:
         QCOMPARE(name(child("Label14")), QStringLiteral("Ustalenie zakresu dopasowania"));
     }
 
-    void tableIsNumberedWithFixedHeadersAndKeepsItOnClicksAndMoves()
-    {
+    void tableIsNumberedWithFixedHeadersAndKeepsItOnClicksAndMoves() {
         auto* view = child<QTableView>("Tabela");
         const auto check = [&] {
-            QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("    x"));
-            QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("    y "));
+            QCOMPARE(view->model()->headerData(0, Qt::Horizontal).toString(),
+                     QStringLiteral("    x"));
+            QCOMPARE(view->model()->headerData(1, Qt::Horizontal).toString(),
+                     QStringLiteral("    y "));
             QCOMPARE(view->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
             QCOMPARE(view->model()->headerData(98, Qt::Vertical).toString(), QStringLiteral("99"));
             QCOMPARE(view->model()->rowCount(), 99);
@@ -265,8 +260,7 @@ private slots:
         QCOMPARE(form->table().cell(2, 2), std::string("4"));
     }
 
-    void aCellBeingEditedIsSeenByACommandAsTypedSoFar()
-    {
+    void aCellBeingEditedIsSeenByACommandAsTypedSoFar() {
         auto* view = child<QTableView>("Tabela");
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -279,8 +273,7 @@ private slots:
         QCOMPARE(form->table().cell(1, 1), std::string("12"));
     }
 
-    void drawReadsTheTableIntoTheStoreAndTheBoxes()
-    {
+    void drawReadsTheTableIntoTheStoreAndTheBoxes() {
         click("Button1"); // an empty table at start: slot 0 is (0, 0)
         QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero."});
         QCOMPARE(text("ilpunk"), QStringLiteral("0"));
@@ -297,18 +290,17 @@ private slots:
         QCOMPARE(text("ppocz"), QStringLiteral("1"));
     }
 
-    void errorsAreShownWithTheFullStopRule()
-    {
+    void errorsAreShownWithTheFullStopRule() {
         typePoint(1, "1", "abc");
         click("Button1");
-        app::runCommand(*errors, "regresja", [] { throw platform::EListError::indexOutOfBounds(-1); });
+        app::runCommand(*errors, "regresja",
+                        [] { throw platform::EListError::indexOutOfBounds(-1); });
         QCOMPARE(errors->shown, (QStringList{"regresja|'abc' is not a valid floating point value.",
                                              "regresja|List index out of bounds (-1)"}));
         QVERIFY(form->isVisible());
     }
 
-    void thePlotIsAnImageThatSurvivesRepaints()
-    {
+    void thePlotIsAnImageThatSurvivesRepaints() {
         typePoint(1, "1", "1");
         typePoint(2, "2", "2");
         typePoint(3, "3", "3");
@@ -334,8 +326,7 @@ private slots:
         QCOMPARE(onScreen.pixel(55, 183) & 0xFFFFFF, 0u);
     }
 
-    void aPressOnThePlotReachesRangePickingWithItsPosition()
-    {
+    void aPressOnThePlotReachesRangePickingWithItsPosition() {
         typePoint(1, "1", "1");
         typePoint(2, "2", "2");
         typePoint(3, "3", "3");
@@ -354,8 +345,7 @@ private slots:
         QCOMPARE(box->image().pixel(154, 100) & 0xFFFFFF, 0x0000FFu);
     }
 
-    void fitShowsItsResultsOnTheWindow()
-    {
+    void fitShowsItsResultsOnTheWindow() {
         points::DecimalSeparator = ',';
         typePoint(1, "1", "2");
         typePoint(2, "2", "4,1");
@@ -381,12 +371,12 @@ private slots:
         points::DecimalSeparator = '.';
     }
 
-    void savedPointsLoadBackIntoTheTable()
-    {
+    void savedPointsLoadBackIntoTheTable() {
         QTemporaryDir folder;
         const std::string file = folder.filePath("punkty").toStdString();
         form->setDialogs(std::make_unique<AnsweringDialog>(file + ".dat"),
-                         std::make_unique<AnsweringDialog>(file), std::make_unique<AnsweringQuestion>());
+                         std::make_unique<AnsweringDialog>(file),
+                         std::make_unique<AnsweringQuestion>());
         typePoint(1, "1.5", "-2");
         typePoint(2, "0.001", "1e20");
         typePoint(3, "3", "7");
@@ -407,8 +397,7 @@ private slots:
         QCOMPARE(text("plik"), QStringLiteral("punkty.dat"));
     }
 
-    void fileDialogsRememberTheirOwnLastName()
-    {
+    void fileDialogsRememberTheirOwnLastName() {
         QTemporaryDir folder;
         const QString name = folder.filePath("dane.dat");
         app::ToolkitFileDialog open(form.get(), app::ToolkitFileDialog::Mode::Open);
@@ -434,8 +423,7 @@ private slots:
         QVERIFY(save.fileName().isEmpty());
     }
 
-    void tableTakesTheClipboardKeys()
-    {
+    void tableTakesTheClipboardKeys() {
         auto* view = child<QTableView>("Tabela");
         view->setFocus();
         QGuiApplication::clipboard()->setText("1,5\t2\r\n3\t4\t9\r\n");
@@ -445,8 +433,9 @@ private slots:
         QCOMPARE(form->table().cell(2, 2), std::string("4"));
         QCOMPARE(form->table().cell(0, 2), std::string("2"));
 
-        view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(1, 1)),
-                                       QItemSelectionModel::ClearAndSelect);
+        view->selectionModel()->select(
+            QItemSelection(view->model()->index(0, 0), view->model()->index(1, 1)),
+            QItemSelectionModel::ClearAndSelect);
         QTest::keySequence(view, QKeySequence::Copy);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1,5\t2\n3\t4\n"));
         QTest::keyClick(view, Qt::Key_Delete);
@@ -455,8 +444,7 @@ private slots:
         QCOMPARE(form->table().cell(0, 1), std::string("1"));
     }
 
-    void aDroppedPointFileLoadsLikeWczytaj()
-    {
+    void aDroppedPointFileLoadsLikeWczytaj() {
         QTemporaryDir folder;
         const QString file = folder.filePath("upuszczony.dat");
         QFile out(file);
@@ -464,14 +452,17 @@ private slots:
         out.write("1 2\r\n3 4\r\n");
         out.close();
         auto* open = new AnsweringDialog(std::nullopt);
-        form->setDialogs(std::unique_ptr<platform::FileDialog>(open), std::make_unique<AnsweringDialog>(std::nullopt),
+        form->setDialogs(std::unique_ptr<platform::FileDialog>(open),
+                         std::make_unique<AnsweringDialog>(std::nullopt),
                          std::make_unique<AnsweringQuestion>());
         const auto drop = [&](const QList<QUrl>& urls) {
             QMimeData data;
             data.setUrls(urls);
-            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
             QApplication::sendEvent(form.get(), &enter);
-            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
             QApplication::sendEvent(form.get(), &dropped);
             return enter.isAccepted();
         };
@@ -486,14 +477,12 @@ private slots:
         QVERIFY(errors->shown.isEmpty());
     }
 
-    void resultsCanBeSelected()
-    {
+    void resultsCanBeSelected() {
         for (const char* name : {"Label8", "Label9", "Label10", "Label11", "Label12", "Label13"})
             QVERIFY(child<QLabel>(name)->textInteractionFlags() & Qt::TextSelectableByMouse);
     }
 
-    void aLocaleChangeTakesTheSeparatorAgain()
-    {
+    void aLocaleChangeTakesTheSeparatorAgain() {
         // The test runs under C.UTF-8, whose separator is ".".
         points::DecimalSeparator = ',';
         QEvent change(QEvent::LocaleChange);
@@ -501,8 +490,7 @@ private slots:
         QCOMPARE(points::DecimalSeparator, '.');
     }
 
-    void theErrorBoxFitsTheScreenWhateverTheMessage_data()
-    {
+    void theErrorBoxFitsTheScreenWhateverTheMessage_data() {
         QTest::addColumn<QString>("message");
         QString block = "'";
         for (int i = 0; i < 500; ++i)
@@ -511,8 +499,7 @@ private slots:
         QTest::newRow("a pasted block") << block + "' is not a valid floating point value.";
         QTest::newRow("one long word") << QString(5000, 'x');
     }
-    void theErrorBoxFitsTheScreenWhateverTheMessage()
-    {
+    void theErrorBoxFitsTheScreenWhateverTheMessage() {
         QFETCH(QString, message);
         const QRect area = form->screen()->availableGeometry();
         QRect box, ok;
@@ -531,8 +518,12 @@ private slots:
         });
         app::MessageBoxErrorDisplay(form.get()).show("regresja", message.toStdString());
         QVERIFY2(area.contains(box), qPrintable(QString("box %1x%2 at %5,%6 on a screen of %3x%4")
-                                                   .arg(box.width()).arg(box.height())
-                                                   .arg(area.width()).arg(area.height()).arg(box.x()).arg(box.y())));
+                                                    .arg(box.width())
+                                                    .arg(box.height())
+                                                    .arg(area.width())
+                                                    .arg(area.height())
+                                                    .arg(box.x())
+                                                    .arg(box.y())));
         QVERIFY(area.contains(ok));
         QVERIFY(okIsDefault);
         QCOMPARE(shown, message); // the whole text, to scroll through and select
@@ -540,8 +531,7 @@ private slots:
             QVERIFY(box.height() < area.height() / 3);
     }
 
-    void tabAndShiftTabLeaveTheTableAlongTheTabOrder()
-    {
+    void tabAndShiftTabLeaveTheTableAlongTheTabOrder() {
         auto* view = child<QTableView>("Tabela");
         const auto index = [&](int row, int col) { return view->model()->index(row, col); };
         view->setFocus();
@@ -572,8 +562,7 @@ private slots:
         QCOMPARE(form->focusWidget(), view);
     }
 
-    void backspaceOpensTheCellsEditorEmptied()
-    {
+    void backspaceOpensTheCellsEditorEmptied() {
         auto* view = child<QTableView>("Tabela");
         form->table().setCell(1, 2, "7,5");
         view->setFocus();
@@ -587,8 +576,7 @@ private slots:
         QCOMPARE(form->table().cell(1, 2), std::string("8"));
     }
 
-    void aBlockPastedIntoAnOpenEditorGoesIntoTheTable()
-    {
+    void aBlockPastedIntoAnOpenEditorGoesIntoTheTable() {
         auto* view = child<QTableView>("Tabela");
         view->setFocus();
         view->setCurrentIndex(view->model()->index(0, 0));
@@ -612,8 +600,7 @@ private slots:
         QVERIFY(errors->shown.isEmpty());
     }
 
-    void aPasteBeyondRow99WritesWhatFitsAndSaysSo()
-    {
+    void aPasteBeyondRow99WritesWhatFitsAndSaysSo() {
         auto* view = child<QTableView>("Tabela");
         QString rows;
         for (int i = 1; i <= 120; ++i)
@@ -627,8 +614,7 @@ private slots:
                                             "pominięto 21 wierszy wklejonego tekstu."});
     }
 
-    void theHeadersUseTheTablesFontWhateverTheSystemFont()
-    {
+    void theHeadersUseTheTablesFontWhateverTheSystemFont() {
         const QFont saved = QApplication::font();
         QFont big = saved;
         big.setPixelSize(20);
@@ -645,26 +631,25 @@ private slots:
         QApplication::setFont(saved);
     }
 
-    void theWindowStaysOnASmallScreen_data()
-    {
+    void theWindowStaysOnASmallScreen_data() {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<QPoint>("place");
-        QTest::newRow("1280 x 900: the design's place") << QRect(0, 0, 1280, 900) << QPoint(250, 101);
+        QTest::newRow("1280 x 900: the design's place")
+            << QRect(0, 0, 1280, 900) << QPoint(250, 101);
         QTest::newRow("1024 x 768: moved left only") << QRect(0, 0, 1024, 768) << QPoint(141, 101);
         QTest::newRow("1024 x 768 under a panel") << QRect(0, 0, 1024, 740) << QPoint(141, 80);
         QTest::newRow("800 x 600: the top left") << QRect(0, 0, 800, 600) << QPoint(0, 0);
         QTest::newRow("800 x 600 beside a panel") << QRect(48, 27, 752, 573) << QPoint(48, 27);
-        QTest::newRow("a second screen on the right") << QRect(1920, 0, 1024, 768) << QPoint(1920, 101);
+        QTest::newRow("a second screen on the right")
+            << QRect(1920, 0, 1024, 768) << QPoint(1920, 101);
     }
-    void theWindowStaysOnASmallScreen()
-    {
+    void theWindowStaysOnASmallScreen() {
         QFETCH(QRect, available);
         QFETCH(QPoint, place);
         QCOMPARE(app::placeOnScreen(available, QSize(883, 660), TForm1::designPosition), place);
     }
 
-    void thePlotStaysReadableOnADarkPalette()
-    {
+    void thePlotStaysReadableOnADarkPalette() {
         const QPalette saved = QApplication::palette();
         QPalette dark = saved;
         for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
@@ -681,14 +666,13 @@ private slots:
             other.table().setCell(2, 2, "3");
             other.Button1Click();
             const QImage image = other.findChild<app::PaintBox*>("rys1")->image();
-            QCOMPARE(image.pixel(5, 5) & 0xFFFFFFu, 0xF0F0F0u); // the light face
+            QCOMPARE(image.pixel(5, 5) & 0xFFFFFFu, 0xF0F0F0u);    // the light face
             QCOMPARE(image.pixel(55, 183) & 0xFFFFFFu, 0x000000u); // a ring of (1, 1)
         }
         QApplication::setPalette(saved);
     }
 
-    void theToolkitSpeaksPolishUnderAPolishLocale()
-    {
+    void theToolkitSpeaksPolishUnderAPolishLocale() {
         QVERIFY(!app::loadToolkitTranslations(QLocale(QLocale::English)));
         QVERIFY(app::loadToolkitTranslations(QLocale(QLocale::Polish, QLocale::Poland)));
         QMessageBox box(QMessageBox::Question, "regresja", "?", QMessageBox::Yes | QMessageBox::No);
@@ -697,7 +681,10 @@ private slots:
         QFileDialog dialog;
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        const QString cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text().remove('&');
+        const QString cancel = dialog.findChild<QDialogButtonBox*>()
+                                   ->button(QDialogButtonBox::Cancel)
+                                   ->text()
+                                   .remove('&');
         for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
             QCoreApplication::removeTranslator(translator);
         QCOMPARE(yes, QStringLiteral("Tak"));
@@ -706,8 +693,7 @@ private slots:
     }
 
     // Three points drawn and fitted, (2, 2.5) off the line of the others.
-    void drawAndFitThreePoints()
-    {
+    void drawAndFitThreePoints() {
         typePoint(1, "1", "1");
         typePoint(2, "3", "3");
         typePoint(3, "2", "2.5");
@@ -716,8 +702,7 @@ private slots:
         click("Button2");
         QVERIFY(errors->shown.isEmpty());
     }
-    QStringList reportEntries(bool enabledOnly)
-    {
+    QStringList reportEntries(bool enabledOnly) {
         QStringList entries;
         for (QAction* action : form->report().menu()->actions())
             if (!enabledOnly || action->isEnabled())
@@ -725,9 +710,9 @@ private slots:
         return entries;
     }
 
-    void theReportMenuOffersWhatTheFitAndThePlotAllow()
-    {
-        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…", "Drukuj…", "Reszty…"};
+    void theReportMenuOffersWhatTheFitAndThePlotAllow() {
+        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…", "Drukuj…",
+                                 "Reszty…"};
         QCOMPARE(reportEntries(false), all);
         QCOMPARE(reportEntries(true), QStringList());
         typePoint(1, "1", "1");
@@ -747,7 +732,8 @@ private slots:
         // The results panel and the plot open it; with picking on, the
         // plot's right button picks instead.
         auto* box = child<app::PaintBox>("rys1");
-        QContextMenuEvent onPlot(QContextMenuEvent::Mouse, QPoint(100, 100), box->mapToGlobal(QPoint(100, 100)));
+        QContextMenuEvent onPlot(QContextMenuEvent::Mouse, QPoint(100, 100),
+                                 box->mapToGlobal(QPoint(100, 100)));
         QApplication::sendEvent(box, &onPlot);
         QCOMPARE(QApplication::activePopupWidget(), form->report().menu());
         form->report().menu()->close();
@@ -758,31 +744,32 @@ private slots:
         QTest::mouseClick(box, Qt::RightButton, {}, QPoint(154, 100));
         QVERIFY(form->rangeMarks().startMark.x == 154);
         auto* label = child<QLabel>("Label11");
-        QContextMenuEvent onResult(QContextMenuEvent::Mouse, QPoint(2, 2), label->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent onResult(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                   label->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(label, &onResult);
         QCOMPARE(QApplication::activePopupWidget(), form->report().menu());
         form->report().menu()->close();
     }
 
-    void copiesTheResultsBlock()
-    {
+    void copiesTheResultsBlock() {
         drawAndFitThreePoints();
         form->report().copyResults->trigger();
         const QString text = QGuiApplication::clipboard()->text();
-        QVERIFY2(text.startsWith("Liczba punktów\t3\nZakres dopasowania (wiersze)\t1\t3\n"), qPrintable(text));
+        QVERIFY2(text.startsWith("Liczba punktów\t3\nZakres dopasowania (wiersze)\t1\t3\n"),
+                 qPrintable(text));
         QVERIFY(text.contains("\n95 %\t12.7062047361747\t"));
         QGuiApplication::clipboard()->clear();
         form->report().copyPlot->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 40), 2 * 241));
     }
 
-    void savesThePlotAsPngSvgAndPdf()
-    {
+    void savesThePlotAsPngSvgAndPdf() {
         drawAndFitThreePoints();
         QTemporaryDir folder;
         const auto saveAs = [&](const QString& name, int scale) {
             const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
-            form->report().setPlotFileChooser([path, scale] { return plot::plotFile(path, scale); });
+            form->report().setPlotFileChooser(
+                [path, scale] { return plot::plotFile(path, scale); });
             form->report().savePlot->trigger();
             return folder.filePath(name);
         };
@@ -817,9 +804,12 @@ private slots:
         // PDF: rendered back, it shows the screen's picture beside its ticks.
         const QString pdf = saveAs("raport.pdf", 1);
         QProcess render;
-        render.start("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, folder.filePath("strona")});
-        QVERIFY2(render.waitForFinished(30000) && render.exitCode() == 0, "pdftoppm (Debian poppler-utils) failed");
-        const QImage page = QImage(folder.filePath("strona.png")).convertToFormat(QImage::Format_RGB32);
+        render.start("pdftoppm",
+                     {"-r", "72", "-png", "-singlefile", pdf, folder.filePath("strona")});
+        QVERIFY2(render.waitForFinished(30000) && render.exitCode() == 0,
+                 "pdftoppm (Debian poppler-utils) failed");
+        const QImage page =
+            QImage(folder.filePath("strona.png")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(page.size(), QSize(364 + 40, 241));
         int differing = 0;
         for (int y = 0; y < 241; ++y)
@@ -827,7 +817,8 @@ private slots:
                 const QColor a(screen.pixel(x, y)), b(page.pixel(x + 40, y));
                 differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 160;
             }
-        QVERIFY2(differing < 364 * 241 / 50, qPrintable(QString::number(differing) + " pixels differ"));
+        QVERIFY2(differing < 364 * 241 / 50,
+                 qPrintable(QString::number(differing) + " pixels differ"));
 
         // A file that cannot be written is reported, and nothing else breaks.
         saveAs("brak/raport.png", 1);
@@ -835,8 +826,7 @@ private slots:
         QVERIFY(errors->shown[0].startsWith("regresja|Nie można zapisać wykresu w pliku"));
     }
 
-    void printsThePlotAndTheResultsOnOnePage()
-    {
+    void printsThePlotAndTheResultsOnOnePage() {
         drawAndFitThreePoints();
         QTemporaryDir folder;
         {
@@ -845,13 +835,14 @@ private slots:
         }
         QProcess text;
         text.start("pdftotext", {folder.filePath("wydruk.pdf"), "-"});
-        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0, "pdftotext (Debian poppler-utils) failed");
+        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0,
+                 "pdftotext (Debian poppler-utils) failed");
         const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(words.contains("Liczba punktów") && words.contains("Przedziały ufności"), qPrintable(words));
+        QVERIFY2(words.contains("Liczba punktów") && words.contains("Przedziały ufności"),
+                 qPrintable(words));
     }
 
-    void theResidualsWindowFollowsEachFit()
-    {
+    void theResidualsWindowFollowsEachFit() {
         drawAndFitThreePoints();
         form->report().residuals->trigger();
         auto* window = form->findChild<app::ResidualsWindow*>();
@@ -861,7 +852,8 @@ private slots:
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->item(2, 1)->text(), QStringLiteral("2"));
         window->copy();
-        QVERIFY(QGuiApplication::clipboard()->text().startsWith("Nr\tx\ty\ty dopasowane\treszta\n1\t1\t1\t"));
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+            "Nr\tx\ty\ty dopasowane\treszta\n1\t1\t1\t"));
         // A later fit over rows 2 to 4 updates it.
         typePoint(4, "4", "4");
         child<QLineEdit>("ppocz")->setText("2");
@@ -872,8 +864,7 @@ private slots:
         window->close();
     }
 
-    void closeEndsTheProgram()
-    {
+    void closeEndsTheProgram() {
         typePoint(1, "1", "1"); // unsaved points ask nothing
         click("Button4");
         QVERIFY(!form->isVisible());

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_access.h"
-#include "points/point_table.h"
 #include "files/file_commands.h"
 #include "files/system_calls.h"
+#include "points/point_table.h"
 
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
@@ -34,15 +34,15 @@ using testing_support::messageOf;
 
 // Runs `body` in a child process (as `user` when given and we are root) and
 // returns what it returned, or a line saying how the child ended.
-std::string inChild(const std::function<std::string()>& body, uid_t user = 0)
-{
+std::string inChild(const std::function<std::string()>& body, uid_t user = 0) {
     int channel[2];
     if (::pipe(channel) != 0)
         return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+        if (user != 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
             ::_exit(3);
         const std::string answer = body();
         [[maybe_unused]] const ssize_t written = ::write(channel[1], answer.data(), answer.size());
@@ -66,8 +66,7 @@ constexpr uid_t nobody = 65534;
 struct FileAccess : ::testing::Test, testing_support::TempFolder {
     ~FileAccess() override { systemCalls() = realSystemCalls(); }
 
-    struct stat info(const std::string& name) const
-    {
+    struct stat info(const std::string& name) const {
         struct stat s {};
         ::lstat(path(name).c_str(), &s);
         return s;
@@ -76,8 +75,7 @@ struct FileAccess : ::testing::Test, testing_support::TempFolder {
 
 } // namespace
 
-TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt)
-{
+TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt) {
     fs::create_directory(path("inny"));
     write(path("inny/dane.dat"), "old");
     fs::create_symlink("inny/dane.dat", path("link.dat"));
@@ -94,12 +92,12 @@ TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt)
     EXPECT_EQ(read(path("inny/nowy.dat")), "created");
     EXPECT_TRUE(fs::is_symlink(path("link2.dat")));
     EXPECT_TRUE(fs::is_symlink(path("wiszacy.dat")));
-    EXPECT_EQ(listing(), (std::vector<std::string>{"inny", "link.dat", "link2.dat", "wiszacy.dat"}));
+    EXPECT_EQ(listing(),
+              (std::vector<std::string>{"inny", "link.dat", "link2.dat", "wiszacy.dat"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(path("inny")), fs::directory_iterator()), 2);
 }
 
-TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup)
-{
+TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup) {
     const bool root = ::geteuid() == 0;
     for (const bool hardLinked : {false, true}) {
         SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
@@ -138,8 +136,7 @@ TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup)
     EXPECT_EQ(info("c.dat").st_mode & 07777, 0644u);
 }
 
-TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs)
-{
+TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make a file of another owner";
     // Root's file that everybody may write, in a folder where nobody may
@@ -165,8 +162,7 @@ TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs)
     EXPECT_EQ(listing(), (std::vector<std::string>{"tajny.dat", "tylko.dat", "wspolny.dat"}));
 }
 
-TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes)
-{
+TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes) {
     std::string polish;
     for (int i = 0; i < 125; ++i)
         polish += "ą";
@@ -175,7 +171,8 @@ TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes)
         EXPECT_EQ(messageOf([&] { replaceFile(path(name), "x"); }), "") << name;
         EXPECT_EQ(read(path(name)), "x");
     }
-    EXPECT_EQ(messageOf([&] { replaceFile(path(std::string(256, 'a')), "x"); }), "Invalid filename");
+    EXPECT_EQ(messageOf([&] { replaceFile(path(std::string(256, 'a')), "x"); }),
+              "Invalid filename");
 
     // A path one byte short of the limit.
     std::string deep = folder.string();
@@ -194,15 +191,13 @@ int stopSignal = -1;
 
 // Stands in for fsync: tells the test that the save has reached its sync and
 // waits there to be killed.
-int stopAtSync(int)
-{
+int stopAtSync(int) {
     [[maybe_unused]] const ssize_t written = ::write(stopSignal, "s", 1);
     for (;;)
         ::pause();
 }
 
-int openWithoutUnnamedFiles(int folder, const char* path, int flags, mode_t mode)
-{
+int openWithoutUnnamedFiles(int folder, const char* path, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -212,8 +207,7 @@ int openWithoutUnnamedFiles(int folder, const char* path, int flags, mode_t mode
 
 } // namespace
 
-TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris)
-{
+TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris) {
     for (const bool unnamedFiles : {true, false}) {
         for (const bool hardLinked : {false, true}) {
             SCOPED_TRACE(std::string(unnamedFiles ? "unnamed" : "named") + " temporary, " +
@@ -264,32 +258,37 @@ TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris)
 
 namespace {
 
-template <int error>
-int failWith()
-{
+template <int error> int failWith() {
     errno = error;
     return -1;
 }
 
-int failingFsync(int) { return failWith<EIO>(); }
-int failingRename(int, const char*, int, const char*) { return failWith<EXDEV>(); }
-int failingLink(int, const char*, int, const char*, int) { return failWith<ENOSPC>(); }
-int failingFchmod(int, mode_t) { return failWith<EIO>(); }
-int failingTruncate(int, off_t) { return failWith<EIO>(); }
-ssize_t failingWrite(int, const void*, size_t)
-{
+int failingFsync(int) {
+    return failWith<EIO>();
+}
+int failingRename(int, const char*, int, const char*) {
+    return failWith<EXDEV>();
+}
+int failingLink(int, const char*, int, const char*, int) {
+    return failWith<ENOSPC>();
+}
+int failingFchmod(int, mode_t) {
+    return failWith<EIO>();
+}
+int failingTruncate(int, off_t) {
+    return failWith<EIO>();
+}
+ssize_t failingWrite(int, const void*, size_t) {
     errno = ENOSPC;
     return -1;
 }
-ssize_t failingPwrite(int, const void*, size_t, off_t)
-{
+ssize_t failingPwrite(int, const void*, size_t, off_t) {
     errno = EIO;
     return -1;
 }
 
 int interruptions = 0;
-ssize_t interruptedWrite(int fd, const void* bytes, size_t size)
-{
+ssize_t interruptedWrite(int fd, const void* bytes, size_t size) {
     if (interruptions++ < 3) {
         errno = EINTR;
         return -1;
@@ -299,8 +298,7 @@ ssize_t interruptedWrite(int fd, const void* bytes, size_t size)
 
 } // namespace
 
-TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas)
-{
+TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas) {
     const struct {
         const char* what;
         bool hardLinked;
@@ -355,8 +353,7 @@ TEST_F(FileAccess, EveryFailingCallLeavesTheOldFileAsItWas)
     EXPECT_EQ(read(path("a.dat")), "new bytes");
 }
 
-TEST_F(FileAccess, ReadsOnlyRegularFilesAndNeverWaits)
-{
+TEST_F(FileAccess, ReadsOnlyRegularFilesAndNeverWaits) {
     ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     fs::create_directory(path("folder"));
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -366,17 +363,18 @@ TEST_F(FileAccess, ReadsOnlyRegularFilesAndNeverWaits)
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     socketPath.copy(address.sun_path, socketPath.size());
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    for (const std::string& special : {path("fifo"), path("folder"), path("sock"), std::string("/dev/zero")}) {
+    for (const std::string& special :
+         {path("fifo"), path("folder"), path("sock"), std::string("/dev/zero")}) {
         int pieces = 0;
-        EXPECT_EQ(messageOf([&] { readFile(special, [&](std::string_view) { return ++pieces, true; }); }),
-                  "Nie można wczytać „" + ExtractFileName(special) + "”: to nie jest zwykły plik");
+        EXPECT_EQ(
+            messageOf([&] { readFile(special, [&](std::string_view) { return ++pieces, true; }); }),
+            "Nie można wczytać „" + ExtractFileName(special) + "”: to nie jest zwykły plik");
         EXPECT_EQ(pieces, 0);
     }
     ::close(sock);
 }
 
-TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize)
-{
+TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize) {
     // 256 MiB of nothing after one point: a sparse file.
     write(path("wielki.dat"), "1 2\r\n");
     ASSERT_EQ(::truncate(path("wielki.dat").c_str(), 256L << 20), 0);
@@ -386,9 +384,12 @@ TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize)
         testing_support::FakeTextBox ilpunk, pkon, plik;
         rusage before{}, after{};
         ::getrusage(RUSAGE_SELF, &before);
-        const std::string message = messageOf([&] { loadPointFile(path("wielki.dat"), {store, table, ilpunk, pkon, plik}); });
+        const std::string message = messageOf([&] {
+            loadPointFile(path("wielki.dat"), {store, table, ilpunk, pkon, plik});
+        });
         ::getrusage(RUSAGE_SELF, &after);
-        return message + "|" + ilpunk.value + "|" + std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
+        return message + "|" + ilpunk.value + "|" +
+               std::to_string((after.ru_maxrss - before.ru_maxrss) / 1024);
     });
     const auto bar = answer.rfind('|');
     ASSERT_NE(bar, std::string::npos) << answer;

@@ -38,13 +38,11 @@ struct PointFiles : ::testing::Test, testing_support::TempFolder {
     static std::string contents(const std::string& file) { return readWholeFile(file); }
     std::vector<std::string> folderListing() const { return listing(); }
 
-    std::string save(const std::optional<std::string>& chosen)
-    {
+    std::string save(const std::optional<std::string>& chosen) {
         saveDialog.answer = chosen;
         return messageOf([&] { savePoints({saveDialog, question, store, ilpunk}); });
     }
-    std::string load(const std::optional<std::string>& chosen)
-    {
+    std::string load(const std::optional<std::string>& chosen) {
         openDialog.answer = chosen;
         return messageOf([&] { loadPoints(openDialog, {store, table, ilpunk, pkon, plik}); });
     }
@@ -60,8 +58,7 @@ const std::string zeroLine = " 0.00000000000000E+0000   0.00000000000000E+0000\r
 
 } // namespace
 
-TEST_F(PointFiles, SavingRightAfterStartWritesAHundredZeroLines)
-{
+TEST_F(PointFiles, SavingRightAfterStartWritesAHundredZeroLines) {
     ASSERT_EQ(save(path("punkty")), "");
     std::string expected;
     for (int i = 0; i < 100; ++i)
@@ -70,33 +67,35 @@ TEST_F(PointFiles, SavingRightAfterStartWritesAHundredZeroLines)
     EXPECT_TRUE(question.asked.empty()); // nothing to replace
 }
 
-TEST_F(PointFiles, SavesAsManySlotsAsIlpunkSays)
-{
+TEST_F(PointFiles, SavesAsManySlotsAsIlpunkSays) {
     store.xs[0] = 1;
     store.ys[0] = -2.5;
     store.xs[1] = 7; // beyond the count
     for (const auto& [count, bytes] : std::vector<std::pair<std::string, std::string>>{
-             {"1", " 1.00000000000000E+0000  -2.50000000000000E+0000\r\n"}, {"0", ""}, {"-3", ""}}) {
+             {"1", " 1.00000000000000E+0000  -2.50000000000000E+0000\r\n"},
+             {"0", ""},
+             {"-3", ""}}) {
         ilpunk.value = count;
         ASSERT_EQ(save(path("n" + count)), "");
         EXPECT_EQ(contents(path("n" + count + ".dat")), bytes) << count;
     }
 }
 
-TEST_F(PointFiles, AppendsDatOnlyWhenTheNameLacksIt)
-{
+TEST_F(PointFiles, AppendsDatOnlyWhenTheNameLacksIt) {
     ilpunk.value = "1";
-    for (const auto& [chosen, written] : std::vector<std::pair<std::string, std::string>>{
-             {"punkty", "punkty.dat"}, {"dane.dat", "dane.dat"}, {"WYNIK.DAT", "WYNIK.DAT"},
-             {"a.dat.txt", "a.dat.txt.dat"}}) {
+    for (const auto& [chosen, written] :
+         std::vector<std::pair<std::string, std::string>>{{"punkty", "punkty.dat"},
+                                                          {"dane.dat", "dane.dat"},
+                                                          {"WYNIK.DAT", "WYNIK.DAT"},
+                                                          {"a.dat.txt", "a.dat.txt.dat"}}) {
         ASSERT_EQ(save(path(chosen)), "");
         EXPECT_TRUE(fs::exists(path(written))) << chosen;
     }
-    EXPECT_EQ(folderListing(), (std::vector<std::string>{"WYNIK.DAT", "a.dat.txt.dat", "dane.dat", "punkty.dat"}));
+    EXPECT_EQ(folderListing(),
+              (std::vector<std::string>{"WYNIK.DAT", "a.dat.txt.dat", "dane.dat", "punkty.dat"}));
 }
 
-TEST_F(PointFiles, ACancelledDialogOrABadCountTouchesNoFile)
-{
+TEST_F(PointFiles, ACancelledDialogOrABadCountTouchesNoFile) {
     write(path("stary.dat"), "old");
     EXPECT_EQ(save(std::nullopt), "");
     ilpunk.value = "sto";
@@ -108,8 +107,7 @@ TEST_F(PointFiles, ACancelledDialogOrABadCountTouchesNoFile)
     EXPECT_TRUE(question.asked.empty());
 }
 
-TEST_F(PointFiles, AsksBeforeReplacingAnExistingFileNamingTheFileWritten)
-{
+TEST_F(PointFiles, AsksBeforeReplacingAnExistingFileNamingTheFileWritten) {
     write(path("punkty.dat"), "old");
     ilpunk.value = "1";
     question.yes = false;
@@ -124,8 +122,7 @@ TEST_F(PointFiles, AsksBeforeReplacingAnExistingFileNamingTheFileWritten)
     EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
 }
 
-TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
-{
+TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(save(path("brak/punkty")), "Invalid filename");
 
     write(path("punkty.dat"), "old");
@@ -143,8 +140,7 @@ TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
 }
 
-TEST_F(PointFiles, LoadsIntoTheStoreTheTableAndTheBoxes)
-{
+TEST_F(PointFiles, LoadsIntoTheStoreTheTableAndTheBoxes) {
     points::DecimalSeparator = ',';
     for (int r = 1; r <= 10; ++r) {
         table.setCell(1, r, "old");
@@ -176,8 +172,7 @@ TEST_F(PointFiles, LoadsIntoTheStoreTheTableAndTheBoxes)
     EXPECT_EQ(table.cell(1, 1), "1");
 }
 
-TEST_F(PointFiles, AFailedLoadChangesNothing)
-{
+TEST_F(PointFiles, AFailedLoadChangesNothing) {
     table.setCell(1, 1, "9");
     store.xs[0] = 9;
     write(path("zly.dat"), "1 2\r\n3 4\r\n5\r\n");
@@ -194,7 +189,8 @@ TEST_F(PointFiles, AFailedLoadChangesNothing)
         {path("duzy.dat"), "Plik ma więcej niż 120 punktów, więcej niż program może wczytać"},
         {path("brak.dat"), "File not found"},
         {path("brak/plik.dat"), "Invalid filename"},
-        {folder.string(), "Nie można wczytać „" + folder.filename().string() + "”: to nie jest zwykły plik"},
+        {folder.string(),
+         "Nie można wczytać „" + folder.filename().string() + "”: to nie jest zwykły plik"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(load(c.file), c.message) << c.file;
@@ -208,8 +204,7 @@ TEST_F(PointFiles, AFailedLoadChangesNothing)
     EXPECT_EQ(ilpunk.value, "100");
 }
 
-TEST_F(PointFiles, PointsBeyondRow99GoIntoTheStoreOnly)
-{
+TEST_F(PointFiles, PointsBeyondRow99GoIntoTheStoreOnly) {
     std::string bytes;
     for (int i = 1; i <= 110; ++i)
         bytes += std::to_string(i) + " 0\r\n";
@@ -220,10 +215,15 @@ TEST_F(PointFiles, PointsBeyondRow99GoIntoTheStoreOnly)
     EXPECT_EQ(table.cell(1, 99), "99");
 }
 
-TEST_F(PointFiles, ASavedFileLoadsBackAndSavesToTheSameBytes)
-{
-    const double values[] = {-0.0, 1e-300, 1.7976931348623157e308, 0.1, 0.123456789012345,
-                             0.12345678901234567, -4.5e-321, 987654321.125};
+TEST_F(PointFiles, ASavedFileLoadsBackAndSavesToTheSameBytes) {
+    const double values[] = {-0.0,
+                             1e-300,
+                             1.7976931348623157e308,
+                             0.1,
+                             0.123456789012345,
+                             0.12345678901234567,
+                             -4.5e-321,
+                             987654321.125};
     for (int i = 0; i < 8; ++i) {
         store.xs[i] = values[i];
         store.ys[i] = -values[7 - i];
@@ -237,8 +237,7 @@ TEST_F(PointFiles, ASavedFileLoadsBackAndSavesToTheSameBytes)
     EXPECT_EQ(contents(path("b.dat")), contents(path("a.dat")));
 }
 
-TEST(FileError, ChoosesTheMessageByTheSystemsError)
-{
+TEST(FileError, ChoosesTheMessageByTheSystemsError) {
     const struct {
         int error;
         bool creating;

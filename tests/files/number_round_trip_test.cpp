@@ -15,11 +15,18 @@
 
 namespace {
 
-std::vector<double> awkwardDoubles()
-{
+std::vector<double> awkwardDoubles() {
     std::mt19937_64 random(20261222);
-    std::vector<double> values = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN,
-                                  std::nextafter(DBL_MAX, 0.0), 1e15, 999999999999999.0, 0.0001};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  DBL_MAX,
+                                  -DBL_MAX,
+                                  DBL_MIN,
+                                  DBL_TRUE_MIN,
+                                  std::nextafter(DBL_MAX, 0.0),
+                                  1e15,
+                                  999999999999999.0,
+                                  0.0001};
     std::uniform_int_distribution<std::uint64_t> bits;
     std::uniform_real_distribution<double> unit(-1, 1);
     std::uniform_int_distribution<int> exponent(-330, 310);
@@ -29,7 +36,8 @@ std::vector<double> awkwardDoubles()
         if (std::isfinite(pattern))
             values.push_back(pattern);
         values.push_back(std::bit_cast<double>(bits(random) & 0x800FFFFFFFFFFFFFull)); // subnormal
-        if (const double scaled = unit(random) * std::pow(10.0, exponent(random)); std::isfinite(scaled))
+        if (const double scaled = unit(random) * std::pow(10.0, exponent(random));
+            std::isfinite(scaled))
             values.push_back(scaled);
         values.push_back(std::nextafter(DBL_MAX, 0.0) * unit(random) * 1e-3 * (i % 1000));
     }
@@ -38,8 +46,7 @@ std::vector<double> awkwardDoubles()
 
 } // namespace
 
-TEST(NumberRoundTrip, FileFieldsReadBackToTheSameField)
-{
+TEST(NumberRoundTrip, FileFieldsReadBackToTheSameField) {
     for (const double v : awkwardDoubles()) {
         const std::string field = files::FloatToFileText(v);
         ASSERT_EQ(field.size(), 23u) << field;
@@ -49,8 +56,7 @@ TEST(NumberRoundTrip, FileFieldsReadBackToTheSameField)
     }
 }
 
-TEST(NumberRoundTrip, GeneralTextsReadBackToTheSameTextUnderBothSeparators)
-{
+TEST(NumberRoundTrip, GeneralTextsReadBackToTheSameTextUnderBothSeparators) {
     for (const double v : awkwardDoubles())
         for (const char separator : {',', '.'}) {
             const std::string text = points::FloatToStr(v, separator);

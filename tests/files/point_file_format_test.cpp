@@ -10,8 +10,7 @@
 
 using namespace files;
 
-TEST(FloatToFileText, WritesTwentyThreeCharactersInScientificForm)
-{
+TEST(FloatToFileText, WritesTwentyThreeCharactersInScientificForm) {
     const struct {
         double value;
         const char* field;
@@ -35,8 +34,7 @@ TEST(FloatToFileText, WritesTwentyThreeCharactersInScientificForm)
         EXPECT_EQ(FloatToFileText(c.value), c.field);
 }
 
-TEST(PointFileText, WritesFiftyByteLinesInStoreOrder)
-{
+TEST(PointFileText, WritesFiftyByteLinesInStoreOrder) {
     points::PointStore store;
     store.xs[0] = 1;
     store.ys[0] = -2.5;
@@ -48,8 +46,7 @@ TEST(PointFileText, WritesFiftyByteLinesInStoreOrder)
     EXPECT_EQ(pointFileText(store, -3), "");
 }
 
-TEST(PointFile, AWrittenFieldLoadsAndSavesToTheSameBytes)
-{
+TEST(PointFile, AWrittenFieldLoadsAndSavesToTheSameBytes) {
     for (const double v : {-0.0, 1e-300, 1e-320, DBL_MAX, -DBL_MAX, 0.1, 0.123456789012345,
                            0.12345678901234567, 2.0 / 3, 123456789.987654321, -7e-5, DBL_MIN}) {
         const std::string field = FloatToFileText(v);
@@ -59,20 +56,34 @@ TEST(PointFile, AWrittenFieldLoadsAndSavesToTheSameBytes)
     }
 }
 
-TEST(ReadFileReal, AcceptsTheFileTokenGrammarOnly)
-{
+TEST(ReadFileReal, AcceptsTheFileTokenGrammarOnly) {
     const struct {
         const char* token;
         std::optional<double> value;
     } cases[] = {
-        {"1", 1},          {"+1.5", 1.5},   {"-2.50000000000000E+0000", -2.5},
-        {"1.", 1},         {".5", 0.5},     {".", 0},
-        {"E5", 0},         {"-E5", 0},      {"007", 7},
-        {"1e-400", 0},     {"1e+0002", 100},
-        {"-", std::nullopt}, {"+", std::nullopt}, {"1,5", std::nullopt},
-        {"1,000", std::nullopt}, {"0x10", std::nullopt}, {"INF", std::nullopt},
-        {"nan", std::nullopt},   {"1e", std::nullopt},   {"1e+", std::nullopt},
-        {"1.2.3", std::nullopt}, {"--1", std::nullopt},  {"1e5.0", std::nullopt},
+        {"1", 1},
+        {"+1.5", 1.5},
+        {"-2.50000000000000E+0000", -2.5},
+        {"1.", 1},
+        {".5", 0.5},
+        {".", 0},
+        {"E5", 0},
+        {"-E5", 0},
+        {"007", 7},
+        {"1e-400", 0},
+        {"1e+0002", 100},
+        {"-", std::nullopt},
+        {"+", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1,000", std::nullopt},
+        {"0x10", std::nullopt},
+        {"INF", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e+", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"--1", std::nullopt},
+        {"1e5.0", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadFileReal(c.token), c.value) << c.token;
@@ -84,8 +95,7 @@ TEST(ReadFileReal, AcceptsTheFileTokenGrammarOnly)
     EXPECT_EQ(ReadFileReal("1e-99999999999999999999"), 0.0);
 }
 
-TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds)
-{
+TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds) {
     using P = std::vector<std::pair<double, double>>;
     const struct {
         const char* what;
@@ -100,9 +110,16 @@ TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds)
         {"blanks after the last line add no point", "1 2\r\n   ", {{1, 2}}},
         {"empty lines between points", "1 2\r\n\r\n \t\r\n3 4\r\n", {{1, 2}, {3, 4}}},
         {"numbers after the second are ignored", "1 2 3 x\r\n", {{1, 2}}},
-        {"Ctrl-Z ends the file", "1 2\r\n\x1a" "3 4\r\n", {{1, 2}}},
+        {"Ctrl-Z ends the file",
+         "1 2\r\n\x1a"
+         "3 4\r\n",
+         {{1, 2}}},
         {"Ctrl-Z within a line", "1 2\x1a 9\r\n", {{1, 2}}},
-        {"NUL bytes separate like blanks", std::string("1\0" "2\r\n", 5), {{1, 2}}},
+        {"NUL bytes separate like blanks",
+         std::string("1\0"
+                     "2\r\n",
+                     5),
+         {{1, 2}}},
         {"an empty file", "", {}},
         {"a long token is one number", "1." + std::string(80, '0') + " 2\r\n", {{1, 2}}},
         {"a saved line", " 1.00000000000000E-0001   1.25000000000000E+0001\r\n", {{0.1, 12.5}}},
@@ -122,8 +139,7 @@ TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds)
     }
 }
 
-TEST(ReadPointFile, ReadsATokenOfAnyLengthAsAShortOneOfTheSameValue)
-{
+TEST(ReadPointFile, ReadsATokenOfAnyLengthAsAShortOneOfTheSameValue) {
     const std::string zeros(10'000'000, '0');
     const struct {
         const char* what;
@@ -134,7 +150,8 @@ TEST(ReadPointFile, ReadsATokenOfAnyLengthAsAShortOneOfTheSameValue)
         {"ten million digits before it", "1" + zeros + "e-10000000", 1.0},
         {"scaled beyond the double range", "0." + zeros + "1e10000400", std::nullopt},
         {"scaled below it", "1" + zeros + "e-10000400", 0.0},
-        {"an exponent beyond every count", "0." + zeros + "1e" + std::string(30, '9'), std::nullopt},
+        {"an exponent beyond every count", "0." + zeros + "1e" + std::string(30, '9'),
+         std::nullopt},
         // 2^53 + 1 lies halfway between two doubles: the tie goes to the
         // even one, and any later non-zero digit, however far, decides it.
         {"a tie", "9007199254740993." + zeros, 9007199254740992.0},
@@ -160,8 +177,7 @@ TEST(ReadPointFile, ReadsATokenOfAnyLengthAsAShortOneOfTheSameValue)
     }
 }
 
-TEST(ReadPointFile, RejectsMalformedLinesWithTheirMessage)
-{
+TEST(ReadPointFile, RejectsMalformedLinesWithTheirMessage) {
     const struct {
         const char* what;
         std::string bytes;
@@ -171,7 +187,10 @@ TEST(ReadPointFile, RejectsMalformedLinesWithTheirMessage)
         {"one number on the last line", "1 2\r\n3", "Invalid numeric input"},
         {"a decimal comma", "1,5 2\r\n", "Invalid numeric input"},
         {"a header line", "x y\r\n1 2\r\n", "Invalid numeric input"},
-        {"a byte-order mark", "\xEF\xBB\xBF" "1 2\r\n", "Invalid numeric input"},
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "1 2\r\n",
+         "Invalid numeric input"},
         {"a bad y", "1 2\r\n3 y\r\n", "Invalid numeric input"},
         {"an overflow", "1 2\r\n1e400 2\r\n", "Floating point overflow"},
     };
@@ -185,8 +204,7 @@ TEST(ReadPointFile, RejectsMalformedLinesWithTheirMessage)
     }
 }
 
-TEST(ReadPointFile, HoldsAtMostAsManyPointsAsTheStore)
-{
+TEST(ReadPointFile, HoldsAtMostAsManyPointsAsTheStore) {
     std::string bytes;
     for (int i = 0; i < 120; ++i)
         bytes += std::to_string(i) + " 1\r\n";

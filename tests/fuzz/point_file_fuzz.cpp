@@ -5,11 +5,11 @@
 // disk hands it over, a file loads exactly as read whole.
 
 #include "files/file_commands.h"
-#include "points/point_table.h"
 #include "files/point_file_format.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
 #include "points/conversions.h"
+#include "points/point_table.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,8 +25,7 @@ struct Box : platform::TextBox {
 };
 
 struct State {
-    State()
-    {
+    State() {
         for (int i = 0; i < points::PointStore::capacity; ++i) {
             store.xs[i] = i + 0.5;
             store.ys[i] = -i;
@@ -34,8 +33,7 @@ struct State {
         for (int r = 1; r < 100; ++r)
             table.setCell(1, r, "old" + std::to_string(r));
     }
-    bool operator==(const State& o) const
-    {
+    bool operator==(const State& o) const {
         for (int r = 0; r < 100; ++r)
             for (int c = 0; c < 3; ++c)
                 if (table.cell(c, r) != o.table.cell(c, r))
@@ -49,9 +47,7 @@ struct State {
 };
 
 // The points or the failure's message.
-template <typename Read>
-std::string outcome(Read read)
-{
+template <typename Read> std::string outcome(Read read) {
     try {
         const files::FilePoints points = read();
         std::string text;
@@ -65,14 +61,14 @@ std::string outcome(Read read)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t piece = 1 + size % 13;
     const std::string whole = outcome([&] { return files::readPointFile(bytes); });
     const std::string inPieces = outcome([&] {
         files::PointFileReader reader;
-        for (std::size_t at = 0; at < bytes.size() && reader.feed(bytes.substr(at, piece)); at += piece) {
+        for (std::size_t at = 0; at < bytes.size() && reader.feed(bytes.substr(at, piece));
+             at += piece) {
         }
         return reader.finish();
     });
@@ -82,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     State state;
     const State before;
     try {
-        files::loadPointBytes(bytes, "f.dat", {state.store, state.table, state.ilpunk, state.pkon, state.plik});
+        files::loadPointBytes(bytes, "f.dat",
+                              {state.store, state.table, state.ilpunk, state.pkon, state.plik});
     } catch (const platform::EInOutError&) {
         if (!(state == before))
             std::abort();

@@ -6,8 +6,7 @@
 
 using namespace platform;
 
-TEST(ErrorDisplayText, AppendsFullStopOnlyAfterCharactersAboveTheFullStop)
-{
+TEST(ErrorDisplayText, AppendsFullStopOnlyAfterCharactersAboveTheFullStop) {
     struct Case {
         std::string message, shown;
     } cases[] = {
@@ -26,9 +25,9 @@ TEST(ErrorDisplayText, AppendsFullStopOnlyAfterCharactersAboveTheFullStop)
         EXPECT_EQ(errorDisplayText(c.message), c.shown) << c.message;
 }
 
-TEST(ErrorMessages, AreTheRunTimesTexts)
-{
-    EXPECT_EQ(EConvertError::invalidFloat("  7 ").message(), "'  7 ' is not a valid floating point value");
+TEST(ErrorMessages, AreTheRunTimesTexts) {
+    EXPECT_EQ(EConvertError::invalidFloat("  7 ").message(),
+              "'  7 ' is not a valid floating point value");
     EXPECT_EQ(EConvertError::invalidInteger("5.0").message(), "'5.0' is not a valid integer value");
     EXPECT_EQ(EListError::indexOutOfBounds(-2).message(), "List index out of bounds (-2)");
     EXPECT_EQ(EOverflow().message(), "Floating point overflow");
@@ -36,8 +35,7 @@ TEST(ErrorMessages, AreTheRunTimesTexts)
     EXPECT_EQ(EInvalidOp().message(), "Invalid floating point operation");
 }
 
-TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstFullStopWithLaterLettersLowered)
-{
+TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstFullStopWithLaterLettersLowered) {
     EXPECT_EQ(applicationTitle("/opt/x/MYTOOL.EXE"), "Mytool");
     EXPECT_EQ(applicationTitle("/usr/bin/regresja"), "regresja");
     EXPECT_EQ(applicationTitle("Regresja.v2.bin"), "Regresja");

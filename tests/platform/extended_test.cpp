@@ -9,8 +9,7 @@
 
 using namespace platform;
 
-TEST(StoreDouble, RoundsToNearestAndRaisesOverflowOnlyBeyondTheDoubleRange)
-{
+TEST(StoreDouble, RoundsToNearestAndRaisesOverflowOnlyBeyondTheDoubleRange) {
     EXPECT_EQ(storeDouble(0.1L), 0.1);
     EXPECT_EQ(storeDouble(Extended(DBL_MAX)), DBL_MAX);
     // Just below the midpoint to 2^1024 still rounds down to DBL_MAX.
@@ -22,8 +21,7 @@ TEST(StoreDouble, RoundsToNearestAndRaisesOverflowOnlyBeyondTheDoubleRange)
     EXPECT_EQ(storeDouble(Extended(DBL_TRUE_MIN)), DBL_TRUE_MIN);
 }
 
-TEST(Divide, DistinguishesZeroOverZeroFromDivisionByZero)
-{
+TEST(Divide, DistinguishesZeroOverZeroFromDivisionByZero) {
     EXPECT_EQ(divide(243, 2.5L), 97.2L);
     EXPECT_THROW(divide(0, 0), EInvalidOp);
     EXPECT_THROW(divide(-0.0L, 0), EInvalidOp);
@@ -32,20 +30,20 @@ TEST(Divide, DistinguishesZeroOverZeroFromDivisionByZero)
     EXPECT_THROW(divide(LDBL_MAX, 0.5L), EOverflow);
 }
 
-TEST(SquareRoot, RejectsNegativeArguments)
-{
+TEST(SquareRoot, RejectsNegativeArguments) {
     EXPECT_EQ(squareRoot(6.25L), 2.5L);
     EXPECT_TRUE(std::signbit(squareRoot(-0.0L)));
     EXPECT_THROW(squareRoot(-1e-4000L), EInvalidOp);
 }
 
-TEST(RoundToInt64, SendsHalvesToTheEvenNeighbour)
-{
+TEST(RoundToInt64, SendsHalvesToTheEvenNeighbour) {
     struct Case {
         Extended value;
         std::int64_t rounded;
-    } cases[] = {{40.5L, 40}, {41.5L, 42}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4},
-                 {19.44L, 19}, {0.5000000001L, 1}, {-9223372036854775807.0L, -9223372036854775807LL}};
+    } cases[] = {
+        {40.5L, 40},  {41.5L, 42},        {2.5L, 2},
+        {3.5L, 4},    {-2.5L, -2},        {-3.5L, -4},
+        {19.44L, 19}, {0.5000000001L, 1}, {-9223372036854775807.0L, -9223372036854775807LL}};
     for (const auto& c : cases)
         EXPECT_EQ(roundToInt64(c.value), c.rounded) << static_cast<double>(c.value);
     EXPECT_EQ(roundToInt64(-9223372036854775808.0L), INT64_MIN);
@@ -53,8 +51,7 @@ TEST(RoundToInt64, SendsHalvesToTheEvenNeighbour)
     EXPECT_THROW(roundToInt64(-9223372036854777856.0L), EInvalidOp);
 }
 
-TEST(PixelCoordinate, OffsetsFromTheOriginAndSaturatesTo32Bits)
-{
+TEST(PixelCoordinate, OffsetsFromTheOriginAndSaturatesTo32Bits) {
     EXPECT_EQ(pixelCoordinate(37, +1, 19.44L), 56);
     EXPECT_EQ(pixelCoordinate(200, -1, 14.876L), 185);
     EXPECT_EQ(pixelCoordinate(37, +1, 1e15L), INT32_MAX);

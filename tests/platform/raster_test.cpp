@@ -18,13 +18,14 @@ namespace {
 struct Picture {
     Picture(int w, int h) : w(w), h(h), px(std::size_t(w) * h, 0) {}
     PixelBuffer buffer() { return {px.data(), w, h, w}; }
-    std::vector<std::string> rows() const
-    {
+    std::vector<std::string> rows() const {
         std::vector<std::string> out;
         for (int y = 0; y < h; ++y) {
             std::string row;
             for (int x = 0; x < w; ++x)
-                row += px[std::size_t(y) * w + x] == 0 ? '.' : px[std::size_t(y) * w + x] == 1 ? '#' : 'o';
+                row += px[std::size_t(y) * w + x] == 0   ? '.'
+                       : px[std::size_t(y) * w + x] == 1 ? '#'
+                                                         : 'o';
             out.push_back(row);
         }
         return out;
@@ -35,24 +36,21 @@ struct Picture {
 
 } // namespace
 
-TEST(DrawLine, DrawsTheStartPixelButNotTheEndPixel)
-{
+TEST(DrawLine, DrawsTheStartPixelButNotTheEndPixel) {
     Picture p(6, 4);
     drawLine(p.buffer(), 0, 0, 5, 0, 1);
     drawLine(p.buffer(), 0, 3, 0, 1, 1);
     EXPECT_EQ(p.rows(), (std::vector<std::string>{"#####.", "......", "#.....", "#....."}));
 }
 
-TEST(DrawLine, StepsAlongTheMajorAxisAndDrawsNothingForAPoint)
-{
+TEST(DrawLine, StepsAlongTheMajorAxisAndDrawsNothingForAPoint) {
     Picture p(5, 3);
     drawLine(p.buffer(), 0, 0, 4, 2, 1);
     drawLine(p.buffer(), 4, 0, 4, 0, 1);
     EXPECT_EQ(p.rows(), (std::vector<std::string>{"#....", ".##..", "...#."}));
 }
 
-TEST(DrawLine, ClipsFarAwayEndsToTheSamePixelsAsANearbyLine)
-{
+TEST(DrawLine, ClipsFarAwayEndsToTheSamePixelsAsANearbyLine) {
     // A horizontal line from far left to far right crosses the whole buffer.
     Picture far(4, 2);
     drawLine(far.buffer(), -2000000000, 1, 2000000000, 1, 1);
@@ -65,23 +63,20 @@ TEST(DrawLine, ClipsFarAwayEndsToTheSamePixelsAsANearbyLine)
     EXPECT_EQ(a.rows(), b.rows());
 }
 
-TEST(DrawEllipse, AFourPixelBoxGivesARingAroundAFilledCentre)
-{
+TEST(DrawEllipse, AFourPixelBoxGivesARingAroundAFilledCentre) {
     Picture p(6, 6);
     drawEllipse(p.buffer(), 1, 1, 5, 5, 1, 2);
-    EXPECT_EQ(p.rows(),
-              (std::vector<std::string>{"......", "..##..", ".#oo#.", ".#oo#.", "..##..", "......"}));
+    EXPECT_EQ(p.rows(), (std::vector<std::string>{"......", "..##..", ".#oo#.", ".#oo#.", "..##..",
+                                                  "......"}));
 }
 
-TEST(DrawEllipse, IsClippedAtTheBufferEdges)
-{
+TEST(DrawEllipse, IsClippedAtTheBufferEdges) {
     Picture p(3, 3);
     drawEllipse(p.buffer(), -2, -2, 2, 2, 1, 2);
     EXPECT_EQ(p.rows(), (std::vector<std::string>{"o#.", "#..", "..."}));
 }
 
-TEST(ImageCanvas, KeepsPenAndPositionAndRefreshClearsToTheButtonFace)
-{
+TEST(ImageCanvas, KeepsPenAndPositionAndRefreshClearsToTheButtonFace) {
     ImageCanvas canvas(10, 10, "MS Sans Serif", Palette{0x123456, 0});
     EXPECT_EQ(canvas.pixel(3, 3), 0x123456u);
     canvas.setPenColor(clRed);
@@ -100,8 +95,7 @@ TEST(ImageCanvas, KeepsPenAndPositionAndRefreshClearsToTheButtonFace)
     EXPECT_EQ(canvas.penColor(), clRed); // the pen survives the clearing
 }
 
-TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas)
-{
+TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas) {
     testing_support::RecordingCanvas screen, file;
     platform::ReplayableCanvas canvas(screen);
     canvas.MoveTo(1, 1); // before the Refresh: not part of the picture
@@ -117,6 +111,7 @@ TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas)
     canvas.replay(file);
     // The screen got every call; the file the picture since the Refresh.
     ASSERT_EQ(screen.calls.size(), 7u);
-    EXPECT_EQ(std::vector<testing_support::DrawCall>(screen.calls.begin() + 1, screen.calls.end()), file.calls);
+    EXPECT_EQ(std::vector<testing_support::DrawCall>(screen.calls.begin() + 1, screen.calls.end()),
+              file.calls);
     EXPECT_EQ(file.pen, platform::clRed);
 }

@@ -13,16 +13,14 @@ using namespace plot;
 namespace {
 
 // The frame a draw leaves for data from x0..x1 and y0..y1.
-PlotFrame frameFor(double x0, double x1, double y0, double y1)
-{
+PlotFrame frameFor(double x0, double x1, double y0, double y1) {
     PlotFrame f{37, 280, 20, 200, x0, y0, 0, 0};
     f.xScale = (f.right - f.left) / (x1 - x0);
     f.yScale = (f.bottom - f.top) / (y1 - y0);
     return f;
 }
 
-bool niceStep(double step)
-{
+bool niceStep(double step) {
     const double magnitude = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
     const double m = step / magnitude;
     return std::fabs(m - 1) < 1e-9 || std::fabs(m - 2) < 1e-9 || std::fabs(m - 5) < 1e-9;
@@ -30,15 +28,17 @@ bool niceStep(double step)
 
 } // namespace
 
-TEST(AxisTicks, TakeNiceStepsThatNeverOverlap)
-{
+TEST(AxisTicks, TakeNiceStepsThatNeverOverlap) {
     const struct {
         const char* what;
         double x0, x1, y0, y1;
     } cases[] = {
-        {"unit ranges", 0, 1, 0, 1},           {"small", 1e-9, 3e-9, -2e-7, 5e-7},
-        {"large", 0, 7.5e12, 1e20, 4e20},      {"negative", -350, -20, -9, -1},
-        {"offset", 1.7e9, 1.7e9 + 10, 1e3, 1e3 + 0.5}, {"across zero", -3.3, 4.4, -1000, 250},
+        {"unit ranges", 0, 1, 0, 1},
+        {"small", 1e-9, 3e-9, -2e-7, 5e-7},
+        {"large", 0, 7.5e12, 1e20, 4e20},
+        {"negative", -350, -20, -9, -1},
+        {"offset", 1.7e9, 1.7e9 + 10, 1e3, 1e3 + 0.5},
+        {"across zero", -3.3, 4.4, -1000, 250},
     };
     for (const auto& c : cases) {
         const PlotFrame f = frameFor(c.x0, c.x1, c.y0, c.y1);
@@ -76,8 +76,7 @@ TEST(AxisTicks, TakeNiceStepsThatNeverOverlap)
     EXPECT_TRUE(axisTicks(PlotFrame{}, ',').y.empty());
 }
 
-TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls)
-{
+TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls) {
     testing_support::RecordingCanvas canvas;
     canvas.pen = platform::clBlue;
     const PlotFrame f = frameFor(0, 10, 0, 5);
@@ -93,8 +92,7 @@ TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls)
     EXPECT_EQ(canvas.pen, platform::clBlue); // the pen as it was
 }
 
-TEST(PlotFile, TakesItsFormatFromTheExtensionAndItsScaleFromTheName)
-{
+TEST(PlotFile, TakesItsFormatFromTheExtensionAndItsScaleFromTheName) {
     const struct {
         const char* chosen;
         int scale;

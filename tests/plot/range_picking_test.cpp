@@ -12,19 +12,18 @@ struct RangePicking : PlotFixture {
     RangePicking() { checkBox1.on = true; }
 
     // Presses at (x, y) and returns the message it stopped with, or "".
-    std::string press(int x, int y = 100)
-    {
+    std::string press(int x, int y = 100) {
         canvas.calls.clear();
-        return messageOf([&] { plot::pickRange({canvas, checkBox1, xPocz, xKonc, ilpunk, ppocz, pkon, store, frame, marks},
-                            x, y); });
+        return messageOf([&] {
+            plot::pickRange(
+                {canvas, checkBox1, xPocz, xKonc, ilpunk, ppocz, pkon, store, frame, marks}, x, y);
+        });
     }
-    void selectStart()
-    {
+    void selectStart() {
         xPocz.on = true;
         xKonc.on = false;
     }
-    void selectEnd()
-    {
+    void selectEnd() {
         xPocz.on = false;
         xKonc.on = true;
     }
@@ -34,8 +33,7 @@ struct RangePicking : PlotFixture {
 
 } // namespace
 
-TEST_F(RangePicking, FindsTheStartAndEndPointsOfThePressedPlace)
-{
+TEST_F(RangePicking, FindsTheStartAndEndPointsOfThePressedPlace) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     struct Case {
@@ -54,8 +52,7 @@ TEST_F(RangePicking, FindsTheStartAndEndPointsOfThePressedPlace)
     }
 }
 
-TEST_F(RangePicking, APressExactlyAtAPointsXEndsButDoesNotStartThere)
-{
+TEST_F(RangePicking, APressExactlyAtAPointsXEndsButDoesNotStartThere) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     // Pixel 134 maps back to x = 0.8 + 97 / 97.2, not exactly 2; put the
@@ -70,8 +67,7 @@ TEST_F(RangePicking, APressExactlyAtAPointsXEndsButDoesNotStartThere)
     EXPECT_EQ(pkon.value, "2");
 }
 
-TEST_F(RangePicking, ErasesThePreviousMarkOfTheSameKindThenDrawsItsOwn)
-{
+TEST_F(RangePicking, ErasesThePreviousMarkOfTheSameKindThenDrawsItsOwn) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     selectEnd();
@@ -96,8 +92,7 @@ TEST_F(RangePicking, ErasesThePreviousMarkOfTheSameKindThenDrawsItsOwn)
     EXPECT_EQ(marks.endMark.x, 150);
 }
 
-TEST_F(RangePicking, DoesNothingUnlessTheBoxIsTickedAndAKindIsSelected)
-{
+TEST_F(RangePicking, DoesNothingUnlessTheBoxIsTickedAndAKindIsSelected) {
     setPoints({{"1", "1"}, {"2", "2"}});
     ASSERT_EQ(draw(), "");
     ASSERT_EQ(press(200), ""); // ticked, neither radio button selected
@@ -111,8 +106,7 @@ TEST_F(RangePicking, DoesNothingUnlessTheBoxIsTickedAndAKindIsSelected)
     EXPECT_EQ(pkon.value, "2");
 }
 
-TEST_F(RangePicking, SearchesAsManyPointsAsIlpunkSaysAtMost120)
-{
+TEST_F(RangePicking, SearchesAsManyPointsAsIlpunkSaysAtMost120) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     struct Case {
@@ -121,10 +115,14 @@ TEST_F(RangePicking, SearchesAsManyPointsAsIlpunkSaysAtMost120)
         const char* start;
         const char* end;
     } cases[] = {
-        {"0", 40, "0", "0"},   {"1", 40, "1", "1"},     {"1", 270, "1", "1"},
-        {"2", 100, "2", "1"},  {"2", 200, "2", "2"},
+        {"0", 40, "0", "0"},
+        {"1", 40, "1", "1"},
+        {"1", 270, "1", "1"},
+        {"2", 100, "2", "1"},
+        {"2", 200, "2", "2"},
         // Slots beyond the drawn points hold 0 and take part with it.
-        {"5", 270, "5", "5"},  {"500", 270, "120", "120"},
+        {"5", 270, "5", "5"},
+        {"500", 270, "120", "120"},
     };
     for (const auto& c : cases) {
         ilpunk.value = c.ilpunk;
@@ -140,8 +138,7 @@ TEST_F(RangePicking, SearchesAsManyPointsAsIlpunkSaysAtMost120)
     EXPECT_TRUE(canvas.calls.empty());
 }
 
-TEST_F(RangePicking, BeforeAnyDrawTheConversionFailsWithThePenLeftInTheBackground)
-{
+TEST_F(RangePicking, BeforeAnyDrawTheConversionFailsWithThePenLeftInTheBackground) {
     selectStart();
     EXPECT_EQ(press(50), "Floating point division by zero");
     EXPECT_EQ(press(0), "Invalid floating point operation"); // left is 0 before a draw
@@ -152,8 +149,7 @@ TEST_F(RangePicking, BeforeAnyDrawTheConversionFailsWithThePenLeftInTheBackgroun
     EXPECT_EQ(marks.startMark.y, 0);
 }
 
-TEST(PressPicks, OnlyWithTheBoxTickedAndAKindChosen)
-{
+TEST(PressPicks, OnlyWithTheBoxTickedAndAKindChosen) {
     using testing_support::FakeToggle;
     EXPECT_FALSE(plot::pressPicks(FakeToggle(false), FakeToggle(true), FakeToggle(false)));
     EXPECT_FALSE(plot::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(false)));

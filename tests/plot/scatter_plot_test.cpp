@@ -14,8 +14,7 @@ struct ScatterPlot : PlotFixture {};
 
 } // namespace
 
-TEST_F(ScatterPlot, ClearsThenDrawsAxesLabelAndOneRingPerPoint)
-{
+TEST_F(ScatterPlot, ClearsThenDrawsAxesLabelAndOneRingPerPoint) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     const std::vector<DrawCall> expected = {
@@ -44,8 +43,7 @@ TEST_F(ScatterPlot, ClearsThenDrawsAxesLabelAndOneRingPerPoint)
     EXPECT_EQ(canvas.pen, clBlack);
 }
 
-TEST_F(ScatterPlot, ClampsALowerMarginThatCrossesZeroAndRoundsHalvesToEven)
-{
+TEST_F(ScatterPlot, ClampsALowerMarginThatCrossesZeroAndRoundsHalvesToEven) {
     setPoints({{"0", "0"}, {"1", "50"}, {"10", "100"}});
     ASSERT_EQ(draw(), "");
     EXPECT_EQ(frame.xMin, -1);
@@ -56,21 +54,24 @@ TEST_F(ScatterPlot, ClampsALowerMarginThatCrossesZeroAndRoundsHalvesToEven)
     EXPECT_EQ(canvas.ellipses()[1], ellipse(75, 117, 79, 121));
 }
 
-TEST_F(ScatterPlot, EdgeCasesDrawTheirRingsOrStopWithTheirMessage)
-{
+TEST_F(ScatterPlot, EdgeCasesDrawTheirRingsOrStopWithTheirMessage) {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> points;
         std::string message;
         std::vector<DrawCall> rings;
     } cases[] = {
-        {"equal x, not zero", {{"1", "1"}, {"1", "2"}}, "",
+        {"equal x, not zero",
+         {{"1", "1"}, {"1", "2"}},
+         "",
          {ellipse(35, 183, 39, 187), ellipse(35, 34, 39, 38)}},
         {"all x zero", {{"0", "5"}, {"0", "6"}}, divisionByZero, {}},
         {"equal y", {{"1", "4"}, {"2", "4"}}, divisionByZero, {}},
         {"single point, y positive", {{"2", "5"}}, divisionByZero, {}},
-        {"data window too narrow for a double scale", {{"1e-307", "1"}, {"2e-307", "2"}},
-         "Floating point overflow", {}},
+        {"data window too narrow for a double scale",
+         {{"1e-307", "1"}, {"2e-307", "2"}},
+         "Floating point overflow",
+         {}},
     };
     for (const auto& c : cases) {
         table = points::PointTable();
@@ -82,8 +83,7 @@ TEST_F(ScatterPlot, EdgeCasesDrawTheirRingsOrStopWithTheirMessage)
     }
 }
 
-TEST_F(ScatterPlot, ABadCellStopsAfterTheAxesWithTheOldMappingKept)
-{
+TEST_F(ScatterPlot, ABadCellStopsAfterTheAxesWithTheOldMappingKept) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     const plot::PlotFrame before = frame;
@@ -100,8 +100,7 @@ TEST_F(ScatterPlot, ABadCellStopsAfterTheAxesWithTheOldMappingKept)
     EXPECT_EQ(frame.yScale, before.yScale);
 }
 
-TEST_F(ScatterPlot, AZeroXScaleStopsWithTheNewMinimaButTheOldScales)
-{
+TEST_F(ScatterPlot, AZeroXScaleStopsWithTheNewMinimaButTheOldScales) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     setPoints({{"0", "5"}, {"0", "6"}, {"", ""}});
@@ -118,8 +117,7 @@ TEST_F(ScatterPlot, AZeroXScaleStopsWithTheNewMinimaButTheOldScales)
     EXPECT_DOUBLE_EQ(frame.yScale, 180 / 2.42);
 }
 
-TEST_F(ScatterPlot, AnEmptyTableFramesTheOldSlotZero)
-{
+TEST_F(ScatterPlot, AnEmptyTableFramesTheOldSlotZero) {
     // At start slot 0 holds (0, 0): no x range.
     EXPECT_EQ(draw(), divisionByZero);
     EXPECT_EQ(ilpunk.value, "0");
@@ -128,8 +126,7 @@ TEST_F(ScatterPlot, AnEmptyTableFramesTheOldSlotZero)
     EXPECT_EQ(draw(), divisionByZero); // no y range either: one point alone
 }
 
-TEST_F(ScatterPlot, DrawingTwiceGivesTheSamePicture)
-{
+TEST_F(ScatterPlot, DrawingTwiceGivesTheSamePicture) {
     setPoints({{"1", "3"}, {"4", "2"}, {"2", "8"}});
     ASSERT_EQ(draw(), "");
     const auto first = canvas.calls;
@@ -139,17 +136,18 @@ TEST_F(ScatterPlot, DrawingTwiceGivesTheSamePicture)
 
 // Negative x: the right margin is a tenth of |xMax| to the right of the
 // largest x, so the plot is neither mirrored nor pushed off the axis.
-TEST_F(ScatterPlot, NegativeXPlotsUnmirroredInsideTheAxes)
-{
+TEST_F(ScatterPlot, NegativeXPlotsUnmirroredInsideTheAxes) {
     setPoints({{"-20", "1"}, {"-19", "2"}});
     ASSERT_EQ(draw(), "");
     EXPECT_EQ(frame.xMin, -20.1);
     EXPECT_NEAR(frame.xScale, 81, 1e-9);
-    EXPECT_EQ(canvas.ellipses(), (std::vector{ellipse(43, 183, 47, 187), ellipse(124, 34, 128, 38)}));
+    EXPECT_EQ(canvas.ellipses(),
+              (std::vector{ellipse(43, 183, 47, 187), ellipse(124, 34, 128, 38)}));
 
-    for (const auto& points : {std::vector<std::pair<std::string, std::string>>{{"-12", "1"}, {"-11", "2"}},
-                               {{"-3", "1"}, {"-2", "2"}, {"-1", "3"}},
-                               {{"-10", "1"}, {"-9", "2"}}}) {
+    for (const auto& points :
+         {std::vector<std::pair<std::string, std::string>>{{"-12", "1"}, {"-11", "2"}},
+          {{"-3", "1"}, {"-2", "2"}, {"-1", "3"}},
+          {{"-10", "1"}, {"-9", "2"}}}) {
         table = points::PointTable();
         setPoints(points);
         ASSERT_EQ(draw(), "") << points.front().first;
@@ -161,20 +159,19 @@ TEST_F(ScatterPlot, NegativeXPlotsUnmirroredInsideTheAxes)
 }
 
 // The axis stands at y = 0 only when no point lies below it.
-TEST_F(ScatterPlot, NegativeYIsShownAboveTheAxis)
-{
+TEST_F(ScatterPlot, NegativeYIsShownAboveTheAxis) {
     setPoints({{"1", "-1"}, {"2", "1"}});
     ASSERT_EQ(draw(), "");
     EXPECT_EQ(frame.yMin, -1.2);
-    EXPECT_EQ(canvas.ellipses(), (std::vector{ellipse(54, 183, 58, 187), ellipse(241, 34, 245, 38)}));
+    EXPECT_EQ(canvas.ellipses(),
+              (std::vector{ellipse(54, 183, 58, 187), ellipse(241, 34, 245, 38)}));
 
     table = points::PointTable();
     setPoints({{"2", "-5"}});
     EXPECT_EQ(draw(), divisionByZero); // like a single point with y >= 0
 }
 
-TEST(PlotPalette, KeepsALightDesktopsColoursAndReplacesADarkOnes)
-{
+TEST(PlotPalette, KeepsALightDesktopsColoursAndReplacesADarkOnes) {
     EXPECT_DOUBLE_EQ(plot::contrastRatio(0x000000, 0xFFFFFF), 21);
     EXPECT_DOUBLE_EQ(plot::contrastRatio(0x808080, 0x808080), 1);
     const struct {

@@ -19,32 +19,52 @@ struct FloatCase {
 };
 
 const FloatCase acceptedFloats[] = {
-    {',', "7", 7},         {',', "  7  ", 7},      {',', "+7", 7},          {',', "7,", 7},
-    {',', "7e0", 7},       {',', "0,7e1", 7},      {',', ",", 0},           {'.', "7.", 7},
-    {'.', "0.7e1", 7},     {'.', "-2.5", -2.5},    {'.', "5e", 5},          {'.', "5E+", 5},
-    {'.', ".5", 0.5},      {'.', "1e-400", 0},     {'.', "0.1", 0.1},       {',', "-0,25", -0.25},
-    {'.', "1.5e-3", 0.0015}, {'.', "00012", 12},   {'.', "4.9406564584124654e-324", DBL_TRUE_MIN},
-    {'.', "1.7976931348623157e308", DBL_MAX},      {'.', "123456789012345678901234567890", 1.2345678901234568e29},
+    {',', "7", 7},
+    {',', "  7  ", 7},
+    {',', "+7", 7},
+    {',', "7,", 7},
+    {',', "7e0", 7},
+    {',', "0,7e1", 7},
+    {',', ",", 0},
+    {'.', "7.", 7},
+    {'.', "0.7e1", 7},
+    {'.', "-2.5", -2.5},
+    {'.', "5e", 5},
+    {'.', "5E+", 5},
+    {'.', ".5", 0.5},
+    {'.', "1e-400", 0},
+    {'.', "0.1", 0.1},
+    {',', "-0,25", -0.25},
+    {'.', "1.5e-3", 0.0015},
+    {'.', "00012", 12},
+    {'.', "4.9406564584124654e-324", DBL_TRUE_MIN},
+    {'.', "1.7976931348623157e308", DBL_MAX},
+    {'.', "123456789012345678901234567890", 1.2345678901234568e29},
 };
 
 } // namespace
 
-TEST(StrToFloat, AcceptsTheRunTimesNumberForms)
-{
+TEST(StrToFloat, AcceptsTheRunTimesNumberForms) {
     for (const auto& c : acceptedFloats) {
         EXPECT_EQ(StrToFloat(c.text, c.separator), c.value) << c.text << " with " << c.separator;
     }
 }
 
-TEST(StrToFloat, RejectsOtherTextsNamingTheWholeText)
-{
+TEST(StrToFloat, RejectsOtherTextsNamingTheWholeText) {
     const FloatCase rejected[] = {
-        {',', "e7", 0},   {',', "7 7", 0},  {',', "1 000", 0}, {',', "7x", 0},   {',', "   ", 0},
-        {',', "", 0},     {',', "7.5", 0},  {'.', "7,5", 0},   {'.', "+-7", 0},  {'.', "--7", 0},
-        {'.', "1..2", 0}, {'.', "INF", 0},  {'.', "NAN", 0},   {'.', "0x10", 0}, {'.', "\t7", 0},
-        {'.', "7\t", 0},  {'.', "+", 0},    {'.', "-e5", 0},   {'.', "1e5000", 0}, {'.', "1e1e1", 0},
-        {'.', "1e5.", 0}, {'.', "1e99999", 0}, {'.', "1e-5000", 0}, {'.', "- 7", 0},
-        {'.', "7e 5", 0}, {',', "1" + std::string(5000, '0'), 0},
+        {',', "e7", 0},      {',', "7 7", 0},
+        {',', "1 000", 0},   {',', "7x", 0},
+        {',', "   ", 0},     {',', "", 0},
+        {',', "7.5", 0},     {'.', "7,5", 0},
+        {'.', "+-7", 0},     {'.', "--7", 0},
+        {'.', "1..2", 0},    {'.', "INF", 0},
+        {'.', "NAN", 0},     {'.', "0x10", 0},
+        {'.', "\t7", 0},     {'.', "7\t", 0},
+        {'.', "+", 0},       {'.', "-e5", 0},
+        {'.', "1e5000", 0},  {'.', "1e1e1", 0},
+        {'.', "1e5.", 0},    {'.', "1e99999", 0},
+        {'.', "1e-5000", 0}, {'.', "- 7", 0},
+        {'.', "7e 5", 0},    {',', "1" + std::string(5000, '0'), 0},
     };
     for (const auto& c : rejected) {
         try {
@@ -56,8 +76,7 @@ TEST(StrToFloat, RejectsOtherTextsNamingTheWholeText)
     }
 }
 
-TEST(StrToFloat, TakesExponentDigitsOnlyWhileTheExponentIsBelow500)
-{
+TEST(StrToFloat, TakesExponentDigitsOnlyWhileTheExponentIsBelow500) {
     // 500 is taken whole, then a further digit is left over.
     EXPECT_THROW(StrToFloat("1e500"), platform::EOverflow);
     EXPECT_EQ(StrToFloat("1e-500"), 0.0);
@@ -69,20 +88,20 @@ TEST(StrToFloat, TakesExponentDigitsOnlyWhileTheExponentIsBelow500)
     EXPECT_EQ(StrToFloat("1e-4999"), 0.0);
 }
 
-TEST(StrToFloat, BeyondTheDoubleRangeOverflowsAndBelowItUnderflowsSilently)
-{
+TEST(StrToFloat, BeyondTheDoubleRangeOverflowsAndBelowItUnderflowsSilently) {
     EXPECT_THROW(StrToFloat("1e400"), platform::EOverflow);
     EXPECT_THROW(StrToFloat("-1.8e308"), platform::EOverflow);
     EXPECT_EQ(StrToFloat("1e-400"), 0.0);
     EXPECT_EQ(StrToFloat("2e-310"), 2e-310); // subnormal
     // Many digits scaled back into range are fine, however many.
     EXPECT_EQ(StrToFloat("0." + std::string(400, '0') + "1e401"), 1.0);
-    EXPECT_EQ(StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 "), 1.0);
+    EXPECT_EQ(
+        StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 "),
+        1.0);
     EXPECT_EQ(StrToFloat("0." + std::string(10'000'000, '0') + "1e499"), 0.0);
 }
 
-TEST(StrToFloat, UsesTheCurrentSeparatorByDefault)
-{
+TEST(StrToFloat, UsesTheCurrentSeparatorByDefault) {
     const char saved = DecimalSeparator;
     DecimalSeparator = ',';
     EXPECT_EQ(StrToFloat("0,5"), 0.5);
@@ -93,28 +112,38 @@ TEST(StrToFloat, UsesTheCurrentSeparatorByDefault)
     DecimalSeparator = saved;
 }
 
-TEST(StrToInt, ReadsDecimalAndHexadecimalThirtyTwoBitIntegers)
-{
+TEST(StrToInt, ReadsDecimalAndHexadecimalThirtyTwoBitIntegers) {
     struct Case {
         std::string text;
         std::int32_t value;
     } cases[] = {
-        {"5", 5},          {" 5", 5},           {"  -17", -17},      {"+3", 3},
-        {"$A", 10},        {"x10", 16},         {"X10", 16},         {"0x1f", 31},
-        {"0XFF", 255},     {"-$10", -16},       {"$FFFFFFFF", -1},   {"$80000000", INT32_MIN},
-        {"2147483647", INT32_MAX},              {"-2147483648", INT32_MIN},
-        {"007", 7},        {"0", 0},            {"$00000000FF", 255},
+        {"5", 5},
+        {" 5", 5},
+        {"  -17", -17},
+        {"+3", 3},
+        {"$A", 10},
+        {"x10", 16},
+        {"X10", 16},
+        {"0x1f", 31},
+        {"0XFF", 255},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"$80000000", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"007", 7},
+        {"0", 0},
+        {"$00000000FF", 255},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
 }
 
-TEST(StrToInt, RejectsEverythingElseNamingTheText)
-{
-    const std::string rejected[] = {"",     "5 ",         "5.0",   " ",      "-",   "+-5",
-                                    "$",    "0x",         "$G",    "1e3",    "2147483648",
-                                    "-2147483649",        "$100000000",      "5a",  "\t5", "- 5",
-                                    "x-5",  "99999999999999999999"};
+TEST(StrToInt, RejectsEverythingElseNamingTheText) {
+    const std::string rejected[] = {
+        "",           "5 ", "5.0", " ",   "-",          "+-5",
+        "$",          "0x", "$G",  "1e3", "2147483648", "-2147483649",
+        "$100000000", "5a", "\t5", "- 5", "x-5",        "99999999999999999999"};
     for (const auto& text : rejected) {
         try {
             StrToInt(text);
@@ -125,15 +154,13 @@ TEST(StrToInt, RejectsEverythingElseNamingTheText)
     }
 }
 
-TEST(IntToStr, WritesPlainDecimalDigits)
-{
+TEST(IntToStr, WritesPlainDecimalDigits) {
     EXPECT_EQ(IntToStr(0), "0");
     EXPECT_EQ(IntToStr(99), "99");
     EXPECT_EQ(IntToStr(-2147483648LL), "-2147483648");
 }
 
-TEST(DecimalSeparator, IsTheSettingsFirstCharacterOrAFullStop)
-{
+TEST(DecimalSeparator, IsTheSettingsFirstCharacterOrAFullStop) {
     EXPECT_EQ(separatorFromSetting(","), ',');
     EXPECT_EQ(separatorFromSetting("."), '.');
     EXPECT_EQ(separatorFromSetting(""), '.');

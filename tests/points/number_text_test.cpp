@@ -15,15 +15,13 @@ struct TextCase {
     const char* point; // with "."
 };
 
-std::string exponentText(double v, char separator)
-{
+std::string exponentText(double v, char separator) {
     return FloatToStrF(v, FloatFormat::Exponent, 4, 11, separator);
 }
 
 } // namespace
 
-TEST(FloatToStr, WritesFifteenSignificantDigitsPlainOrWithAnExponent)
-{
+TEST(FloatToStr, WritesFifteenSignificantDigitsPlainOrWithAnExponent) {
     const TextCase cases[] = {
         {1, "1", "1"},
         {-0.25, "-0,25", "-0.25"},
@@ -59,8 +57,7 @@ TEST(FloatToStr, WritesFifteenSignificantDigitsPlainOrWithAnExponent)
     }
 }
 
-TEST(FloatToStrF, ExponentTextHasFourDigitsAndASignedExponentWithoutLeadingZeros)
-{
+TEST(FloatToStrF, ExponentTextHasFourDigitsAndASignedExponentWithoutLeadingZeros) {
     const TextCase cases[] = {
         {2.5, "2,500E+0", "2.500E+0"},
         {-0.0123456, "-1,235E-2", "-1.235E-2"},
@@ -84,8 +81,7 @@ TEST(FloatToStrF, ExponentTextHasFourDigitsAndASignedExponentWithoutLeadingZeros
     EXPECT_EQ(FloatToStrF(2.5, FloatFormat::Exponent, 4, 3, ','), "2,500E+000");
 }
 
-TEST(SignificantDigits, RoundsTheEighteenDigitsHalfUpWithCarry)
-{
+TEST(SignificantDigits, RoundsTheEighteenDigitsHalfUpWithCarry) {
     // 0.125 has the digits 125: cut to 2 the dropped 5 rounds up.
     const auto d = significantDigits(0.125, 2);
     EXPECT_EQ(d.digits, "13");

@@ -19,8 +19,7 @@ namespace {
 
 struct TableFixture : ::testing::Test {
     TableFixture() { numberTable(table); }
-    void row(int r, const std::string& x, const std::string& y)
-    {
+    void row(int r, const std::string& x, const std::string& y) {
         table.setCell(1, r, x);
         table.setCell(2, r, y);
     }
@@ -33,8 +32,7 @@ struct TableFixture : ::testing::Test {
 
 using ReadTableRowsTest = TableFixture;
 
-TEST_F(ReadTableRowsTest, NumbersTheTableAndTouchesNothingElse)
-{
+TEST_F(ReadTableRowsTest, NumbersTheTableAndTouchesNothingElse) {
     row(3, "1", "2");
     numberTable(table);
     EXPECT_EQ(table.cell(0, 0), "Lp");
@@ -49,11 +47,10 @@ TEST_F(ReadTableRowsTest, NumbersTheTableAndTouchesNothingElse)
     EXPECT_EQ(table.cell(1, 1), "");
 }
 
-TEST_F(ReadTableRowsTest, SkipsGapsAndHalfFilledRowsAndCountsInTableOrder)
-{
+TEST_F(ReadTableRowsTest, SkipsGapsAndHalfFilledRowsAndCountsInTableOrder) {
     row(1, "1", "10");
     row(2, "2", "20");
-    row(4, "4", "");  // no y
+    row(4, "4", ""); // no y
     row(5, "5", "50");
     row(6, "", "60"); // no x
     xs.fill(-1);
@@ -65,8 +62,7 @@ TEST_F(ReadTableRowsTest, SkipsGapsAndHalfFilledRowsAndCountsInTableOrder)
     EXPECT_EQ(ReadTableRows(table, 5, 3, xs, ys), 0);
 }
 
-TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored)
-{
+TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored) {
     row(1, "1", "10");
     row(2, "2", "20");
     row(3, "3", "x");
@@ -85,23 +81,21 @@ TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored)
     EXPECT_EQ(xs[2], -1);
 }
 
-TEST_F(ReadTableRowsTest, AnOverflowingCellKeepsTheSlotsOldValue)
-{
+TEST_F(ReadTableRowsTest, AnOverflowingCellKeepsTheSlotsOldValue) {
     row(1, "1e400", "1");
     xs.fill(-1);
     EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys); }), "Floating point overflow");
     EXPECT_EQ(xs[0], -1);
 }
 
-TEST_F(ReadTableRowsTest, RowZeroIsTheHeaderAndANegativeRowIsRefused)
-{
+TEST_F(ReadTableRowsTest, RowZeroIsTheHeaderAndANegativeRowIsRefused) {
     EXPECT_EQ(messageOf([&] { ReadTableRows(table, 0, 4, xs, ys); }),
               "'    x' is not a valid floating point value");
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, -1, 4, xs, ys); }), "List index out of bounds (-1)");
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, -1, 4, xs, ys); }),
+              "List index out of bounds (-1)");
 }
 
-TEST_F(ReadTableRowsTest, TheDrawsReadingWritesTheCountIntoIlpunkThenPkon)
-{
+TEST_F(ReadTableRowsTest, TheDrawsReadingWritesTheCountIntoIlpunkThenPkon) {
     FakeTextBox ilpunk("100"), pkon("4");
     PointStore store;
     store.xs[3] = 42;

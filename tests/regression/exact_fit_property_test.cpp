@@ -19,14 +19,16 @@ using namespace regression;
 namespace {
 
 // 18 significant digits of v (> 0) rounded half to even, from 60 digits.
-points::SignificantDigits referenceDigits(const mpf_class& v, bool negative)
-{
+points::SignificantDigits referenceDigits(const mpf_class& v, bool negative) {
     mp_exp_t exponent = 0;
     const std::string many = v.get_str(exponent, 10, 60);
     std::string digits = many.substr(0, 18);
     const std::string rest = many.size() > 18 ? many.substr(18) : "";
-    const bool above = !rest.empty() && (rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos));
-    const bool tie = !rest.empty() && rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
+    const bool above =
+        !rest.empty() &&
+        (rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string::npos));
+    const bool tie =
+        !rest.empty() && rest[0] == '5' && rest.find_first_not_of('0', 1) == std::string::npos;
     digits.resize(18, '0');
     if (above || (tie && (digits.back() - '0') % 2 == 1)) {
         mpz_class n(digits);
@@ -40,19 +42,17 @@ points::SignificantDigits referenceDigits(const mpf_class& v, bool negative)
     return {digits, static_cast<int>(exponent), negative};
 }
 
-std::string eText(const points::SignificantDigits& d)
-{
+std::string eText(const points::SignificantDigits& d) {
     return points::exponentFormatText(points::cutDigits(d, 4), 4, 11, ',');
 }
 
-mpf_class root(const mpq_class& q)
-{
+mpf_class root(const mpq_class& q) {
     const mpf_class f(q, 4000);
     return sqrt(f);
 }
 
-std::vector<std::string> referenceTexts(const std::vector<double>& xs, const std::vector<double>& ys)
-{
+std::vector<std::string> referenceTexts(const std::vector<double>& xs,
+                                        const std::vector<double>& ys) {
     const long n = static_cast<long>(xs.size());
     mpq_class sx, sy;
     for (long i = 0; i < n; ++i) {
@@ -71,20 +71,22 @@ std::vector<std::string> referenceTexts(const std::vector<double>& xs, const std
     const mpq_class B = my - A * mx;
     const mpq_class s2 = (cyy - cxy * cxy / cxx) / (n - 2);
     const auto signedText = [](const mpq_class& q) {
-        return sgn(q) == 0 ? std::string("0,000E+0") : eText(referenceDigits(mpf_class(abs(q), 4000), sgn(q) < 0));
+        return sgn(q) == 0 ? std::string("0,000E+0")
+                           : eText(referenceDigits(mpf_class(abs(q), 4000), sgn(q) < 0));
     };
     const auto rootText = [](const mpq_class& q) {
         return sgn(q) == 0 ? std::string("0,000E+0") : eText(referenceDigits(root(q), false));
     };
     const mpq_class r2 = cxy * cxy / (cxx * cyy);
-    return {signedText(A), signedText(B), rootText(s2 / cxx), rootText(s2 * (mpq_class(1, n) + mx * mx / cxx)),
-            points::generalText(points::cutDigits(referenceDigits(root(r2), sgn(cxy) < 0), 15), ',')};
+    return {
+        signedText(A), signedText(B), rootText(s2 / cxx),
+        rootText(s2 * (mpq_class(1, n) + mx * mx / cxx)),
+        points::generalText(points::cutDigits(referenceDigits(root(r2), sgn(cxy) < 0), 15), ',')};
 }
 
 } // namespace
 
-TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference)
-{
+TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference) {
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int set = 0; set < 300; ++set) {
@@ -106,6 +108,7 @@ TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference)
         const std::vector<std::string> shown = {
             eText(f.A.digits), eText(f.B.digits), eText(f.sA.digits), eText(f.sB.digits),
             points::generalText(points::cutDigits(f.r->digits, 15), ',')};
-        EXPECT_EQ(shown, referenceTexts(xs, ys)) << "set " << set << ", n " << n << ", scale " << scale;
+        EXPECT_EQ(shown, referenceTexts(xs, ys))
+            << "set " << set << ", n " << n << ", scale " << scale;
     }
 }

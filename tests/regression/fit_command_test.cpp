@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "regression/fit_command.h"
 #include "points/point_table.h"
+#include "regression/fit_command.h"
 
 #include "points/decimal_separator.h"
 
@@ -19,21 +19,18 @@ struct FitCommand : PlotFixture {
     FitCommand() { points::DecimalSeparator = ','; }
     ~FitCommand() override { points::DecimalSeparator = '.'; }
 
-    std::string fit()
-    {
+    std::string fit() {
         canvas.calls.clear();
         return messageOf([&] {
-            regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9, Label12,
-                                    Label13, poziom, canvas, frame});
+            regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
+                                    Label12, Label13, poziom, canvas, frame});
         });
     }
-    void range(const char* first, const char* last)
-    {
+    void range(const char* first, const char* last) {
         ppocz.value = first;
         pkon.value = last;
     }
-    std::vector<std::string> results() const
-    {
+    std::vector<std::string> results() const {
         return {Label11.caption, Label9.caption, Label8.caption, Label13.caption, poziom.value};
     }
 
@@ -45,19 +42,24 @@ const std::string invalidOp = "Invalid floating point operation";
 
 } // namespace
 
-TEST_F(FitCommand, ShowsTheLineItsErrorsAndTheCorrelationCoefficient)
-{
+TEST_F(FitCommand, ShowsTheLineItsErrorsAndTheCorrelationCoefficient) {
     struct Case {
         const char* what;
         Rows rows;
         const char* last;
         std::vector<std::string> shown; // A, B, sA, sB, r
     } cases[] = {
-        {"exact line", {{"1", "2"}, {"2", "4"}, {"3", "6"}, {"4", "8"}}, "4",
+        {"exact line",
+         {{"1", "2"}, {"2", "4"}, {"3", "6"}, {"4", "8"}},
+         "4",
          {" 2,000E+0 ", " 0,000E+0 ", " 0,000E+0 ", " 0,000E+0 ", "1"}},
-        {"falling line", {{"1", "3"}, {"2", "2"}, {"3", "1"}}, "3",
+        {"falling line",
+         {{"1", "3"}, {"2", "2"}, {"3", "1"}},
+         "3",
          {" -1,000E+0 ", " 4,000E+0 ", " 0,000E+0 ", " 0,000E+0 ", "-1"}},
-        {"scattered points", {{"1", "2"}, {"2", "4,1"}, {"3", "5,9"}, {"4", "8,2"}}, "4",
+        {"scattered points",
+         {{"1", "2"}, {"2", "4,1"}, {"3", "5,9"}, {"4", "8,2"}},
+         "4",
          {" 2,040E+0 ", " -5,000E-2 ", " 6,481E-2 ", " 1,775E-1 ", "0,998992298023759"}},
     };
     for (const auto& c : cases) {
@@ -75,18 +77,17 @@ TEST_F(FitCommand, ShowsTheLineItsErrorsAndTheCorrelationCoefficient)
     }
 }
 
-TEST_F(FitCommand, ReadsTheRangeRowsAndCountsThemBeforeAnyArithmetic)
-{
+TEST_F(FitCommand, ReadsTheRangeRowsAndCountsThemBeforeAnyArithmetic) {
     setPoints({{"1", "2"}, {"2", "4,1"}, {"3", ""}, {"4", "8,2"}, {"5", "9,9"}});
     struct Case {
         const char *first, *last;
         std::string message;
         const char* count;
     } cases[] = {
-        {"1", "5", "", "4"},           // row 3 has no y
-        {"1", "150", "", "4"},         // rows above 99 are never read
-        {"5", "3", invalidOp, "0"},    // nothing to fit
-        {"$1", " 2", invalidOp, "2"},  // two points, read as the run time reads integers
+        {"1", "5", "", "4"},          // row 3 has no y
+        {"1", "150", "", "4"},        // rows above 99 are never read
+        {"5", "3", invalidOp, "0"},   // nothing to fit
+        {"$1", " 2", invalidOp, "2"}, // two points, read as the run time reads integers
     };
     for (const auto& c : cases) {
         range(c.first, c.last);
@@ -97,8 +98,7 @@ TEST_F(FitCommand, ReadsTheRangeRowsAndCountsThemBeforeAnyArithmetic)
     }
 }
 
-TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
-{
+TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore) {
     struct Case {
         const char* what;
         Rows rows;
@@ -107,11 +107,41 @@ TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
         const char* count; // nullptr: ilpunk untouched
         bool linesShown;   // A, B and their errors written
     } cases[] = {
-        {"ppocz not an integer", {{"1", "1"}}, "a", "b", "'a' is not a valid integer value", nullptr, false},
-        {"pkon not an integer", {{"1", "1"}}, "1", "4.0", "'4.0' is not a valid integer value", nullptr, false},
-        {"first row 0 is the header", {{"1", "1"}}, "0", "4", "'    x' is not a valid floating point value", nullptr, false},
-        {"negative first row", {{"1", "1"}}, "-2", "4", "List index out of bounds (-2)", nullptr, false},
-        {"a bad cell", {{"1", "1"}, {"2", "2,5.1"}}, "1", "2", "'2,5.1' is not a valid floating point value", nullptr, false},
+        {"ppocz not an integer",
+         {{"1", "1"}},
+         "a",
+         "b",
+         "'a' is not a valid integer value",
+         nullptr,
+         false},
+        {"pkon not an integer",
+         {{"1", "1"}},
+         "1",
+         "4.0",
+         "'4.0' is not a valid integer value",
+         nullptr,
+         false},
+        {"first row 0 is the header",
+         {{"1", "1"}},
+         "0",
+         "4",
+         "'    x' is not a valid floating point value",
+         nullptr,
+         false},
+        {"negative first row",
+         {{"1", "1"}},
+         "-2",
+         "4",
+         "List index out of bounds (-2)",
+         nullptr,
+         false},
+        {"a bad cell",
+         {{"1", "1"}, {"2", "2,5.1"}},
+         "1",
+         "2",
+         "'2,5.1' is not a valid floating point value",
+         nullptr,
+         false},
         {"two points", {{"1", "1"}, {"2", "2"}}, "1", "2", invalidOp, "2", false},
         {"equal x", {{"1", "1"}, {"1", "2"}, {"1", "3"}}, "1", "3", invalidOp, "3", false},
         {"equal y", {{"1", "5"}, {"2", "5"}, {"3", "5"}}, "1", "3", invalidOp, "3", true},
@@ -142,8 +172,7 @@ TEST_F(FitCommand, FailuresStopAtTheirStepLeavingWhatCameBefore)
 
 // Only a shown result beyond the double range overflows, and those shown
 // before it stay.
-TEST_F(FitCommand, AResultBeyondTheDoubleRangeOverflowsWhereItIsShown)
-{
+TEST_F(FitCommand, AResultBeyondTheDoubleRangeOverflowsWhereItIsShown) {
     // x spread over 3e-310: the slope is 0, its error about 3e309.
     setPoints({{"0", "0"}, {"1E-310", "1"}, {"2E-310", "1"}, {"3E-310", "0"}});
     range("1", "4");
@@ -158,11 +187,11 @@ TEST_F(FitCommand, AResultBeyondTheDoubleRangeOverflowsWhereItIsShown)
     setPoints({{"1e155", "1"}, {"2e155", "2"}, {"3e155", "3"}});
     range("1", "3");
     EXPECT_EQ(fit(), "");
-    EXPECT_EQ(results(), (std::vector<std::string>{" 1,000E-155 ", " 7,939E-17 ", " 3,438E-172 ", " 7,426E-17 ", "1"}));
+    EXPECT_EQ(results(), (std::vector<std::string>{" 1,000E-155 ", " 7,939E-17 ", " 3,438E-172 ",
+                                                   " 7,426E-17 ", "1"}));
 }
 
-TEST_F(FitCommand, DrawsTheLineWithThePenTheLastDrawingLeft)
-{
+TEST_F(FitCommand, DrawsTheLineWithThePenTheLastDrawingLeft) {
     points::DecimalSeparator = '.';
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
@@ -178,8 +207,7 @@ TEST_F(FitCommand, DrawsTheLineWithThePenTheLastDrawingLeft)
     }
 }
 
-TEST_F(FitCommand, BeforeAnyDrawTheLineCollapsesToThePixelOrigin)
-{
+TEST_F(FitCommand, BeforeAnyDrawTheLineCollapsesToThePixelOrigin) {
     setPoints({{"1", "2"}, {"2", "4,1"}, {"3", "5,9"}});
     range("1", "3");
     ASSERT_EQ(fit(), "");
@@ -188,12 +216,12 @@ TEST_F(FitCommand, BeforeAnyDrawTheLineCollapsesToThePixelOrigin)
 
 // The line spans the fit range from its smallest to its largest x, whatever
 // the order of the rows.
-TEST_F(FitCommand, LineSpansTheWholeRangeForUnsortedRows)
-{
+TEST_F(FitCommand, LineSpansTheWholeRangeForUnsortedRows) {
     points::DecimalSeparator = '.';
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
-    for (const Rows& rows : {Rows{{"3", "3"}, {"1", "1"}, {"2", "2"}}, Rows{{"2", "2"}, {"1", "1"}, {"3", "3"}}}) {
+    for (const Rows& rows :
+         {Rows{{"3", "3"}, {"1", "1"}, {"2", "2"}}, Rows{{"2", "2"}, {"1", "1"}, {"3", "3"}}}) {
         setPoints(rows);
         range("1", "3");
         ASSERT_EQ(fit(), "");

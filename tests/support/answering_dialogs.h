@@ -12,9 +12,9 @@
 namespace testing_support {
 
 struct AnsweringDialog : platform::FileDialog {
-    explicit AnsweringDialog(std::optional<std::string> answer = std::nullopt) : answer(std::move(answer)) {}
-    std::optional<std::string> Execute() override
-    {
+    explicit AnsweringDialog(std::optional<std::string> answer = std::nullopt)
+        : answer(std::move(answer)) {}
+    std::optional<std::string> Execute() override {
         ++shown;
         return answer;
     }
@@ -25,8 +25,7 @@ struct AnsweringDialog : platform::FileDialog {
 };
 
 struct AnsweringQuestion : platform::Question {
-    bool askYesNo(const std::string& text) override
-    {
+    bool askYesNo(const std::string& text) override {
         asked.push_back(text);
         return yes;
     }

@@ -42,8 +42,7 @@ struct DrawCall {
     bool operator==(const DrawCall&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const DrawCall& call)
-{
+inline std::ostream& operator<<(std::ostream& os, const DrawCall& call) {
     os << call.op << "(" << call.a << ", " << call.b;
     if (call.op == "Ellipse")
         os << ", " << call.c << ", " << call.d;
@@ -52,16 +51,13 @@ inline std::ostream& operator<<(std::ostream& os, const DrawCall& call)
     return os << ") pen " << static_cast<int>(call.pen);
 }
 
-inline DrawCall moveTo(int x, int y, platform::Color pen)
-{
+inline DrawCall moveTo(int x, int y, platform::Color pen) {
     return {"MoveTo", x, y, 0, 0, pen, {}};
 }
-inline DrawCall lineTo(int x, int y, platform::Color pen)
-{
+inline DrawCall lineTo(int x, int y, platform::Color pen) {
     return {"LineTo", x, y, 0, 0, pen, {}};
 }
-inline DrawCall ellipse(int l, int t, int r, int b, platform::Color pen = platform::clBlack)
-{
+inline DrawCall ellipse(int l, int t, int r, int b, platform::Color pen = platform::clBlack) {
     return {"Ellipse", l, t, r, b, pen, {}};
 }
 
@@ -70,18 +66,18 @@ inline DrawCall ellipse(int l, int t, int r, int b, platform::Color pen = platfo
 struct RecordingCanvas : platform::Canvas {
     platform::Color penColor() const override { return pen; }
     void setPenColor(platform::Color color) override { pen = color; }
-    void setFontName(const std::string& name) override { calls.push_back({"Font", 0, 0, 0, 0, pen, name}); }
+    void setFontName(const std::string& name) override {
+        calls.push_back({"Font", 0, 0, 0, 0, pen, name});
+    }
     void MoveTo(int x, int y) override { calls.push_back(moveTo(x, y, pen)); }
     void LineTo(int x, int y) override { calls.push_back(lineTo(x, y, pen)); }
-    void TextOut(int x, int y, const std::string& text) override
-    {
+    void TextOut(int x, int y, const std::string& text) override {
         calls.push_back({"TextOut", x, y, 0, 0, pen, text});
     }
     void Ellipse(int l, int t, int r, int b) override { calls.push_back(ellipse(l, t, r, b, pen)); }
     void Refresh() override { calls.push_back({"Refresh", 0, 0, 0, 0, pen, {}}); }
 
-    std::vector<DrawCall> ellipses() const
-    {
+    std::vector<DrawCall> ellipses() const {
         std::vector<DrawCall> out;
         for (const auto& c : calls)
             if (c.op == "Ellipse")

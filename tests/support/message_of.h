@@ -12,9 +12,7 @@ namespace testing_support {
 
 // Runs `command`; the message of the run time's exception it stopped with,
 // or "" when it completed.
-template <typename Command>
-std::string messageOf(Command&& command)
-{
+template <typename Command> std::string messageOf(Command&& command) {
     try {
         command();
     } catch (const platform::Exception& e) {

@@ -26,8 +26,7 @@ namespace testing_support {
 struct PlotFixture : ::testing::Test {
     PlotFixture() { points::numberTable(table); }
 
-    void setPoints(const std::vector<std::pair<std::string, std::string>>& rows)
-    {
+    void setPoints(const std::vector<std::pair<std::string, std::string>>& rows) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             table.setCell(1, int(i) + 1, rows[i].first);
             table.setCell(2, int(i) + 1, rows[i].second);
@@ -35,10 +34,11 @@ struct PlotFixture : ::testing::Test {
     }
 
     // Runs "Rysuj" and returns the message it stopped with, or "" when it completed.
-    std::string draw()
-    {
+    std::string draw() {
         canvas.calls.clear();
-        return messageOf([&] { plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon}); });
+        return messageOf([&] {
+            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon});
+        });
     }
 
     points::PointTable table;

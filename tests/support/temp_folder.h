@@ -16,8 +16,7 @@
 namespace testing_support {
 
 struct TempFolder {
-    TempFolder()
-    {
+    TempFolder() {
         char pattern[] = "/tmp/regresja-test-XXXXXX";
         folder = ::mkdtemp(pattern);
         // Open to every user, so that a child that drops its rights can work here.
@@ -29,18 +28,15 @@ struct TempFolder {
 
     std::string path(const std::string& name) const { return (folder / name).string(); }
 
-    static void write(const std::string& file, const std::string& bytes)
-    {
+    static void write(const std::string& file, const std::string& bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
-    static std::string read(const std::string& file)
-    {
+    static std::string read(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // The names in the folder, hidden ones included, sorted.
-    std::vector<std::string> listing() const
-    {
+    std::vector<std::string> listing() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
