@@ -16,7 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
-  desktop-file-utils appstream dpkg-dev file poppler-utils lintian man-db groff-base)
+  desktop-file-utils appstream dpkg-dev file poppler-utils lintian man-db groff-base clang-format)
 
 install_missing() {
   local missing=()
@@ -39,6 +39,16 @@ have_libfuzzer() {
       clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null
 }
 
+# Every C++ file as .clang-format lays it out, or the test run stops here.
+check_format() {
+  local files
+  mapfile -t files < <(find src tests bench -name '*.h' -o -name '*.cpp' | grep -v /corpus/ | sort)
+  clang-format --dry-run --Werror "${files[@]}" || {
+    echo "Not formatted: run clang-format -i on the files above" >&2
+    exit 1
+  }
+}
+
 fuzz() {
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz -j "$jobs"
@@ -57,6 +67,7 @@ case "${1:-}" in
     ;;
   test)
     install_missing "${packages[@]}" "${test_packages[@]}"
+    check_format
     cmake --preset test >/dev/null
     cmake --build --preset test -j "$jobs"
     # The release build too: its package is what the install test checks.
