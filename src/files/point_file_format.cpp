@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace files {
 
@@ -25,6 +27,49 @@ constexpr auto plainBlanks = [] {
         table[c] = c != '\n' && c != '\r' && c != endOfFile;
     return table;
 }();
+
+// Eight bytes at a time, for files that hold mostly blanks or long tokens.
+constexpr std::uint64_t eachByte = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = 0x8080808080808080ull;
+
+std::uint64_t eightBytes(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether a byte of `word` is below n (n <= 128), or above n (n <= 127).
+constexpr bool anyBelow(std::uint64_t word, std::uint64_t n) {
+    return ((word - eachByte * n) & ~word & highBits) != 0;
+}
+constexpr bool anyAbove(std::uint64_t word, std::uint64_t n) {
+    return (((word + eachByte * (127 - n)) | word) & highBits) != 0;
+}
+constexpr bool anyEqual(std::uint64_t word, std::uint64_t byte) {
+    return anyBelow(word ^ (eachByte * byte), 1);
+}
+
+// The position of the first byte from `at` on that is not a plain blank.
+std::size_t skipPlainBlanks(std::string_view bytes, std::size_t at) {
+    for (; at + 8 <= bytes.size(); at += 8) {
+        const std::uint64_t w = eightBytes(bytes.data() + at);
+        if (anyAbove(w, 32) || anyEqual(w, '\n') || anyEqual(w, '\r') || anyEqual(w, endOfFile))
+            break;
+    }
+    while (at < bytes.size() && plainBlanks[static_cast<unsigned char>(bytes[at])])
+        ++at;
+    return at;
+}
+
+// The position of the first blank from `at` on.
+std::size_t skipToken(std::string_view bytes, std::size_t at) {
+    for (; at + 8 <= bytes.size(); at += 8)
+        if (anyBelow(eightBytes(bytes.data() + at), 33))
+            break;
+    while (at < bytes.size() && !isBlank(static_cast<unsigned char>(bytes[at])))
+        ++at;
+    return at;
+}
 
 } // namespace
 
@@ -70,15 +115,12 @@ bool PointFileReader::feed(std::string_view bytes) {
             if (c == '\n' || c == '\r')
                 endLine();
             // The rest of a run of blanks, fast: a file may hold mostly that.
-            for (++i; i < bytes.size() && plainBlanks[static_cast<unsigned char>(bytes[i])];)
-                ++i;
+            i = skipPlainBlanks(bytes, i + 1);
             continue;
         }
         // A run of token bytes: the first two go to the scanner, later ones
         // are skipped.
-        std::size_t j = i;
-        while (j < bytes.size() && !isBlank(static_cast<unsigned char>(bytes[j])))
-            ++j;
+        const std::size_t j = skipToken(bytes, i);
         if (tokens_ < 2) {
             scanner_.feed(bytes.substr(i, j - i));
             inToken_ = true;

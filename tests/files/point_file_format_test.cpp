@@ -123,6 +123,17 @@ TEST(ReadPointFile, TakesOnePointALineWhateverTheLineEnds) {
         {"an empty file", "", {}},
         {"a long token is one number", "1." + std::string(80, '0') + " 2\r\n", {{1, 2}}},
         {"a saved line", " 1.00000000000000E-0001   1.25000000000000E+0001\r\n", {{0.1, 12.5}}},
+        // Long runs, read eight bytes at a time, with what ends them anywhere.
+        {"line ends inside long blank runs",
+         "1 2" + std::string(13, '\0') + "\r\n" + std::string(9, ' ') + "3" +
+             std::string(11, '\t') + "4\n" + std::string(16, ' ') + "\n5 6",
+         {{1, 2}, {3, 4}, {5, 6}}},
+        {"Ctrl-Z inside a long blank run",
+         "1 2" + std::string(10, ' ') + "\x1a" + "3 4\r\n",
+         {{1, 2}}},
+        {"a long token ended by a blank past eight bytes",
+         "1234567890123 0.5\n",
+         {{1234567890123, 0.5}}},
     };
     for (const auto& c : cases) {
         // Whole, and as it arrives from a disk in pieces of any size.
