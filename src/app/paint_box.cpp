@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paint_box.h"
 
-#include "design_fonts.h"
+#include "painter_canvas.h"
 
 #include "plot/plot_colours.h"
 
 #include <QContextMenuEvent>
-#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,15 +23,10 @@ protected:
     // Text in the current font name at the area's font height, in the window
     // text colour on the background colour.
     void drawText(int x, int y, const std::string& text) override {
-        const QFont font = designFont(QString::fromStdString(fontName()), box_->font().pixelSize());
-        const QString qtext = QString::fromStdString(text);
-        const QFontMetrics metrics(font);
         QPainter painter(&image_);
-        painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
-                         QColor::fromRgb(opaque(platform::clBtnFace)));
-        painter.setFont(font);
-        painter.setPen(QColor::fromRgb(opaque(platform::clWindowText)));
-        painter.drawText(x, y + metrics.ascent(), qtext);
+        drawPlotText(painter, x, y, text, fontName(), box_->font().pixelSize(),
+                     QColor::fromRgb(opaque(platform::clBtnFace)),
+                     QColor::fromRgb(opaque(platform::clWindowText)));
     }
     void changed() override { box_->update(); }
 

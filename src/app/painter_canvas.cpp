@@ -4,6 +4,7 @@
 #include "design_fonts.h"
 
 #include <QFontMetrics>
+#include <QString>
 
 namespace app {
 
@@ -34,15 +35,21 @@ void PainterCanvas::LineTo(int x, int y) {
     painter_.drawLine(from, to);
 }
 
-void PainterCanvas::TextOut(int x, int y, const std::string& text) {
-    const QFont font = designFont(QString::fromStdString(fontName_), font_.pixelSize());
+void drawPlotText(QPainter& painter, int x, int y, const std::string& text,
+                  const std::string& fontName, int pixelSize, const QColor& background,
+                  const QColor& colour) {
+    const QFont font = designFont(QString::fromStdString(fontName), pixelSize);
     const QString qtext = QString::fromStdString(text);
     const QFontMetrics metrics(font);
-    painter_.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()),
-                      colour(platform::clBtnFace));
-    painter_.setFont(font);
-    painter_.setPen(colour(platform::clWindowText));
-    painter_.drawText(QPointF(x, y + metrics.ascent()), qtext);
+    painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), background);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(x, y + metrics.ascent(), qtext);
+}
+
+void PainterCanvas::TextOut(int x, int y, const std::string& text) {
+    drawPlotText(painter_, x, y, text, fontName_, font_.pixelSize(), colour(platform::clBtnFace),
+                 colour(platform::clWindowText));
 }
 
 void PainterCanvas::Ellipse(int left, int top, int right, int bottom) {

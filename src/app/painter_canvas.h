@@ -10,6 +10,13 @@
 
 namespace app {
 
+// Text as the plot writes it, on the screen and elsewhere alike: the design
+// font `fontName` at `pixelSize` pixels, top-left at (x, y), its box first
+// filled with `background`.
+void drawPlotText(QPainter& painter, int x, int y, const std::string& text,
+                  const std::string& fontName, int pixelSize, const QColor& background,
+                  const QColor& colour);
+
 // The plot's canvas over any painter (a vector file, a printer, an image of
 // another scale), in the plot area's pixel coordinates: a pixel (x, y) is
 // the unit square from (x, y), so lines run between pixel centres and an

@@ -33,14 +33,15 @@ QAction* addAction(QMenu* menu, QWidget* window, const QString& text,
 // The save dialog's choices: the format, and for PNG the scale.
 struct Choice {
     QString filter;
+    plot::PlotFormat format;
     int scale;
 };
 const Choice choices[] = {
-    {QStringLiteral("Obraz PNG (*.png)"), 1},
-    {QStringLiteral("Obraz PNG, 2× (*.png)"), 2},
-    {QStringLiteral("Obraz PNG, 4× (*.png)"), 4},
-    {QStringLiteral("Rysunek wektorowy SVG (*.svg)"), 1},
-    {QStringLiteral("Dokument PDF (*.pdf)"), 1},
+    {QStringLiteral("Obraz PNG (*.png)"), plot::PlotFormat::Png, 1},
+    {QStringLiteral("Obraz PNG, 2× (*.png)"), plot::PlotFormat::Png, 2},
+    {QStringLiteral("Obraz PNG, 4× (*.png)"), plot::PlotFormat::Png, 4},
+    {QStringLiteral("Rysunek wektorowy SVG (*.svg)"), plot::PlotFormat::Svg, 1},
+    {QStringLiteral("Dokument PDF (*.pdf)"), plot::PlotFormat::Pdf, 1},
 };
 
 } // namespace
@@ -113,20 +114,12 @@ std::optional<plot::PlotFile> ReportActions::choosePlotFile() {
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString filter = dialog.selectedNameFilter();
-    int scale = 1;
-    QString extension = QStringLiteral(".png");
+    const Choice* choice = &choices[0];
     for (const Choice& c : choices)
-        if (c.filter == filter) {
-            scale = c.scale;
-            extension = filter.mid(filter.lastIndexOf(QLatin1Char('*')) + 1).chopped(1);
-        }
-    QString name = dialog.selectedFiles().first();
-    const QString lower = name.toLower();
-    if (!lower.endsWith(QStringLiteral(".png")) && !lower.endsWith(QStringLiteral(".svg")) &&
-        !lower.endsWith(QStringLiteral(".pdf")))
-        name += extension;
-    return plot::plotFile(QFile::encodeName(name).toStdString(), scale);
+        if (c.filter == dialog.selectedNameFilter())
+            choice = &c;
+    return plot::plotFile(QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+                          choice->scale, choice->format);
 }
 
 void ReportActions::showResiduals() {

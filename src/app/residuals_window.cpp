@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "residuals_window.h"
 
-#include "points/number_text.h"
-
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -65,7 +63,6 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     setWindowTitle(QStringLiteral("Reszty dopasowania"));
     table_ = new QTableWidget(0, 5, this);
     table_->setObjectName(QStringLiteral("resztyTabela"));
-    table_->setHorizontalHeaderLabels({"Nr", "x", "y", "y dopasowane", "reszta"});
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -85,16 +82,16 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void ResidualsWindow::setFit(const regression::FitRecord& record, char separator) {
     const std::vector<regression::Residual> residuals = regression::residuals(record);
-    table_->setRowCount(static_cast<int>(residuals.size()));
-    for (int row = 0; row < static_cast<int>(residuals.size()); ++row) {
-        const regression::Residual& r = residuals[row];
-        const double values[] = {r.x, r.y, r.fitted, r.residual};
-        table_->setItem(row, 0, new QTableWidgetItem(QString::number(r.number)));
-        for (int col = 0; col < 4; ++col)
-            table_->setItem(row, col + 1,
-                            new QTableWidgetItem(QString::fromStdString(
-                                points::FloatToStr(values[col], separator))));
-    }
+    const auto rows = regression::residualsTable(residuals, separator);
+    QStringList header;
+    for (const std::string& title : rows.front())
+        header << QString::fromStdString(title);
+    table_->setHorizontalHeaderLabels(header);
+    table_->setRowCount(static_cast<int>(rows.size()) - 1);
+    for (int row = 1; row < static_cast<int>(rows.size()); ++row)
+        for (int col = 0; col < static_cast<int>(rows[row].size()); ++col)
+            table_->setItem(row - 1, col,
+                            new QTableWidgetItem(QString::fromStdString(rows[row][col])));
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
     plot_->setResiduals(residuals);
 }

@@ -269,7 +269,6 @@ void rewriteInPlace(const Target& t, std::string_view bytes) {
         throw;
     }
     file.close();
-    removeIfThere(t.folder, backupName);
 }
 
 } // namespace
@@ -325,15 +324,6 @@ void readStream(int fd, const std::function<bool(std::string_view)>& consume) {
             break;
 }
 
-std::string readWholeFile(const std::string& path) {
-    std::string bytes;
-    readFile(path, [&](std::string_view piece) {
-        bytes += piece;
-        return true;
-    });
-    return bytes;
-}
-
 bool fileExists(const std::string& path) {
     struct stat info {};
     return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0;
@@ -356,6 +346,8 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     if (sharedFile || !replaceByRename(t, bytes))
         rewriteInPlace(t, bytes);
     syncFolder(t.folder);
+    // The new bytes last: the backup of a rewrite, this one's or that of an
+    // earlier save cut short, has done its work.
     removeIfThere(t.folder, temporaryName(t.name, "kopia"));
 }
 

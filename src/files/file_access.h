@@ -26,9 +26,6 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
 // end; the descriptor stays open.
 void readStream(int fd, const std::function<bool(std::string_view)>& consume);
 
-// The whole file (for files known to be small).
-std::string readWholeFile(const std::string& path);
-
 // True when `path` names a file, through its links if it is one.
 bool fileExists(const std::string& path);
 

@@ -2,6 +2,7 @@
 #include "plot_file.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace plot {
 
@@ -17,14 +18,20 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 } // namespace
 
-PlotFile plotFile(const std::string& chosen, int scale) {
-    PlotFile file{chosen, PlotFormat::Png, scale};
-    if (endsWith(chosen, ".svg"))
-        file.format = PlotFormat::Svg;
-    else if (endsWith(chosen, ".pdf"))
-        file.format = PlotFormat::Pdf;
-    else if (!endsWith(chosen, ".png"))
-        file.path += ".png";
+PlotFile plotFile(const std::string& chosen, int scale, PlotFormat unnamed) {
+    static constexpr struct {
+        PlotFormat format;
+        const char* extension;
+    } formats[] = {{PlotFormat::Png, ".png"}, {PlotFormat::Svg, ".svg"}, {PlotFormat::Pdf, ".pdf"}};
+    PlotFile file{chosen, unnamed, scale};
+    const auto named = std::find_if(std::begin(formats), std::end(formats),
+                                    [&](const auto& f) { return endsWith(chosen, f.extension); });
+    if (named != std::end(formats))
+        file.format = named->format;
+    else
+        file.path += std::find_if(std::begin(formats), std::end(formats), [&](const auto& f) {
+                         return f.format == unnamed;
+                     })->extension;
     const std::string stem = file.path.substr(0, file.path.size() - 4);
     if (endsWith(stem, "@2x"))
         file.scale = 2;

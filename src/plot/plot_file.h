@@ -14,9 +14,9 @@ struct PlotFile {
 };
 
 // The file for a name chosen to save the plot in: the format by its
-// extension (.png, .svg, .pdf in any letter case; any other name gets
-// ".png"), the scale from an "@2x" or "@4x" just before the extension, or
-// else `scale`.
-PlotFile plotFile(const std::string& chosen, int scale = 1);
+// extension (.png, .svg, .pdf in any letter case; any other name gets that
+// of `unnamed`, the format chosen beside the name), the scale from an "@2x"
+// or "@4x" just before the extension, or else `scale`.
+PlotFile plotFile(const std::string& chosen, int scale = 1, PlotFormat unnamed = PlotFormat::Png);
 
 } // namespace plot

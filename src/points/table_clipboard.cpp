@@ -2,6 +2,7 @@
 #include "table_clipboard.h"
 
 #include "point_table.h"
+#include "polish_count.h"
 
 #include <algorithm>
 #include <vector>
@@ -84,14 +85,9 @@ Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string
 }
 
 std::string rowsLeftOutMessage(int rows) {
-    // 1 wiersz, 2-4 wiersze (but 12-14 wierszy), 5 and more wierszy.
-    const int lastTwo = rows % 100, last = rows % 10;
-    const char* noun = rows == 1                                                       ? "wiersz"
-                       : (last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14)) ? "wiersze"
-                                                                                       : "wierszy";
     return "Tabela mieści punkty tylko w wierszach " + std::to_string(firstDataRow) + "–" +
-           std::to_string(lastDataRow) + ": pominięto " + std::to_string(rows) + " " + noun +
-           " wklejonego tekstu";
+           std::to_string(lastDataRow) + ": pominięto " +
+           polishCount(rows, "wiersz", "wiersze", "wierszy") + " wklejonego tekstu";
 }
 
 std::string copyFromTable(const platform::StringGrid& table, CellRange range) {

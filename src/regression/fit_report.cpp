@@ -3,6 +3,7 @@
 
 #include "points/conversions.h"
 #include "points/number_text.h"
+#include "points/polish_count.h"
 
 #include <boost/math/distributions/students_t.hpp>
 
@@ -29,16 +30,6 @@ std::string general(double value, char separator) {
 std::string percent(double level, char separator) {
     std::string text = points::FloatToStr(level * 100, separator);
     return text + " %";
-}
-
-// "stopień", "stopnie", "stopni" swobody.
-std::string degreesText(int n) {
-    const int lastTwo = n % 100, last = n % 10;
-    if (n == 1)
-        return "1 stopień swobody";
-    if (last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14))
-        return std::to_string(n) + " stopnie swobody";
-    return std::to_string(n) + " stopni swobody";
 }
 
 constexpr double levels[] = {0.6827, 0.90, 0.95, 0.99};
@@ -80,7 +71,8 @@ std::string resultsText(const FitRecord& r, char separator) {
         text += "R²\t" + general(f.r->nearest * f.r->nearest, separator) + "\n";
     }
     text += "s (odchylenie standardowe reszt)\t" + general(f.s.nearest, separator) + "\n";
-    text += "Przedziały ufności (t Studenta, " + degreesText(f.n - 2) + ")\n";
+    text += "Przedziały ufności (t Studenta, " +
+            points::polishCount(f.n - 2, "stopień", "stopnie", "stopni") + " swobody" + ")\n";
     text += "poziom\tt\tA od\tA do\tB od\tB do\n";
     for (const Interval& i : confidenceIntervals(r))
         text += percent(i.level, separator) + tab + general(i.t, separator) + tab +
@@ -100,12 +92,22 @@ std::vector<Residual> residuals(const FitRecord& r) {
     return out;
 }
 
-std::string residualsText(const std::vector<Residual>& residuals, char separator) {
-    std::string text = "Nr\tx\ty\ty dopasowane\treszta\n";
+std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>& residuals,
+                                                     char separator) {
+    std::vector<std::vector<std::string>> rows{{"Nr", "x", "y", "y dopasowane", "reszta"}};
     for (const Residual& r : residuals)
-        text += std::to_string(r.number) + "\t" + general(r.x, separator) + "\t" +
-                general(r.y, separator) + "\t" + general(r.fitted, separator) + "\t" +
-                general(r.residual, separator) + "\n";
+        rows.push_back({std::to_string(r.number), general(r.x, separator), general(r.y, separator),
+                        general(r.fitted, separator), general(r.residual, separator)});
+    return rows;
+}
+
+std::string residualsText(const std::vector<Residual>& residuals, char separator) {
+    std::string text;
+    for (const auto& row : residualsTable(residuals, separator)) {
+        for (std::size_t col = 0; col < row.size(); ++col)
+            text += (col ? "\t" : "") + row[col];
+        text += "\n";
+    }
     return text;
 }
 

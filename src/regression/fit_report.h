@@ -43,7 +43,12 @@ struct Residual {
 // y - (A x + B) for each point of the range, A and B as drawn.
 std::vector<Residual> residuals(const FitRecord& record);
 
-// The residuals as a tab-separated table with a header line.
+// The residuals' table as texts: a header row, then a row a point (number,
+// x, y, fitted y, residual).
+std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>& residuals,
+                                                     char separator);
+
+// The same table tab-separated, lines ending in LF.
 std::string residualsText(const std::vector<Residual>& residuals, char separator);
 
 } // namespace regression

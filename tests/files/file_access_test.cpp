@@ -150,8 +150,9 @@ TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs) {
     const std::string answers = inChild(
         [&] {
             return messageOf([&] { replaceFile(path("wspolny.dat"), "new"); }) + "|" +
-                   messageOf([&] { replaceFile(path("tylko.dat"), "new"); }) + "|" +
-                   messageOf([&] { readWholeFile(path("tajny.dat")); });
+                   messageOf([&] { replaceFile(path("tylko.dat"), "new"); }) + "|" + messageOf([&] {
+                       readFile(path("tajny.dat"), [](std::string_view) { return true; });
+                   });
         },
         nobody);
     EXPECT_EQ(answers, "|File access denied|File access denied");
@@ -182,7 +183,7 @@ TEST_F(FileAccess, SavesAnyNameTheFileSystemTakes) {
     const std::string longest = deep + "/" + std::string(PATH_MAX - 1 - deep.size() - 1, 'p');
     ASSERT_EQ(longest.size(), PATH_MAX - 1u);
     EXPECT_EQ(messageOf([&] { replaceFile(longest, "deep"); }), "");
-    EXPECT_EQ(readWholeFile(longest), "deep");
+    EXPECT_EQ(read(longest), "deep");
 }
 
 namespace {

@@ -35,7 +35,7 @@ struct PointFiles : ::testing::Test, testing_support::TempFolder {
     PointFiles() { points::numberTable(table); }
     ~PointFiles() override { points::DecimalSeparator = '.'; }
 
-    static std::string contents(const std::string& file) { return readWholeFile(file); }
+    static std::string contents(const std::string& file) { return read(file); }
     std::vector<std::string> folderListing() const { return listing(); }
 
     std::string save(const std::optional<std::string>& chosen) {

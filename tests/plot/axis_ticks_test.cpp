@@ -116,4 +116,9 @@ TEST(PlotFile, TakesItsFormatFromTheExtensionAndItsScaleFromTheName) {
         EXPECT_EQ(f.format, c.format) << c.chosen;
         EXPECT_EQ(f.scale, c.usedScale) << c.chosen;
     }
+    // A name without a known extension takes that of the format chosen
+    // beside it; a known extension wins over the choice.
+    EXPECT_EQ(plotFile("raport", 1, PlotFormat::Svg).path, "raport.svg");
+    EXPECT_EQ(plotFile("raport", 1, PlotFormat::Pdf).format, PlotFormat::Pdf);
+    EXPECT_EQ(plotFile("raport.png", 1, PlotFormat::Pdf).format, PlotFormat::Png);
 }
