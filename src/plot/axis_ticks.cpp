@@ -1,52 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "axis_ticks.h"
 
+#include "points/conversions.h"
 #include "points/number_text.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
 
 namespace plot {
 
 namespace {
 
-// Ticks over lo..hi with at least `minGap` pixels between neighbours and
-// between labels; `labelSize` gives a label's extent along the axis.
-template <typename ToPixel, typename LabelSize>
-std::vector<Tick> ticksFor(double lo, double hi, double pixelsPerUnit, ToPixel toPixel,
-                           LabelSize labelSize, char separator) {
+constexpr int fewestTicks = 2, mostTicks = 12;
+
+// The decimal k · m · 10^e as the general text: its digits are exact, so two
+// ticks of one step never share a label.
+std::string decimalLabel(std::int64_t multiple, int e, char separator) {
+    if (multiple == 0)
+        return "0";
+    points::SignificantDigits d;
+    d.negative = multiple < 0;
+    d.digits = std::to_string(std::llabs(multiple));
+    d.exponent = static_cast<int>(d.digits.size()) + e;
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    return points::generalText(d, separator);
+}
+
+// The ticks k · m · 10^e within lo..hi, k counted by an integer; none when
+// a tick would stand more than a sixty-fourth of a step from its double.
+std::vector<Tick> multiplesOf(int m, int e, long double first, long double count,
+                              const std::function<int(double)>& toPixel, char separator) {
+    const long double power = std::pow(10.0L, static_cast<long double>(e));
+    const long double step = m * power;
     std::vector<Tick> ticks;
-    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !std::isfinite(pixelsPerUnit) ||
-        pixelsPerUnit <= 0)
-        return ticks;
-    const double span = hi - lo;
-    double magnitude = std::pow(10.0, std::floor(std::log10(span / 10)));
-    static constexpr double steps[] = {1, 2, 5};
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        for (const double m : steps) {
-            const double step = m * magnitude;
-            const double first = std::ceil(lo / step);
-            const double last = std::floor(hi / step);
-            if (last - first > 50)
-                continue;
-            std::vector<Tick> candidate;
-            for (double k = first; k <= last; ++k) {
-                const double value = k * step;
-                candidate.push_back({toPixel(value), value,
-                                     points::FloatToStr(value == 0 ? 0.0 : value, separator)});
-            }
-            bool apart = true;
-            for (std::size_t i = 1; i < candidate.size() && apart; ++i) {
-                const double gap = std::abs(candidate[i].pixel - candidate[i - 1].pixel);
-                apart =
-                    gap >=
-                    (labelSize(candidate[i].label) + labelSize(candidate[i - 1].label)) / 2.0 + 4;
-            }
-            if (apart)
-                return candidate;
-        }
-        magnitude *= 10;
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        const std::int64_t multiple = (static_cast<std::int64_t>(first) + i) * m;
+        const long double exact = static_cast<long double>(multiple) * power;
+        // The double nearest to the decimal itself, so that its label reads back to it.
+        const double value =
+            points::decimalToDouble(multiple < 0, std::to_string(std::llabs(multiple)), e);
+        if (std::fabs(static_cast<long double>(value) - exact) > step / 64 ||
+            (!ticks.empty() && !(value > ticks.back().value)))
+            return {};
+        ticks.push_back({toPixel(value), value, decimalLabel(multiple, e, separator)});
     }
     return ticks;
+}
+
+// Ticks over lo..hi at a step of 1, 2 or 5 times a power of ten: the
+// smallest step that gives at most `mostTicks` ticks, each at its double,
+// with labels apart (`labelSize` gives a label's extent along the axis).
+// When no such step gives two ticks (a span of a few doubles' spacing), the
+// two ends instead.
+std::vector<Tick> ticksFor(double lo, double hi, double pixelsPerUnit,
+                           const std::function<int(double)>& toPixel,
+                           const std::function<double(const std::string&)>& labelSize,
+                           char separator) {
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !std::isfinite(pixelsPerUnit) ||
+        pixelsPerUnit <= 0)
+        return {};
+    const auto ends = [&] {
+        return std::vector<Tick>{{toPixel(lo), lo, points::cellText(lo, separator)},
+                                 {toPixel(hi), hi, points::cellText(hi, separator)}};
+    };
+    const long double span = static_cast<long double>(hi) - lo;
+    const int lowest = static_cast<int>(std::floor(std::log10(span))) - 2;
+    static constexpr int mantissas[] = {1, 2, 5};
+    // From a hundredth of the span (far more than mostTicks) up to where one
+    // tick is left; each step is one (m, e) pair, so the search is bounded.
+    for (int e = lowest; e <= lowest + 3; ++e)
+        for (const int m : mantissas) {
+            const long double step = m * std::pow(10.0L, static_cast<long double>(e));
+            const long double first = std::ceil(lo / step), last = std::floor(hi / step);
+            const long double count = last - first + 1;
+            if (count > mostTicks)
+                continue;
+            if (count < fewestTicks)
+                return ends();
+            const std::vector<Tick> ticks = multiplesOf(m, e, first, count, toPixel, separator);
+            bool apart = !ticks.empty();
+            for (std::size_t i = 1; i < ticks.size() && apart; ++i)
+                apart = std::abs(ticks[i].pixel - ticks[i - 1].pixel) >=
+                        (labelSize(ticks[i].label) + labelSize(ticks[i - 1].label)) / 2.0 + 4;
+            if (apart)
+                return ticks;
+        }
+    return ends();
 }
 
 } // namespace
@@ -66,7 +107,6 @@ AxisTicks axisTicks(const PlotFrame& f, char separator, int charWidth, int lineH
             [&](const std::string&) { return static_cast<double>(lineHeight); }, separator);
     return t;
 }
-
 void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& f, char separator) {
     constexpr int charWidth = 6, lineHeight = 12, tickLength = 4;
     const AxisTicks ticks = axisTicks(f, separator, charWidth, lineHeight);

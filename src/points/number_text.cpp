@@ -90,6 +90,44 @@ std::string FloatToStr(double value, char separator) {
     return generalText(readableDigits(value, 15, Rounding::DigitRule), separator);
 }
 
+namespace {
+
+bool readsBackAs(const SignificantDigits& d, double value) {
+    if (d.digits.empty())
+        return value == 0;
+    try {
+        return decimalToDouble(d.negative, d.digits,
+                               d.exponent - static_cast<long long>(d.digits.size())) == value;
+    } catch (const platform::EOverflow&) {
+        return false;
+    }
+}
+
+// The fewest significant digits that read back to `value` (17 at most).
+SignificantDigits shortestDigits(double value) {
+    SignificantDigits out;
+    if (value == 0 || !std::isfinite(value))
+        return out;
+    out.negative = std::signbit(value);
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                   std::chars_format::scientific)
+                         .ptr;
+    const std::string text(buffer, end);
+    const std::size_t e = text.find('e');
+    out.digits = text.substr(0, 1) + (e > 1 ? text.substr(2, e - 2) : "");
+    out.digits.erase(out.digits.find_last_not_of('0') + 1);
+    out.exponent = std::atoi(text.c_str() + e + 1) + 1;
+    return out;
+}
+
+} // namespace
+
+std::string cellText(double value, char separator) {
+    const SignificantDigits fifteen = readableDigits(value, 15, Rounding::DigitRule);
+    return generalText(readsBackAs(fifteen, value) ? fifteen : shortestDigits(value), separator);
+}
+
 std::string generalText(const SignificantDigits& d, char separator) {
     if (d.digits.empty())
         return "0";

@@ -48,6 +48,12 @@ std::string exponentText(const SignificantDigits& digits, int precision, int exp
 // readableDigits', so that every text reads back.
 std::string FloatToStr(double value, char separator = DecimalSeparator);
 
+// The text a table cell gets for a stored double: the general text when its
+// 15 digits read back to the same double, otherwise the general text of the
+// shortest digits that do (16 or 17), so that a loaded value never changes
+// on its way through the table.
+std::string cellText(double value, char separator = DecimalSeparator);
+
 // The general text of digits already cut to at most 15.
 std::string generalText(const SignificantDigits& digits, char separator = DecimalSeparator);
 

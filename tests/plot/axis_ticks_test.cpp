@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/axis_ticks.h"
 #include "plot/plot_file.h"
+#include "points/conversions.h"
 
 #include "support/fakes.h"
 
@@ -121,4 +122,54 @@ TEST(PlotFile, TakesItsFormatFromTheExtensionAndItsScaleFromTheName) {
     EXPECT_EQ(plotFile("raport", 1, PlotFormat::Svg).path, "raport.svg");
     EXPECT_EQ(plotFile("raport", 1, PlotFormat::Pdf).format, PlotFormat::Pdf);
     EXPECT_EQ(plotFile("raport.png", 1, PlotFormat::Pdf).format, PlotFormat::Png);
+}
+
+// Frames no step of a double's spacing can split finely, or whose index
+// would not fit a floating-point counter: each still gets a few ticks with
+// distinct labels that read back to the ticks' values, or its two ends.
+TEST(AxisTicks, StayFewAndDistinctForAnyFrame) {
+    const double two53 = 9007199254740992.0;
+    const struct {
+        const char* what;
+        double y0, y1;
+        double step; // the step expected, or 0 for the two ends
+    } cases[] = {
+        {"near 1e16, steps of 2", 1e16, 1e16 + 4, 2},
+        {"near 1e16, wider: odd fives are no doubles", 1e16, 1e16 + 40, 10},
+        {"around 2^53", two53 - 4, two53 + 6, 2},
+        {"above 2^53, odd integers missing", two53 + 2, two53 + 12, 2},
+        {"one ulp at 1", 1, std::nextafter(1.0, 2.0), 0},
+        {"four ulps at 1", 1, 1 + 4 * 2.220446049250313e-16, 0},
+        {"one ulp near 1e300", 1e300, std::nextafter(1e300, 2e300), 0},
+        {"one ulp at 2^53", two53, two53 + 2, 2},
+        {"huge", -8e307, 8e307, 2e307},
+        {"tiny", 0, 2e-306, 2e-307},
+        {"offset by 1e15", 1e15 + 1, 1e15 + 7, 1},
+        {"time stamps", 1.7e9, 1.7e9 + 0.001, 1e-4},
+    };
+    for (const auto& c : cases) {
+        const PlotFrame f = frameFor(0, 1, c.y0, c.y1);
+        const AxisTicks t = axisTicks(f, ',', 6, 12);
+        ASSERT_GE(t.y.size(), 2u) << c.what;
+        EXPECT_LE(t.y.size(), 12u) << c.what;
+        for (std::size_t i = 0; i < t.y.size(); ++i) {
+            const Tick& tick = t.y[i];
+            EXPECT_EQ(points::StrToFloat(tick.label, ','), tick.value)
+                << c.what << ": " << tick.label;
+            EXPECT_GE(tick.pixel, f.top) << c.what;
+            EXPECT_LE(tick.pixel, f.bottom) << c.what;
+            if (i > 0) {
+                EXPECT_GT(tick.value, t.y[i - 1].value) << c.what;
+                EXPECT_NE(tick.label, t.y[i - 1].label) << c.what;
+            }
+        }
+        if (c.step != 0) {
+            EXPECT_NEAR(t.y[1].value - t.y[0].value, c.step, c.step / 32) << c.what;
+            EXPECT_GE(t.y.front().value, c.y0) << c.what;
+            EXPECT_LE(t.y.back().value, c.y1) << c.what;
+        } else {
+            EXPECT_EQ(t.y.size(), 2u) << c.what;
+            EXPECT_EQ(t.y.front().value, f.yMin) << c.what;
+        }
+    }
 }

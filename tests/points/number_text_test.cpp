@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "points/conversions.h"
 #include "points/number_text.h"
 
 #include <gtest/gtest.h>
@@ -94,4 +95,27 @@ TEST(SignificantDigits, RoundsTheEighteenDigitsHalfUpWithCarry) {
     EXPECT_EQ(nines.exponent, 2);
     EXPECT_TRUE(nines.negative);
     EXPECT_TRUE(significantDigits(0.0, 15).digits.empty());
+}
+
+// A loaded value keeps the general text when 15 digits hold it, and gets the
+// fewest digits that read back otherwise.
+TEST(CellText, KeepsEveryDoubleItIsGiven) {
+    const TextCase cases[] = {
+        {1, "1", "1"},
+        {-2.5, "-2,5", "-2.5"},
+        {0.1, "0,1", "0.1"},
+        {1e15 + 1, "1,000000000000001E15", "1.000000000000001E15"},
+        {1e16 + 2, "1,0000000000000002E16", "1.0000000000000002E16"},
+        {1.0 / 3, "0,3333333333333333", "0.3333333333333333"},
+        {0.1 + 0.2, "0,30000000000000004", "0.30000000000000004"},
+        {-1e13 - 0.3, "-10000000000000,3", "-10000000000000.3"},
+        {1e-5 / 3, "3,3333333333333337E-6", "3.3333333333333337E-6"},
+        {DBL_MAX, "1,7976931348623157E308", "1.7976931348623157E308"},
+        {-0.0, "0", "0"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(cellText(c.value, ','), c.comma) << c.comma;
+        EXPECT_EQ(cellText(c.value, '.'), c.point) << c.point;
+        EXPECT_EQ(StrToFloat(cellText(c.value, ','), ','), c.value) << c.comma;
+    }
 }
