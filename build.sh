@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-svg-dev
-  libgtest-dev libgmp-dev libboost-math-dev
+  libgtest-dev libgmp-dev libboost-math-dev libboost-dev
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev

@@ -42,12 +42,12 @@ protected:
                                 [](const auto& a, const auto& b) { return a.x < b.x; });
         double largest = 0;
         for (const auto& r : residuals_)
-            largest = std::max(largest, std::fabs(r.residual));
+            largest = std::max(largest, std::fabs(r.residual.nearest));
         const double xSpan = xHigh->x - xLow->x;
         painter.setPen(Qt::black);
         for (const auto& r : residuals_) {
             const double u = xSpan > 0 ? (r.x - xLow->x) / xSpan : 0.5;
-            const double v = largest > 0 ? r.residual / largest : 0;
+            const double v = largest > 0 ? r.residual.nearest / largest : 0;
             painter.drawEllipse(
                 QPointF(area.left() + u * area.width(), area.center().y() - v * area.height() / 2),
                 2.5, 2.5);

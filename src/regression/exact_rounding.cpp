@@ -64,6 +64,26 @@ long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& lo
     }
 }
 
+// `count` significant digits: N = v · 10^k rounded, with v · 10^k in
+// [10^(count-1), 10^count).
+points::SignificantDigits decimalDigits(const mpq_class& value, bool root, bool negative,
+                                        int count) {
+    mpz_class low;
+    mpz_ui_pow_ui(low.get_mpz_t(), 10, static_cast<unsigned long>(count - 1));
+    const long k = scaleInto(value, root, 10, low);
+    const mpz_class n = nearestOf(scaled(value, 10, root ? 2 * k : k), root);
+    points::SignificantDigits d;
+    d.negative = negative;
+    if (n == low * 10) {
+        d.digits = "1";
+        d.exponent = static_cast<int>(count + 1 - k);
+    } else {
+        d.digits = n.get_str();
+        d.exponent = static_cast<int>(count - k);
+    }
+    return d;
+}
+
 } // namespace
 
 Rounded roundExact(const mpq_class& value, bool root, bool negative) {
@@ -91,21 +111,11 @@ Rounded roundExact(const mpq_class& value, bool root, bool negative) {
     // Below the double range the text is that of the nearest double.
     if (!r.beyondRange && std::fabs(r.nearest) < DBL_MIN) {
         r.digits = points::significantDigits(r.nearest, 18);
+        r.wide = r.digits;
         return r;
     }
-    // 18 digits: N = v · 10^k rounded, with v · 10^k in [10^17, 10^18).
-    mpz_class low;
-    mpz_ui_pow_ui(low.get_mpz_t(), 10, 17);
-    const long k = scaleInto(value, root, 10, low);
-    const mpz_class n = nearestOf(scaled(value, 10, root ? 2 * k : k), root);
-    r.digits.negative = negative;
-    if (n == low * 10) {
-        r.digits.digits = "1";
-        r.digits.exponent = static_cast<int>(19 - k);
-    } else {
-        r.digits.digits = n.get_str();
-        r.digits.exponent = static_cast<int>(18 - k);
-    }
+    r.digits = decimalDigits(value, root, negative, 18);
+    r.wide = decimalDigits(value, root, negative, wideDigits);
     return r;
 }
 

@@ -6,13 +6,17 @@
 #include "points/polish_count.h"
 
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 namespace regression {
 
 namespace {
+
+using Wide = boost::multiprecision::cpp_bin_float_50;
 
 // The shortest text that reads back to the same double, with `separator`.
 std::string fullText(double value, char separator) {
@@ -23,72 +27,124 @@ std::string fullText(double value, char separator) {
     return text;
 }
 
-std::string general(double value, char separator) {
-    return points::FloatToStr(value, separator);
+Wide wide(const points::SignificantDigits& d) {
+    if (d.digits.empty())
+        return 0;
+    return Wide((d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent));
 }
 
-std::string percent(double level, char separator) {
-    std::string text = points::FloatToStr(level * 100, separator);
-    return text + " %";
+// The 18 significant digits of `value`, rounded to nearest.
+points::SignificantDigits digitsOf(const Wide& value) {
+    points::SignificantDigits d;
+    if (value == 0)
+        return d;
+    const std::string text = value.str(17, std::ios_base::scientific); // d.ddd...e±x
+    d.negative = text[0] == '-';
+    const std::size_t start = d.negative ? 1 : 0, e = text.find('e');
+    d.digits = text.substr(start, 1) + text.substr(start + 2, e - start - 2);
+    d.exponent = std::atoi(text.c_str() + e + 1) + 1;
+    return d;
 }
 
-constexpr double levels[] = {0.6827, 0.90, 0.95, 0.99};
+std::string general(const points::SignificantDigits& digits, char separator) {
+    return points::generalText(points::cutDigits(digits, 15), separator);
+}
+
+// The confidence levels of the intervals, as decimals and in per cent.
+struct Level {
+    std::string_view decimal, percent;
+};
+constexpr Level levels[] = {{"0.6827", "68.27"}, {"0.90", "90"}, {"0.95", "95"}, {"0.99", "99"}};
+
+std::string percent(std::string_view level, char separator) {
+    for (const Level& l : levels)
+        if (l.decimal == level) {
+            std::string text(l.percent);
+            std::replace(text.begin(), text.end(), '.', separator);
+            return text + " %";
+        }
+    return std::string(level);
+}
+
+// Student's t quantile at 50 digits.
+Wide quantile(std::string_view level, int degrees) {
+    const boost::math::students_t_distribution<Wide> distribution(degrees);
+    const Wide tail = (1 - Wide(std::string(level))) / 2;
+    return boost::math::quantile(boost::math::complement(distribution, tail));
+}
+
+ResultsCell number(std::string text) {
+    return {std::move(text), true};
+}
 
 } // namespace
 
-double studentT(double level, int degrees) {
-    const boost::math::students_t distribution(degrees);
-    return boost::math::quantile(boost::math::complement(distribution, (1 - level) / 2));
+points::SignificantDigits studentT(std::string_view level, int degrees) {
+    return digitsOf(quantile(level, degrees));
 }
 
 std::vector<Interval> confidenceIntervals(const FitRecord& r) {
     std::vector<Interval> intervals;
-    const double A = r.fit.A.nearest, B = r.fit.B.nearest, sA = r.fit.sA.nearest,
-                 sB = r.fit.sB.nearest;
-    for (const double level : levels) {
-        const double t = studentT(level, r.fit.n - 2);
-        intervals.push_back({level, t, A - t * sA, A + t * sA, B - t * sB, B + t * sB});
+    const Wide A = wide(r.fit.A.wide), B = wide(r.fit.B.wide), sA = wide(r.fit.sA.wide),
+               sB = wide(r.fit.sB.wide);
+    for (const Level& level : levels) {
+        const Wide t = quantile(level.decimal, r.fit.n - 2);
+        intervals.push_back({level.decimal, digitsOf(t), digitsOf(A - t * sA), digitsOf(A + t * sA),
+                             digitsOf(B - t * sB), digitsOf(B + t * sB)});
     }
     return intervals;
 }
 
-std::string resultsText(const FitRecord& r, char separator) {
+std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator) {
     const LineFit& f = r.fit;
-    const char tab = '\t';
-    std::string text;
-    text += "Liczba punktów\t" + std::to_string(f.n) + "\n";
-    text += "Zakres dopasowania (wiersze)\t" + std::to_string(r.firstRow) + "\t" +
-            std::to_string(r.lastRow) + "\n";
-    text += "\twartość\tbłąd standardowy\twartość (pełna dokładność)\tbłąd (pełna dokładność)\n";
-    text += "A" + std::string(1, tab) + shownText(f.A, separator) + tab +
-            shownText(f.sA, separator) + tab + fullText(f.A.nearest, separator) + tab +
-            fullText(f.sA.nearest, separator) + "\n";
-    text += "B" + std::string(1, tab) + shownText(f.B, separator) + tab +
-            shownText(f.sB, separator) + tab + fullText(f.B.nearest, separator) + tab +
-            fullText(f.sB.nearest, separator) + "\n";
+    std::vector<ResultsRow> rows;
+    rows.push_back({{"Liczba punktów"}, number(std::to_string(f.n))});
+    rows.push_back({{"Zakres dopasowania (wiersze)"},
+                    number(std::to_string(r.firstRow)),
+                    number(std::to_string(r.lastRow))});
+    rows.push_back({{""},
+                    {"wartość"},
+                    {"błąd standardowy"},
+                    {"wartość (pełna dokładność)"},
+                    {"błąd (pełna dokładność)"}});
+    for (const auto& [name, value, error] :
+         {std::tuple{"A", &f.A, &f.sA}, std::tuple{"B", &f.B, &f.sB}})
+        rows.push_back({{name},
+                        number(shownText(*value, separator)),
+                        number(shownText(*error, separator)),
+                        number(fullText(value->nearest, separator)),
+                        number(fullText(error->nearest, separator))});
     if (f.r) {
-        text += "r\t" + correlationText(*f.r, separator) + "\n";
-        text += "R²\t" + general(f.r->nearest * f.r->nearest, separator) + "\n";
+        rows.push_back({{"r"}, number(correlationText(*f.r, separator))});
+        rows.push_back({{"R²"}, number(generalText(*f.rSquared, separator))});
     }
-    text += "s (odchylenie standardowe reszt)\t" + general(f.s.nearest, separator) + "\n";
-    text += "Przedziały ufności (t Studenta, " +
-            points::polishCount(f.n - 2, "stopień", "stopnie", "stopni") + " swobody" + ")\n";
-    text += "poziom\tt\tA od\tA do\tB od\tB do\n";
+    rows.push_back({{"s (odchylenie standardowe reszt)"}, number(generalText(f.s, separator))});
+    rows.push_back({{"Przedziały ufności (t Studenta, " +
+                     points::polishCount(f.n - 2, "stopień", "stopnie", "stopni") + " swobody)"}});
+    rows.push_back({{"poziom"}, {"t"}, {"A od"}, {"A do"}, {"B od"}, {"B do"}});
     for (const Interval& i : confidenceIntervals(r))
-        text += percent(i.level, separator) + tab + general(i.t, separator) + tab +
-                general(i.aLow, separator) + tab + general(i.aHigh, separator) + tab +
-                general(i.bLow, separator) + tab + general(i.bHigh, separator) + "\n";
+        rows.push_back({number(percent(i.level, separator)), number(general(i.t, separator)),
+                        number(general(i.aLow, separator)), number(general(i.aHigh, separator)),
+                        number(general(i.bLow, separator)), number(general(i.bHigh, separator))});
+    return rows;
+}
+
+std::string resultsText(const FitRecord& r, char separator) {
+    std::string text;
+    for (const ResultsRow& row : resultsRows(r, separator)) {
+        for (std::size_t col = 0; col < row.size(); ++col)
+            text += (col ? "\t" : "") + row[col].text;
+        text += "\n";
+    }
     return text;
 }
 
 std::vector<Residual> residuals(const FitRecord& r) {
+    const std::vector<PointResidual> exact = exactResiduals(r.xs, r.ys);
     std::vector<Residual> out;
-    const long double A = r.fit.A.nearest, B = r.fit.B.nearest;
-    for (std::size_t i = 0; i < r.xs.size(); ++i) {
-        const double fitted = static_cast<double>(A * r.xs[i] + B);
-        out.push_back({static_cast<int>(i + 1), r.xs[i], r.ys[i], fitted,
-                       static_cast<double>(r.ys[i] - (A * r.xs[i] + B))});
-    }
+    for (std::size_t i = 0; i < r.xs.size(); ++i)
+        out.push_back(
+            {static_cast<int>(i + 1), r.xs[i], r.ys[i], exact[i].fitted, exact[i].residual});
     return out;
 }
 
@@ -96,8 +152,9 @@ std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>
                                                      char separator) {
     std::vector<std::vector<std::string>> rows{{"Nr", "x", "y", "y dopasowane", "reszta"}};
     for (const Residual& r : residuals)
-        rows.push_back({std::to_string(r.number), general(r.x, separator), general(r.y, separator),
-                        general(r.fitted, separator), general(r.residual, separator)});
+        rows.push_back({std::to_string(r.number), points::cellText(r.x, separator),
+                        points::cellText(r.y, separator), generalText(r.fitted, separator),
+                        generalText(r.residual, separator)});
     return rows;
 }
 

@@ -4,10 +4,12 @@
 #include "least_squares.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // What a lab report takes from a fit: the results block, the confidence
-// intervals of A and B, the residuals.
+// intervals of A and B, the residuals. Every number is the exact value (or
+// one at 50 significant digits) rounded once to the digits shown.
 namespace regression {
 
 // A completed fit: the range's rows as used, the points and the results.
@@ -17,34 +19,50 @@ struct FitRecord {
     LineFit fit;
 };
 
-// The two-sided quantile of Student's t with `degrees` degrees of freedom
-// for the confidence `level` (0.95: t with 2.5 % in each tail).
-double studentT(double level, int degrees);
+// The two-sided quantile of Student's t with `degrees` (>= 1) degrees of
+// freedom for the confidence `level`, a decimal such as "0.95" (t with 2.5 %
+// in each tail), worked out at 50 significant digits and given as its 18
+// correctly rounded digits.
+points::SignificantDigits studentT(std::string_view level, int degrees);
 
 struct Interval {
-    double level; // 0.6827, 0.90, 0.95, 0.99
-    double t;
-    double aLow, aHigh, bLow, bHigh;
+    std::string_view level; // "0.6827", "0.90", "0.95", "0.99"
+    points::SignificantDigits t, aLow, aHigh, bLow, bHigh;
 };
 
-// The intervals A ± t sA and B ± t sB at the four levels.
+// The intervals A ± t sA and B ± t sB at the four levels, from the exact A,
+// B, sA and sB at 50 digits; each bound's 18 digits rounded once.
 std::vector<Interval> confidenceIntervals(const FitRecord& record);
 
-// The results as a Polish, tab-separated block, lines ending in LF: the
-// count and range, A and B with their errors as the window shows them and at
-// full precision, r, R², s, and the intervals. Numbers use `separator`.
+// One cell of the results block; a number is aligned on its decimal
+// separator when the block is laid out in columns.
+struct ResultsCell {
+    std::string text;
+    bool number = false;
+};
+using ResultsRow = std::vector<ResultsCell>;
+
+// The results as rows of cells, in Polish: the count and range, A and B
+// with their errors as the window shows them and at full precision, r, R²,
+// s, and the intervals. A row of one cell heads the rows below it. Numbers
+// use `separator`.
+std::vector<ResultsRow> resultsRows(const FitRecord& record, char separator);
+
+// The same rows tab-separated, lines ending in LF: what "Kopiuj wyniki"
+// copies.
 std::string resultsText(const FitRecord& record, char separator);
 
 struct Residual {
     int number; // the point's number in the fit range, from 1
-    double x, y, fitted, residual;
+    double x, y;
+    FitResult fitted, residual; // A x + B and y - (A x + B), exact, rounded once
 };
 
-// y - (A x + B) for each point of the range, A and B as drawn.
+// The fitted value and residual of each point of the range.
 std::vector<Residual> residuals(const FitRecord& record);
 
 // The residuals' table as texts: a header row, then a row a point (number,
-// x, y, fitted y, residual).
+// x, y, fitted y, residual), the numbers as general texts.
 std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>& residuals,
                                                      char separator);
 

@@ -58,12 +58,40 @@ mpq_class times2(mpq_class q, long power) {
 
 FitResult result(const mpq_class& value, bool root = false, bool negative = false) {
     const Rounded r = roundExact(value, root, negative);
-    return {r.nearest, r.beyondRange, r.digits};
+    return {r.nearest, r.beyondRange, r.digits, r.wide};
 }
 
 // A signed rational's result.
 FitResult signedResult(const mpq_class& value) {
     return result(abs(value), false, sgn(value) < 0);
+}
+
+// The points as integers and their exact sums.
+struct ExactSums {
+    Scaled x, y;
+    long n = 0;
+    mpz_class SX, SY, SXX, SXY, SYY;
+    // n times the centred sums, in the integers' scales.
+    mpz_class Nxx, Nxy, Nyy;
+};
+
+ExactSums exactSums(std::span<const double> xs, std::span<const double> ys) {
+    assert(xs.size() == ys.size());
+    ExactSums s;
+    s.x = asIntegers(xs);
+    s.y = asIntegers(ys);
+    s.n = static_cast<long>(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        s.SX += s.x.values[i];
+        s.SY += s.y.values[i];
+        s.SXX += s.x.values[i] * s.x.values[i];
+        s.SXY += s.x.values[i] * s.y.values[i];
+        s.SYY += s.y.values[i] * s.y.values[i];
+    }
+    s.Nxx = s.n * s.SXX - s.SX * s.SX;
+    s.Nxy = s.n * s.SXY - s.SX * s.SY;
+    s.Nyy = s.n * s.SYY - s.SY * s.SY;
+    return s;
 }
 
 } // namespace
@@ -75,42 +103,46 @@ double FitResult::value() const {
 }
 
 LineFit fitLine(std::span<const double> xs, std::span<const double> ys) {
-    assert(xs.size() == ys.size());
     LineFit f;
     f.n = static_cast<int>(xs.size());
     if (f.n == 0)
         throw platform::EInvalidOp(); // the means are 0/0
-    const Scaled x = asIntegers(xs), y = asIntegers(ys);
-    const long n = f.n;
-
-    mpz_class SX, SY, SXX, SXY, SYY;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        SX += x.values[i];
-        SY += y.values[i];
-        SXX += x.values[i] * x.values[i];
-        SXY += x.values[i] * y.values[i];
-        SYY += y.values[i] * y.values[i];
-    }
-    // n times the centred sums, in the integers' scales.
-    const mpz_class Nxx = n * SXX - SX * SX;
-    const mpz_class Nxy = n * SXY - SX * SY;
-    const mpz_class Nyy = n * SYY - SY * SY;
-    if (Nxx == 0)
+    const ExactSums e = exactSums(xs, ys);
+    const long n = e.n;
+    if (e.Nxx == 0)
         throw platform::EInvalidOp(); // all x equal: A is 0/0
     // n Cxx Sres, in the scale 2^(2 ex + 2 ey), never negative.
-    const mpz_class R = Nyy * Nxx - Nxy * Nxy;
+    const mpz_class R = e.Nyy * e.Nxx - e.Nxy * e.Nxy;
     if (n == 2)
         throw platform::EInvalidOp(); // two points lie on their line: s is 0/0
 
-    const long ex = x.scale, ey = y.scale;
-    f.A = signedResult(times2(mpq_class(Nxy, Nxx), ey - ex));
-    f.B = signedResult(times2(mpq_class(SY * Nxx - Nxy * SX, n * Nxx), ey));
-    f.s = result(times2(mpq_class(R, n * (n - 2) * Nxx), 2 * ey), true);
-    f.sA = result(times2(mpq_class(R, (n - 2) * Nxx * Nxx), 2 * (ey - ex)), true);
-    f.sB = result(times2(mpq_class(R * SXX, n * (n - 2) * Nxx * Nxx), 2 * ey), true);
-    if (Nyy != 0)
-        f.r = result(times2(mpq_class(Nxy * Nxy, Nxx * Nyy), 0), true, sgn(Nxy) < 0);
+    const long ex = e.x.scale, ey = e.y.scale;
+    f.A = signedResult(times2(mpq_class(e.Nxy, e.Nxx), ey - ex));
+    f.B = signedResult(times2(mpq_class(e.SY * e.Nxx - e.Nxy * e.SX, n * e.Nxx), ey));
+    f.s = result(times2(mpq_class(R, n * (n - 2) * e.Nxx), 2 * ey), true);
+    f.sA = result(times2(mpq_class(R, (n - 2) * e.Nxx * e.Nxx), 2 * (ey - ex)), true);
+    f.sB = result(times2(mpq_class(R * e.SXX, n * (n - 2) * e.Nxx * e.Nxx), 2 * ey), true);
+    if (e.Nyy != 0) {
+        const mpq_class squared(e.Nxy * e.Nxy, e.Nxx * e.Nyy);
+        f.r = result(squared, true, sgn(e.Nxy) < 0);
+        f.rSquared = result(squared);
+    }
     return f;
+}
+
+std::vector<PointResidual> exactResiduals(std::span<const double> xs, std::span<const double> ys) {
+    const ExactSums e = exactSums(xs, ys);
+    const mpz_class denominator = e.n * e.Nxx;
+    std::vector<PointResidual> out;
+    out.reserve(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        // n Nxx (A x_i + B) / 2^ey = Nxy (n X_i - SX) + SY Nxx, an integer.
+        const mpz_class fitted = e.Nxy * (e.n * e.x.values[i] - e.SX) + e.SY * e.Nxx;
+        const mpz_class residual = e.y.values[i] * denominator - fitted;
+        out.push_back({signedResult(times2(mpq_class(fitted, denominator), e.y.scale)),
+                       signedResult(times2(mpq_class(residual, denominator), e.y.scale))});
+    }
+    return out;
 }
 
 std::string shownText(const FitResult& result, char separator) {
@@ -119,8 +151,12 @@ std::string shownText(const FitResult& result, char separator) {
                                       exponentDigits, separator);
 }
 
+std::string generalText(const FitResult& result, char separator) {
+    return points::generalText(points::cutDigits(result.digits, 15), separator);
+}
+
 std::string correlationText(const FitResult& r, char separator) {
-    return points::generalText(points::cutDigits(r.digits, 15), separator);
+    return generalText(r, separator);
 }
 
 const FitResult& correlationCoefficient(const LineFit& f) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace regression {
 
@@ -16,6 +17,7 @@ struct FitResult {
     double nearest = 0;
     bool beyondRange = false;
     points::SignificantDigits digits;
+    points::SignificantDigits wide; // 45 significant digits, for the report's arithmetic
 
     // The double; EOverflow when the exact value lies beyond the double range.
     double value() const;
@@ -25,7 +27,7 @@ struct FitResult {
 // computed exactly: with Cxx, Cxy, Cyy the centred sums of the doubles as
 // they are, A = Cxy / Cxx, B = my - A mx, Sres = Cyy - Cxy^2 / Cxx,
 // s^2 = Sres / (n - 2), sA^2 = s^2 / Cxx, sB^2 = s^2 (1/n + mx^2 / Cxx) and
-// r = Cxy / sqrt(Cxx Cyy); every result is rounded only at the end (half to
+// r = Cxy / sqrt(Cxx Cyy), R² = Cxy² / (Cxx Cyy); every result is rounded only at the end (half to
 // even), so each shown digit is right. The sums are exact integers: each
 // double is an integer times a power of two.
 // Failures are the run time's: EInvalidOp for n = 0 (0/0 at the means), for
@@ -34,10 +36,18 @@ struct FitResult {
 struct LineFit {
     int n = 0;
     FitResult A, B, s, sA, sB;
-    std::optional<FitResult> r;
+    std::optional<FitResult> r, rSquared;
 };
 
 LineFit fitLine(std::span<const double> xs, std::span<const double> ys);
+
+// A point's fitted value A x + B and its residual y - (A x + B), both from
+// the exact A and B of the fit of all the points, each rounded once; the
+// exact residuals sum to 0. For points that fitLine fits.
+struct PointResidual {
+    FitResult fitted, residual;
+};
+std::vector<PointResidual> exactResiduals(std::span<const double> xs, std::span<const double> ys);
 
 // r; EInvalidOp when Cxx or Cyy is 0.
 const FitResult& correlationCoefficient(const LineFit& fit);
@@ -45,7 +55,9 @@ const FitResult& correlationCoefficient(const LineFit& fit);
 // The text the window shows for A, B and their errors: the exponent format
 // with 4 significant digits of the exact value ("2,040E+0").
 std::string shownText(const FitResult& result, char separator);
-// The text of r in poziom: the general text, 15 significant digits.
+// The general text of the exact value, 15 significant digits by the digit
+// rule: the text of r in poziom, and of every further result.
+std::string generalText(const FitResult& result, char separator);
 std::string correlationText(const FitResult& r, char separator);
 
 } // namespace regression

@@ -20,21 +20,65 @@ FitRecord scattered() {
     return r;
 }
 
+std::string general(const points::SignificantDigits& digits) {
+    return points::generalText(points::cutDigits(digits, 15), ',');
+}
+
+// Sets whose exact fitted values and residuals are known from rationals
+// (data/report_references.py); A and B rounded to doubles first would
+// miss them.
+struct ExactResiduals {
+    const char* what;
+    std::vector<double> xs, ys;
+    std::vector<std::pair<const char*, const char*>> texts; // fitted y, residual
+};
+
+const ExactResiduals residualSets[] = {
+    {"scattered",
+     {1, 2, 3, 4},
+     {2, 4.1, 5.9, 8.2},
+     {{"1,99", "0,00999999999999996"},
+      {"4,03", "0,0699999999999998"},
+      {"6,07", "-0,169999999999999"},
+      {"8,11", "0,0899999999999997"}}},
+    {"offset 1e13",
+     {1e13 + 1, 1e13 + 2, 1e13 + 3, 1e13 + 4},
+     {1, 2.1, 2.9, 4.2},
+     {{"0,99", "0,01"},
+      {"2,03", "0,0700000000000001"},
+      {"3,07", "-0,17"},
+      {"4,11", "0,0900000000000001"}}},
+    {"time stamps",
+     {1700000000.125, 1700000000.375, 1700000000.625, 1700000000.875, 1700000001.125,
+      1700000001.375, 1700000001.625, 1700000001.875},
+     {20.48, 20.61, 20.69, 20.82, 20.9, 20.98, 21.11, 21.19},
+     {{"20,4966666666667", "-0,0166666666666663"},
+      {"20,5969047619048", "0,0130952380952374"},
+      {"20,6971428571429", "-0,00714285714285598"},
+      {"20,797380952381", "0,0226190476190478"},
+      {"20,897619047619", "0,00238095238095081"},
+      {"20,9978571428571", "-0,0178571428571426"},
+      {"21,0980952380952", "0,0119047619047611"},
+      {"21,1983333333333", "-0,00833333333333227"}}},
+};
+
+const struct {
+    int degrees;
+    const char* t[4]; // at 68.27, 90, 95 and 99 %
+} quantiles[] = {
+#include "data/student_t_quantiles.inc"
+};
+
 } // namespace
 
-TEST(StudentT, MatchesPublishedQuantiles) {
-    const struct {
-        double level;
-        int degrees;
-        double t;
-    } cases[] = {{0.95, 1, 12.7062047361747},
-                 {0.95, 10, 2.22813885198627},
-                 {0.99, 30, 2.74999565356723},
-                 {0.90, 5, 2.01504837333302},
-                 {0.6827, 1000, 1.00045}};
-    for (const auto& c : cases)
-        EXPECT_NEAR(studentT(c.level, c.degrees), c.t, c.degrees == 1000 ? 1e-4 : 1e-12 * c.t)
-            << c.level << ", " << c.degrees;
+// Every quantile the block can show, 1 to 120 degrees of freedom, against
+// an independent 60-digit computation.
+TEST(StudentT, EveryQuantileTextIsExact) {
+    const char* levels[] = {"0.6827", "0.90", "0.95", "0.99"};
+    for (const auto& q : quantiles)
+        for (int l = 0; l < 4; ++l)
+            EXPECT_EQ(general(studentT(levels[l], q.degrees)), q.t[l])
+                << levels[l] << ", " << q.degrees << " degrees";
 }
 
 // The block that "Kopiuj wyniki" puts on the clipboard, for the scattered
@@ -52,16 +96,16 @@ TEST(ResultsText, ListsTheFitItsErrorsAndItsIntervals) {
               "Przedziały ufności (t Studenta, 2 stopnie swobody)\n"
               "poziom\tt\tA od\tA do\tB od\tB do\n"
               "68,27 "
-              "%\t1,32131546244569\t1,95436897107093\t2,12563102892907\t-0,284510230834155\t0,"
+              "%\t1,32131546244569\t1,95436897107093\t2,12563102892907\t-0,284510230834156\t0,"
               "184510230834156\n"
               "90 "
               "%\t2,91998558035373\t1,85076330610638\t2,22923669389362\t-0,56824602976619\t0,"
               "468246029766191\n"
               "95 "
               "%\t4,30265272974946\t1,76115623343197\t2,31884376656803\t-0,813645104845072\t0,"
-              "713645104845072\n"
+              "713645104845073\n"
               "99 "
-              "%\t9,92484320091829\t1,39679664742493\t2,68320335257507\t-1,81148492634158\t1,"
+              "%\t9,92484320091829\t1,39679664742492\t2,68320335257507\t-1,81148492634159\t1,"
               "71148492634159\n");
     const std::string point = resultsText(scattered(), '.');
     EXPECT_NE(point.find("A\t2.040E+0\t6.481E-2\t2.04\t0.06480740698407837\n"), std::string::npos);
@@ -69,20 +113,79 @@ TEST(ResultsText, ListsTheFitItsErrorsAndItsIntervals) {
     EXPECT_EQ(point.find(','), point.find("Studenta,") + 8); // the only comma is the text's own
 }
 
-TEST(Residuals, AreTheDistancesFromTheDrawnLine) {
-    const FitRecord r = scattered();
-    const std::vector<Residual> res = residuals(r);
-    ASSERT_EQ(res.size(), 4u);
-    for (const Residual& p : res) {
-        EXPECT_NEAR(p.fitted, 2.04 * p.x - 0.05, 1e-12);
-        EXPECT_NEAR(p.residual, p.y - p.fitted, 1e-12);
+TEST(Residuals, AreTheExactDistancesFromTheExactLineRoundedOnce) {
+    for (const ExactResiduals& set : residualSets) {
+        FitRecord r;
+        r.xs = set.xs;
+        r.ys = set.ys;
+        r.fit = fitLine(r.xs, r.ys);
+        const std::vector<Residual> res = residuals(r);
+        ASSERT_EQ(res.size(), set.texts.size()) << set.what;
+        const auto table = residualsTable(res, ',');
+        for (std::size_t i = 0; i < res.size(); ++i) {
+            EXPECT_EQ(res[i].number, static_cast<int>(i + 1));
+            EXPECT_EQ(table[i + 1][3], set.texts[i].first) << set.what << ", point " << i + 1;
+            EXPECT_EQ(table[i + 1][4], set.texts[i].second) << set.what << ", point " << i + 1;
+        }
+        // Each double within half an ulp of its exact value: their sum
+        // stays within the rounding of the exact sum, which is 0.
+        double sum = 0, bound = 0;
+        for (const Residual& p : res) {
+            sum += p.residual.nearest;
+            bound += std::fabs(p.residual.nearest) * 0x1p-52;
+        }
+        EXPECT_LE(std::fabs(sum), 2 * bound) << set.what;
     }
-    EXPECT_EQ(res[2].number, 3);
-    // Least squares: the residuals sum to zero.
-    EXPECT_NEAR(std::accumulate(res.begin(), res.end(), 0.0,
-                                [](double s, const Residual& p) { return s + p.residual; }),
-                0, 1e-12);
-    const std::string text = residualsText(res, ',');
+    const FitRecord r = scattered();
+    const std::string text = residualsText(residuals(r), ',');
     EXPECT_EQ(text.substr(0, text.find('\n', text.find('\n') + 1) + 1),
-              "Nr\tx\ty\ty dopasowane\treszta\n1\t1\t2\t1,99\t0,00999999999999979\n");
+              "Nr\tx\ty\ty dopasowane\treszta\n1\t1\t2\t1,99\t0,00999999999999996\n");
+}
+
+// The bounds of the intervals of offset and time-stamp data, each the exact
+// A ± t sA, B ± t sB rounded once.
+TEST(ConfidenceIntervals, BoundsAreExact) {
+    const struct {
+        const char* what;
+        std::vector<double> xs, ys;
+        const char* bounds[4][5]; // t, A from, A to, B from, B to
+    } cases[] = {
+        {"offset 1e13",
+         residualSets[1].xs,
+         residualSets[1].ys,
+         {{"1,32131546244569", "0,954368971070926", "1,12563102892907", "-11256310289291",
+           "-9543689710709,09"},
+          {"2,91998558035373", "0,850763306106375", "1,22923669389363", "-12292366938936,8",
+           "-8507633061063,33"},
+          {"4,30265272974946", "0,76115623343197", "1,31884376656803", "-13188437665681,1",
+           "-7611562334319,05"},
+          {"9,92484320091829", "0,396796647424922", "1,68320335257508", "-16832033525752,4",
+           "-3967966474247,66"}}},
+        {"time stamps",
+         residualSets[2].xs,
+         residualSets[2].ys,
+         {{"1,09059490707683", "0,390141646013082", "0,41176311589168", "-699997276,580118",
+           "-663240777,764882"},
+          {"1,9431802805153", "0,381690227043897", "0,420214534860865", "-714364688,836185",
+           "-648873365,508815"},
+          {"2,44691185114497", "0,376696889503719", "0,425207872401043", "-722853362,659481",
+           "-640384691,685519"},
+          {"3,70742802132478", "0,36420177686924", "0,437702985035522", "-744095054,15059",
+           "-619143000,19441"}}},
+    };
+    for (const auto& c : cases) {
+        FitRecord r;
+        r.xs = c.xs;
+        r.ys = c.ys;
+        r.fit = fitLine(r.xs, r.ys);
+        const std::vector<Interval> intervals = confidenceIntervals(r);
+        ASSERT_EQ(intervals.size(), 4u);
+        for (int l = 0; l < 4; ++l) {
+            const Interval& i = intervals[l];
+            const std::string shown[] = {general(i.t), general(i.aLow), general(i.aHigh),
+                                         general(i.bLow), general(i.bHigh)};
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(shown[k], c.bounds[l][k]) << c.what << ", " << i.level << ", " << k;
+        }
+    }
 }
