@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 
 namespace app {
 
@@ -112,8 +113,12 @@ void runCommand(ErrorDisplay& display, const std::string& title,
         return;
     } catch (const platform::Exception& e) {
         message = e.message();
+    } catch (const std::bad_alloc&) {
+        message = platform::EOutOfMemory().message();
     } catch (const std::exception& e) {
         message = e.what();
+    } catch (...) {
+        message = "Nieoczekiwany błąd programu";
     }
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();

@@ -4,16 +4,20 @@
 #include "residuals_window.h"
 
 #include "points/decimal_separator.h"
+#include "regression/results_layout.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace app {
 
@@ -58,24 +62,16 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
         addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
     residuals = addAction(menu_, window, QStringLiteral("Reszty…"));
 
-    connect(copyResults, &QAction::triggered, this, [this] {
-        if (const regression::FitRecord* fit = sources_.fit())
-            QGuiApplication::clipboard()->setText(
-                QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator)));
-    });
-    connect(copyPlot, &QAction::triggered, this, [this] {
-        if (const auto picture = sources_.picture())
-            QGuiApplication::clipboard()->setImage(scaledPlotImage(*picture, 2));
-    });
-    connect(savePlot, &QAction::triggered, this, [this] {
-        const auto picture = sources_.picture();
-        if (!picture)
-            return;
-        if (const auto file = choosePlotFile())
-            sources_.run([&] { app::savePlot(*file, *picture, sources_.screen()); });
-    });
-    connect(print, &QAction::triggered, this, &ReportActions::printWithPreview);
-    connect(residuals, &QAction::triggered, this, &ReportActions::showResiduals);
+    // Every action runs through the window's error display: whatever it
+    // throws (memory included) becomes a message and the window goes on.
+    const auto through = [this](void (ReportActions::*action)()) {
+        return [this, action] { sources_.run([this, action] { (this->*action)(); }); };
+    };
+    connect(copyResults, &QAction::triggered, this, through(&ReportActions::copyResultsText));
+    connect(copyPlot, &QAction::triggered, this, through(&ReportActions::copyPlotImage));
+    connect(savePlot, &QAction::triggered, this, through(&ReportActions::savePlotFile));
+    connect(print, &QAction::triggered, this, through(&ReportActions::printWithPreview));
+    connect(residuals, &QAction::triggered, this, through(&ReportActions::showResiduals));
     refresh();
 }
 
@@ -95,7 +91,26 @@ void ReportActions::fitChanged() {
     refresh();
     const regression::FitRecord* fit = sources_.fit();
     if (residualsWindow_ && fit)
-        residualsWindow_->setFit(*fit, points::DecimalSeparator);
+        sources_.run([&] { residualsWindow_->setFit(*fit, points::DecimalSeparator); });
+}
+
+void ReportActions::copyResultsText() {
+    if (const regression::FitRecord* fit = sources_.fit())
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator)));
+}
+
+void ReportActions::copyPlotImage() {
+    if (const auto picture = sources_.picture())
+        QGuiApplication::clipboard()->setImage(scaledPlotImage(*picture, 2));
+}
+
+void ReportActions::savePlotFile() {
+    const auto picture = sources_.picture();
+    if (!picture)
+        return;
+    if (const auto file = choosePlotFile())
+        app::savePlot(*file, *picture, sources_.screen());
 }
 
 void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser) {
@@ -135,29 +150,54 @@ void ReportActions::showResiduals() {
 
 void ReportActions::paintReport(QPagedPaintDevice& device) {
     QPainter painter(&device);
-    const QRect page = painter.viewport();
+    // The printable area, in the device's own pixels.
+    const QRectF page(0, 0, device.width(), device.height());
     const auto picture = sources_.picture();
-    int top = 0;
+    double top = 0;
     if (picture) {
-        // The plot across most of the page's width, as vector drawing.
+        // The plot across most of the page's width (and at most half its
+        // height), as vector drawing.
         const QSize size = reportSize(*picture);
-        const double scale = 0.8 * page.width() / size.width();
+        const double scale =
+            std::min(0.8 * page.width() / size.width(), 0.5 * page.height() / size.height());
         painter.save();
-        painter.translate(page.width() * 0.1, 0);
+        painter.translate((page.width() - size.width() * scale) / 2, 0);
         painter.scale(scale, scale);
         paintReportPlot(painter, *picture);
         painter.restore();
-        top = static_cast<int>(size.height() * scale) + page.height() / 30;
+        top = size.height() * scale + page.height() / 30;
     }
-    if (const regression::FitRecord* fit = sources_.fit()) {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(9);
-        painter.setFont(font);
-        const QString text =
-            QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator));
-        painter.drawText(QRect(page.width() / 10, top, page.width() * 8 / 10, page.height() - top),
-                         Qt::TextExpandTabs | Qt::AlignLeft | Qt::AlignTop, text);
+    const regression::FitRecord* fit = sources_.fit();
+    if (!fit)
+        return;
+    const char separator = points::DecimalSeparator;
+    const std::vector<regression::ResultsRow> rows = regression::resultsRows(*fit, separator);
+    // The block's columns measured in the printer's own resolution; a block
+    // wider than the page takes a smaller font.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9);
+    const auto layOut = [&] {
+        const QFontMetricsF metrics(font, &device);
+        return regression::layOutResults(
+            rows, separator,
+            [&](const std::string& text) {
+                return metrics.horizontalAdvance(QString::fromStdString(text));
+            },
+            2 * metrics.averageCharWidth());
+    };
+    regression::ResultsLayout layout = layOut();
+    if (layout.width > page.width()) {
+        font.setPointSizeF(font.pointSizeF() * page.width() / layout.width * 0.98);
+        layout = layOut();
     }
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font, &device);
+    const double left = (page.width() - layout.width) / 2;
+    for (const regression::PlacedCell& cell : layout.cells)
+        painter.drawText(
+            QPointF(left + cell.x, top + cell.line * metrics.lineSpacing() + metrics.ascent()),
+            QString::fromStdString(cell.text));
 }
 
 void ReportActions::printWithPreview() {
@@ -165,7 +205,7 @@ void ReportActions::printWithPreview() {
     QPrintPreviewDialog preview(&printer, window_);
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { paintReport(*target); });
+            [this](QPrinter* target) { sources_.run([&] { paintReport(*target); }); });
     preview.exec();
 }
 

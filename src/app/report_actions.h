@@ -53,6 +53,9 @@ public:
     QAction* residuals;
 
 private:
+    void copyResultsText();
+    void copyPlotImage();
+    void savePlotFile();
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();
     void printWithPreview();

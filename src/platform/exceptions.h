@@ -48,6 +48,12 @@ public:
     EInvalidOp() : Exception("Invalid floating point operation") {}
 };
 
+// Memory ran out; the command stops and the window goes on.
+class EOutOfMemory : public Exception {
+public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
 // A failed operation on a point file.
 class EInOutError : public Exception {
 public:

@@ -11,8 +11,12 @@
 #include "app/toolkit_translations.h"
 #include "app/window_placement.h"
 
+#include "files/point_file_format.h"
 #include "platform/exceptions.h"
+#include "points/conversions.h"
 #include "points/decimal_separator.h"
+#include "regression/batch_fit.h"
+#include "regression/fit_report.h"
 #include "support/answering_dialogs.h"
 
 #include <QAbstractButton>
@@ -24,16 +28,19 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,6 +53,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+
+#include <algorithm>
+#include <new>
 
 namespace {
 
@@ -826,20 +836,200 @@ private slots:
         QVERIFY(errors->shown[0].startsWith("regresja|Nie można zapisać wykresu w pliku"));
     }
 
-    void printsThePlotAndTheResultsOnOnePage() {
-        drawAndFitThreePoints();
-        QTemporaryDir folder;
-        {
-            QPdfWriter page(folder.filePath("wydruk.pdf"));
-            form->report().paintReport(page);
+    // The worked example's scattered points, typed with the separator.
+    regression::FitRecord drawAndFitScatteredPoints(char separator) {
+        points::DecimalSeparator = separator;
+        const char* ys[] = {"2", "4.1", "5.9", "8.2"};
+        regression::FitRecord record;
+        for (int row = 1; row <= 4; ++row) {
+            std::string y = ys[row - 1];
+            std::replace(y.begin(), y.end(), '.', separator);
+            typePoint(row, std::to_string(row).c_str(), y.c_str());
+            record.xs.push_back(row);
+            record.ys.push_back(points::StrToFloat(y, separator));
         }
+        click("Button1");
+        click("Button2");
+        record.firstRow = 1;
+        record.lastRow = 4;
+        record.fit = regression::fitLine(record.xs, record.ys);
+        return record;
+    }
+
+    // The page's text as a reader sees it: only what lies inside the media
+    // box, as pdftotext lays it out.
+    static QString textInsidePage(const QString& pdf) {
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        if (!info.waitForFinished(30000) || info.exitCode() != 0)
+            qFatal("pdfinfo (Debian poppler-utils) failed");
+        const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")
+                              .match(QString::fromUtf8(info.readAllStandardOutput()));
+        if (!size.hasMatch())
+            qFatal("pdfinfo gave no page size");
         QProcess text;
-        text.start("pdftotext", {folder.filePath("wydruk.pdf"), "-"});
-        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0,
-                 "pdftotext (Debian poppler-utils) failed");
-        const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        QVERIFY2(words.contains("Liczba punktów") && words.contains("Przedziały ufności"),
-                 qPrintable(words));
+        text.start("pdftotext", {"-layout", "-r", "72", "-x", "0", "-y", "0", "-W",
+                                 QString::number(int(size.captured(1).toDouble())), "-H",
+                                 QString::number(int(size.captured(2).toDouble())), pdf, "-"});
+        if (!text.waitForFinished(30000) || text.exitCode() != 0)
+            qFatal("pdftotext (Debian poppler-utils) failed");
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
+    void printsEveryNumberOfTheBlockInsideThePage() {
+        for (const char separator : {',', '.'})
+            for (const auto pageSize : {QPageSize::A4, QPageSize::Letter}) {
+                init();
+                const regression::FitRecord record = drawAndFitScatteredPoints(separator);
+                QVERIFY(errors->shown.isEmpty());
+                QTemporaryDir folder;
+                const QString pdf = folder.filePath("wydruk.pdf");
+                {
+                    QPrinter printer(QPrinter::HighResolution);
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(pdf);
+                    printer.setPageSize(QPageSize(pageSize));
+                    form->report().paintReport(printer);
+                }
+                const QStringList lines = textInsidePage(pdf).split('\n');
+                // Each row of the block on one line: its label first, then
+                // every value in order.
+                for (const auto& row : regression::resultsRows(record, separator)) {
+                    QStringList cells;
+                    for (const auto& cell : row)
+                        if (!cell.text.empty())
+                            cells << QRegularExpression::escape(QString::fromStdString(cell.text));
+                    const QRegularExpression shown("^\\s*" + cells.join("\\s+") + "\\s*$");
+                    bool found = false;
+                    for (const QString& line : lines)
+                        found = found || shown.match(line).hasMatch();
+                    QVERIFY2(found, qPrintable(cells.join(" ") + " not on the page:\n" +
+                                               lines.join('\n')));
+                }
+                cleanup();
+            }
+    }
+
+    // y near 1e16: the ticks' steps are 2 where a double can hold them; a
+    // copy, a file and a print of that plot end, and so does the program's
+    // run of them.
+    void exportsAndPrintsAPlotOfHugeNearlyEqualValues() {
+        typePoint(1, "1", "10000000000000000");
+        typePoint(2, "2", "10000000000000002");
+        typePoint(3, "3", "10000000000000004");
+        click("Button1");
+        form->report().copyPlot->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 40), 2 * 241));
+        QTemporaryDir folder;
+        for (const char* name : {"duze@2x.png", "duze.svg", "duze.pdf"}) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            QVERIFY2(QFileInfo(folder.filePath(name)).size() > 0, name);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("wydruk.pdf"));
+        form->report().paintReport(printer);
+        QVERIFY(errors->shown.isEmpty());
+    }
+
+    // Whatever a report action throws, memory included, reaches the error
+    // display and the window goes on.
+    void reportActionsThatFailShowTheirMessage() {
+        RecordedErrors shown;
+        app::ReportActions::Sources sources;
+        const regression::FitRecord record = drawAndFitScatteredPoints('.');
+        bool failing = false; // once the actions stand ready
+        sources.fit = [&]() -> const regression::FitRecord* {
+            if (failing)
+                throw std::bad_alloc();
+            return &record;
+        };
+        sources.picture = [&]() -> std::optional<app::PlotPicture> {
+            if (failing)
+                throw platform::EInOutError("Nie można narysować");
+            return std::nullopt;
+        };
+        sources.screen = [] { return QImage(); };
+        sources.run = [&](const std::function<void()>& command) {
+            app::runCommand(shown, "regresja", command);
+        };
+        QWidget owner;
+        app::ReportActions actions(&owner, sources);
+        failing = true;
+        for (QAction* action :
+             {actions.copyResults, actions.copyPlot, actions.savePlot, actions.residuals}) {
+            action->setEnabled(true);
+            action->trigger();
+        }
+        // The preview asks for its page as it opens; the page cannot be had.
+        QTimer::singleShot(0, [] {
+            if (QWidget* preview = QApplication::activeModalWidget())
+                preview->close();
+        });
+        actions.print->setEnabled(true);
+        actions.print->trigger();
+        QCOMPARE(shown.shown.value(0), QStringLiteral("regresja|Out of memory."));
+        QCOMPARE(shown.shown.value(1), QStringLiteral("regresja|Nie można narysować."));
+        QCOMPARE(shown.shown.value(2), QStringLiteral("regresja|Nie można narysować."));
+        QCOMPARE(shown.shown.value(3), QStringLiteral("regresja|Out of memory."));
+        QVERIFY(shown.shown.size() >= 5);
+        QCOMPARE(shown.shown.value(4), QStringLiteral("regresja|Nie można narysować."));
+        // The window's own table is as it was.
+        QCOMPARE(QString::fromStdString(form->table().cell(2, 2)), QStringLiteral("4.1"));
+    }
+
+    // A file whose values need 16 or 17 digits: the table keeps them, and
+    // the window's fit shows what the command line prints for the file.
+    void aLoadedFileFitsAsOnTheCommandLine() {
+        points::DecimalSeparator = ',';
+        QTemporaryDir folder;
+        const QString name = folder.filePath("dokladne.dat");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1000000000000001 3000000000000003\n"
+                   "1000000000000002 3000000000000006\n"
+                   "1000000000000003 3000000000000009\n"
+                   "1000000000000007 3000000000000021.5\n"
+                   "0.30000000000000004 0.1\n");
+        file.close();
+        form->openFile(QFile::encodeName(name).toStdString());
+        QVERIFY(errors->shown.isEmpty());
+        QCOMPARE(QString::fromStdString(form->table().cell(1, 1)),
+                 QStringLiteral("1,000000000000001E15"));
+        QCOMPARE(QString::fromStdString(form->table().cell(1, 5)),
+                 QStringLiteral("0,30000000000000004"));
+        QCOMPARE(QString::fromStdString(form->table().cell(2, 3)),
+                 QStringLiteral("3,000000000000009E15"));
+        for (const auto& [from, to] : {std::pair{"1", "4"}, std::pair{"1", "5"}}) {
+            child<QLineEdit>("ppocz")->setText(from);
+            child<QLineEdit>("pkon")->setText(to);
+            click("Button2");
+            QVERIFY(errors->shown.isEmpty());
+            files::PointFileReader reader;
+            QFile again(name);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            reader.feed(again.readAll().toStdString());
+            const files::FilePoints points = reader.finish();
+            regression::BatchRange range;
+            range.from = std::stoi(from);
+            range.to = std::stoi(to);
+            const regression::BatchResult batch = regression::batchFit(
+                "dokladne.dat", &points, "", range, regression::BatchFormat::Window, ',');
+            QVERIFY(batch.ok);
+            QMap<QString, QString> printed;
+            for (const QString& line : QString::fromStdString(batch.text).split('\n'))
+                if (const int tab = line.indexOf('\t'); tab > 0)
+                    printed[line.left(tab)] = line.mid(tab + 1);
+            QCOMPARE(child<QLabel>("Label11")->text().trimmed(), printed["A"]);
+            QCOMPARE(child<QLabel>("Label8")->text().trimmed(), printed["sA"]);
+            QCOMPARE(child<QLabel>("Label9")->text().trimmed(), printed["B"]);
+            QCOMPARE(child<QLabel>("Label13")->text().trimmed(), printed["sB"]);
+            QCOMPARE(text("poziom"), printed["r"]);
+            QCOMPARE(text("ilpunk"), printed["n"]);
+        }
+        QCOMPARE(child<QLabel>("Label11")->text().trimmed(), QStringLiteral("3,000E+0"));
     }
 
     void theResidualsWindowFollowsEachFit() {
