@@ -12,10 +12,16 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
+
 namespace app {
 
+int tickMarginFor(const PlotPicture& p) {
+    return std::max(tickMargin, plot::yLabelOverhang(p.frame, p.separator) + 2);
+}
+
 QSize reportSize(const PlotPicture& p) {
-    return {p.area.width() + tickMargin, p.area.height()};
+    return {p.area.width() + tickMarginFor(p), p.area.height()};
 }
 
 void paintReportPlot(QPainter& painter, const PlotPicture& p) {
@@ -25,7 +31,7 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p) {
     const QSize size = reportSize(p);
     painter.fillRect(QRect(QPoint(0, 0), size),
                      QColor::fromRgb(platform::rgb(platform::clBtnFace, p.palette)));
-    painter.translate(tickMargin, 0);
+    painter.translate(tickMarginFor(p), 0);
     PainterCanvas canvas(painter, p.area, p.font, p.palette);
     p.drawing.replay(canvas);
     plot::drawAxisTicks(canvas, p.frame, p.separator);

@@ -24,8 +24,10 @@ struct PlotPicture {
     char separator;            // for the tick numbers
 };
 
-// Room on the left of a file's picture for the numbers of the y axis.
+// Room on the left of a file's picture for the numbers of the y axis: at
+// least this, more where the numbers are longer.
 inline constexpr int tickMargin = 40;
+int tickMarginFor(const PlotPicture& picture);
 
 // The picture's size in screen pixels once ticks and their room are added.
 QSize reportSize(const PlotPicture& picture);

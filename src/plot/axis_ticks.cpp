@@ -4,6 +4,7 @@
 #include "points/conversions.h"
 #include "points/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -107,8 +108,24 @@ AxisTicks axisTicks(const PlotFrame& f, char separator, int charWidth, int lineH
             [&](const std::string&) { return static_cast<double>(lineHeight); }, separator);
     return t;
 }
+namespace {
+
+constexpr int charWidth = 6, lineHeight = 12, tickLength = 4;
+
+int yLabelLeft(const PlotFrame& f, const Tick& t) {
+    return f.left - tickLength - 2 - static_cast<int>(t.label.size()) * charWidth;
+}
+
+} // namespace
+
+int yLabelOverhang(const PlotFrame& f, char separator) {
+    int overhang = 0;
+    for (const Tick& t : axisTicks(f, separator, charWidth, lineHeight).y)
+        overhang = std::max(overhang, -yLabelLeft(f, t));
+    return overhang;
+}
+
 void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& f, char separator) {
-    constexpr int charWidth = 6, lineHeight = 12, tickLength = 4;
     const AxisTicks ticks = axisTicks(f, separator, charWidth, lineHeight);
     const platform::Color pen = canvas.penColor();
     canvas.setPenColor(platform::clBlack);
@@ -121,8 +138,7 @@ void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& f, char separator)
     for (const Tick& t : ticks.y) {
         canvas.MoveTo(f.left - tickLength, t.pixel);
         canvas.LineTo(f.left, t.pixel);
-        canvas.TextOut(f.left - tickLength - 2 - static_cast<int>(t.label.size()) * charWidth,
-                       t.pixel - lineHeight / 2, t.label);
+        canvas.TextOut(yLabelLeft(f, t), t.pixel - lineHeight / 2, t.label);
     }
     if (!ticks.x.empty())
         canvas.TextOut(f.right + 4, f.bottom - lineHeight / 2, "x");

@@ -26,6 +26,10 @@ struct AxisTicks {
 // for an axis whose scale is 0 or not finite (before any draw).
 AxisTicks axisTicks(const PlotFrame& frame, char separator, int charWidth = 6, int lineHeight = 12);
 
+// How many pixels left of the plot area's edge (x = 0) the numbers that
+// drawAxisTicks writes beside the y axis reach; 0 when they stay inside.
+int yLabelOverhang(const PlotFrame& frame, char separator);
+
 // Draws the ticks and their numbers beside the axes, and the name "x" at
 // the end of the x axis, for a plot as a file or on paper; the screen keeps
 // its own drawing.

@@ -919,7 +919,8 @@ private slots:
         typePoint(3, "3", "10000000000000004");
         click("Button1");
         form->report().copyPlot->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 40), 2 * 241));
+        // Room on the left for "1,0000000000000002E16" (95 pixels and 2 more).
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 97), 2 * 241));
         QTemporaryDir folder;
         for (const char* name : {"duze@2x.png", "duze.svg", "duze.pdf"}) {
             const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();

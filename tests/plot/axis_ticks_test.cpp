@@ -93,6 +93,23 @@ TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls) {
     EXPECT_EQ(canvas.pen, platform::clBlue); // the pen as it was
 }
 
+// Long numbers beside the y axis reach left of the plot area; the room a
+// file's picture adds on the left is that far.
+TEST(AxisTicks, TellHowFarTheYNumbersReachLeft) {
+    EXPECT_EQ(yLabelOverhang(frameFor(0, 10, 0, 5), ','), 0);
+    const PlotFrame f = frameFor(0, 1, 1e16, 1e16 + 4);
+    testing_support::RecordingCanvas canvas;
+    drawAxisTicks(canvas, f, ',');
+    int leftmost = 0;
+    for (const auto& call : canvas.calls)
+        if (call.op == "TextOut" && call.text.find("E16") != std::string::npos)
+            leftmost = std::min(leftmost, call.a);
+    // "1,0000000000000002E16": 21 characters of 6 pixels, a 4-pixel tick and
+    // 2 pixels apart, from the axis at 37.
+    EXPECT_EQ(leftmost, 37 - 4 - 2 - 21 * 6);
+    EXPECT_EQ(yLabelOverhang(f, ','), -leftmost);
+}
+
 TEST(PlotFile, TakesItsFormatFromTheExtensionAndItsScaleFromTheName) {
     const struct {
         const char* chosen;
