@@ -4,44 +4,17 @@
 # incomplete beta function (mpmath, 60 digits), interval bounds and
 # residuals from exact rationals. Every text is the general text of the
 # digit rule (18 digits rounded to nearest, then cut to 15), with ",".
+# Needs mpmath (Debian python3-mpmath); only to remake the tables.
 #   python3 report_references.py quantiles > student_t_quantiles.inc
 #   python3 report_references.py report
 import sys
 from fractions import Fraction as F
 from decimal import Decimal, getcontext
+from digit_rule import general
 import mpmath
 from mpmath import mp, mpf
 mp.dps = 60
 getcontext().prec = 80
-
-def digits18(v):  # v: Decimal > 0 -> (18-digit string, exponent) with v = 0.d * 10^e
-    e = v.adjusted() + 1
-    n = (v.scaleb(18 - e)).to_integral_value(rounding='ROUND_HALF_EVEN')
-    if n == 10**18:
-        return "1" + "0"*17, e + 1
-    return str(int(n)), e
-
-def cut(d, e, p):
-    keep = d[:p]; up = len(d) > p and d[p] >= '5'
-    if up:
-        n = int(keep) + 1
-        if len(str(n)) > p:
-            return "1", e + 1
-        keep = str(n)
-    return keep.rstrip('0') or "0", e
-
-def general(v):
-    v = Decimal(v)
-    if v == 0: return "0"
-    neg = v < 0; d, e = digits18(abs(v)); d, e = cut(d, e, 15); m = len(d)
-    t = "-" if neg else ""
-    if e > 15 or e < -3:
-        t += d[0] + ("," + d[1:] if m > 1 else "") + "E" + ("-" if e - 1 < 0 else "") + str(abs(e - 1))
-    elif e >= 1:
-        t += d[:e] + "0" * max(0, e - m) + ("," + d[e:] if m > e else "")
-    else:
-        t += "0," + "0" * (-e) + d
-    return t
 
 def dec(x):  # an mpf or a Fraction as a Decimal of 50 digits
     if isinstance(x, F):
