@@ -15,6 +15,13 @@ namespace plot {
 namespace {
 
 constexpr int fewestTicks = 2, mostTicks = 12;
+// How the numbers are set beside the axes on a file's picture.
+constexpr int charWidth = 6, lineHeight = 12, tickLength = 4;
+
+// Where a y tick's number starts: right-aligned beside the tick.
+int yLabelLeft(const PlotFrame& f, const Tick& t) {
+    return f.left - tickLength - 2 - static_cast<int>(t.label.size()) * charWidth;
+}
 
 // The decimal k · m · 10^e as the general text: its digits are exact, so two
 // ticks of one step never share a label.
@@ -108,15 +115,6 @@ AxisTicks axisTicks(const PlotFrame& f, char separator, int charWidth, int lineH
             [&](const std::string&) { return static_cast<double>(lineHeight); }, separator);
     return t;
 }
-namespace {
-
-constexpr int charWidth = 6, lineHeight = 12, tickLength = 4;
-
-int yLabelLeft(const PlotFrame& f, const Tick& t) {
-    return f.left - tickLength - 2 - static_cast<int>(t.label.size()) * charWidth;
-}
-
-} // namespace
 
 int yLabelOverhang(const PlotFrame& f, char separator) {
     int overhang = 0;
