@@ -7,8 +7,13 @@
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string_view>
 #include <vector>
 
 namespace files {
@@ -110,10 +115,10 @@ std::string followLinks(std::string path) {
     }
 }
 
-// The name of the save's temporary file in the target's folder. Short,
+// The name of the backup beside a file that is rewritten in place. Short,
 // whatever the target's length, so that every name the file system takes can
-// be saved; tied to the target, so that a save killed before its rename
-// leaves a name that the next save of the same file finds and removes.
+// be saved; tied to the target, so that a rewrite cut short leaves a backup
+// that the next save of the same file finds.
 std::string temporaryName(const std::string& name, const char* kind) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     for (const unsigned char c : name)
@@ -132,6 +137,40 @@ void removeIfThere(int folder, const std::string& name) {
         throw fileError(errno, true);
 }
 
+// A name for the new file where the system has no unnamed files: the
+// target's prefix (temporaryName) and a part of its own to each save, not to
+// be guessed, so that neither a save of the same file at the same time nor
+// another user can take it first.
+std::string uniqueName(const std::string& target) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::random_device random;
+    std::string text = temporaryName(target, "zapis") + "-";
+    for (int i = 0; i < 16; ++i)
+        text += hex[random() & 15];
+    return text;
+}
+
+// Removes what saves of `target` that were killed before their rename left
+// behind. Only under the target's lock: no other save of it is running.
+void removeLeftovers(int folder, const std::string& target) {
+    const std::string prefix = temporaryName(target, "zapis") + "-";
+    const int listing = os().dup(folder);
+    if (listing < 0)
+        return;
+    DIR* entries = os().fdopendir(listing);
+    if (!entries) {
+        os().close(listing);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = os().readdir(entries))
+        if (std::string_view(entry->d_name).starts_with(prefix))
+            names.emplace_back(entry->d_name);
+    os().closedir(entries);
+    for (const std::string& name : names)
+        os().unlinkat(folder, name.c_str(), 0); // another user's name stays theirs
+}
+
 // Gives the new file its name. An unnamed file (O_TMPFILE) is linked in
 // under the temporary name first, since a link cannot replace a name.
 void linkIn(int folder, int fd, const std::string& temporary) {
@@ -142,6 +181,37 @@ void linkIn(int folder, int fd, const std::string& temporary) {
         throw fileError(errno, true);
 }
 
+// The file that `name` holds, open and locked (flock) so that saves of one
+// file take turns; the lock is checked once held, and where a rename gave the
+// name another file meanwhile, that one is locked instead. -1 where there is
+// no file or none we may open.
+int lockFile(int folder, const std::string& name) {
+    for (;;) {
+        int fd = os().openat(folder, name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        if (fd < 0 && errno == EACCES)
+            fd = os().openat(folder, name.c_str(),
+                             O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        Descriptor file(fd);
+        struct stat held {
+        }, now{};
+        check(os().fstat(file.fd, &held));
+        if (!S_ISREG(held.st_mode))
+            return -1;
+        while (os().flock(file.fd, LOCK_EX) != 0)
+            if (errno != EINTR)
+                throw fileError(errno);
+        if (os().fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
+            const int locked = file.fd;
+            file.fd = -1;
+            return locked;
+        }
+    }
+}
+
 struct Target {
     int folder;
     std::string name;
@@ -149,22 +219,125 @@ struct Target {
     struct stat old;
 };
 
+// A file system that keeps no modes or owners (FAT, exFAT, some network
+// shares) refuses to change them; that is no failure where the file already
+// has what was asked, or is new there.
+bool unchangeable(int error) {
+    return error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+
+// The new file gets the mode and, where it must, the owner and group of the
+// old one; false where it cannot have them.
+bool takeRights(const Target& t, int fd) {
+    struct stat now {};
+    check(os().fstat(fd, &now));
+    if (t.exists && (t.old.st_uid != now.st_uid || t.old.st_gid != now.st_gid) &&
+        os().fchown(fd, t.old.st_uid, t.old.st_gid) != 0) {
+        if (!unchangeable(errno))
+            throw fileError(errno);
+        return false;
+    }
+    const mode_t mode = t.exists ? (t.old.st_mode & 07777) : newFileMode();
+    if (os().fchmod(fd, mode) != 0) {
+        const int error = errno;
+        if (!unchangeable(error))
+            throw fileError(error);
+        check(os().fstat(fd, &now));
+        const bool noModes = error != EPERM && !t.exists;
+        if ((now.st_mode & 07777) != mode && !noModes)
+            return false;
+    }
+    return true;
+}
+
+// The names of a file's extended attributes; none where the file system
+// keeps none.
+std::vector<std::string> attributeNames(int fd) {
+    for (;;) {
+        const ssize_t size = os().flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP)
+                return {};
+            throw fileError(errno);
+        }
+        std::vector<char> list(static_cast<std::size_t>(size));
+        const ssize_t got = os().flistxattr(fd, list.data(), list.size());
+        if (got < 0) {
+            if (errno == ERANGE)
+                continue; // grown meanwhile
+            throw fileError(errno);
+        }
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            names.emplace_back(list.data() + at);
+            at += names.back().size() + 1;
+        }
+        return names;
+    }
+}
+
+std::optional<std::string> attribute(int fd, const std::string& name) {
+    for (;;) {
+        const ssize_t size = os().fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = os().fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+// Gives the new file exactly the old one's extended attributes, its access
+// control list (system.posix_acl_access) among them, set after the mode so
+// that the mode's group bits stay the list's mask; those the new file took
+// from its folder and the old one lacks are removed. False where one cannot
+// be copied: the old file is then rewritten instead, so that no right
+// changes.
+bool copyAttributes(int from, int to) {
+    const std::vector<std::string> names = attributeNames(from);
+    const std::vector<std::string> present = attributeNames(to);
+    for (const std::string& name : present)
+        if (std::find(names.begin(), names.end(), name) == names.end() &&
+            os().fremovexattr(to, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : names) {
+        const std::optional<std::string> value = attribute(from, name);
+        if (!value)
+            return false;
+        if (attribute(to, name) == value)
+            continue;
+        if (os().fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
 // The fast way: the new bytes go into a new file beside the target, which is
 // synced and then renamed over it, so that at every instant, a kill or a
 // power cut included, the name holds the old bytes or the new ones. Where the
 // system has unnamed files the new file has no name until just before the
-// rename, so a kill leaves nothing behind. False, with nothing changed, when
-// the new file could not get the old one's owner and group.
-bool replaceByRename(const Target& t, std::string_view bytes) {
-    const std::string temporary = temporaryName(t.name, "zapis");
-    removeIfThere(t.folder, temporary);
-    bool named = false;
+// rename, so a kill leaves nothing behind; elsewhere it has a name of its
+// own. False, with nothing changed, when the new file could not get the old
+// one's rights: owner, group, mode and extended attributes (`old`, the old
+// file open, or -1 when it could not be opened).
+bool replaceByRename(const Target& t, int old, std::string_view bytes) {
+    const bool regular = t.exists && S_ISREG(t.old.st_mode);
+    if (regular && old < 0)
+        return false;
+    std::string temporary;
     int fd = os().openat(t.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        fd =
-            os().openat(t.folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        named = fd >= 0;
-    }
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        do {
+            temporary = uniqueName(t.name);
+            fd = os().openat(t.folder, temporary.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EEXIST);
+    const bool named = !temporary.empty();
     if (fd < 0) {
         // A writable file in a folder we may not write is rewritten instead.
         if (errno == EACCES && t.exists)
@@ -173,26 +346,22 @@ bool replaceByRename(const Target& t, std::string_view bytes) {
     }
     Descriptor file(fd);
     try {
-        if (t.exists && (t.old.st_uid != ::geteuid() || t.old.st_gid != ::getegid()) &&
-            os().fchown(file.fd, t.old.st_uid, t.old.st_gid) != 0) {
-            if (errno != EPERM)
-                throw fileError(errno);
+        if (!takeRights(t, file.fd) || (regular && !copyAttributes(old, file.fd))) {
             if (named)
                 removeIfThere(t.folder, temporary);
             return false;
         }
-        check(os().fchmod(file.fd, t.exists ? (t.old.st_mode & 07777) : newFileMode()));
         writeAll(file.fd, bytes);
         check(os().fsync(file.fd));
         if (!named) {
+            temporary = uniqueName(t.name);
             linkIn(t.folder, file.fd, temporary);
-            named = true;
         }
         file.close();
         if (os().renameat(t.folder, temporary.c_str(), t.folder, t.name.c_str()) != 0)
             throw fileError(errno, true);
     } catch (...) {
-        if (named)
+        if (!temporary.empty())
             os().unlinkat(t.folder, temporary.c_str(), 0);
         throw;
     }
@@ -337,13 +506,16 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     if (folder.fd < 0)
         throw fileError(errno, true);
     t.folder = folder.fd;
+    const Descriptor old(lockFile(t.folder, t.name));
+    if (old.fd >= 0)
+        removeLeftovers(t.folder, t.name);
     t.exists = os().fstatat(t.folder, t.name.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;
     // Renaming over a file needs no right to write it; a read-only file is
     // still refused, as writing into it would be.
     if (t.exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw fileError(errno);
     const bool sharedFile = t.exists && S_ISREG(t.old.st_mode) && t.old.st_nlink > 1;
-    if (sharedFile || !replaceByRename(t, bytes))
+    if (sharedFile || !replaceByRename(t, old.fd, bytes))
         rewriteInPlace(t, bytes);
     syncFolder(t.folder);
     // The new bytes last: the backup of a rewrite, this one's or that of an

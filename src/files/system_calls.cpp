@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace files {
@@ -26,6 +28,15 @@ const SystemCalls& realSystemCalls() {
         ::unlinkat,
         ::fchmod,
         ::fchown,
+        ::flistxattr,
+        ::fgetxattr,
+        ::fsetxattr,
+        ::fremovexattr,
+        ::flock,
+        ::fdopendir,
+        ::readdir,
+        ::closedir,
+        ::dup,
     };
     return calls;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -25,6 +26,15 @@ struct SystemCalls {
     int (*unlinkat)(int folder, const char* path, int flags);
     int (*fchmod)(int fd, mode_t mode);
     int (*fchown)(int fd, uid_t owner, gid_t group);
+    ssize_t (*flistxattr)(int fd, char* names, size_t size);
+    ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
+    int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
+    int (*fremovexattr)(int fd, const char* name);
+    int (*flock)(int fd, int operation);
+    DIR* (*fdopendir)(int fd);
+    struct dirent* (*readdir)(DIR* folder);
+    int (*closedir)(DIR* folder);
+    int (*dup)(int fd);
 };
 
 // The table in use; the real calls unless a test has replaced some.

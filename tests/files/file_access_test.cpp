@@ -15,6 +15,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -23,6 +25,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace files;
@@ -396,4 +399,175 @@ TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize) {
     ASSERT_NE(bar, std::string::npos) << answer;
     EXPECT_EQ(answer.substr(0, bar), "|1");
     EXPECT_LT(std::stol(answer.substr(bar + 1)), 8) << "MiB more at the peak";
+}
+
+namespace {
+
+// An access control list as the kernel stores it (version 2, then tag,
+// permissions and id a line): user::rw-, user:nobody:rw-, group::r--,
+// mask::rw-, other::r--. With it the mode's group bits are the mask's, so
+// a save that kept only the mode would let the group write.
+std::string accessList() {
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xff);
+    };
+    put(2, 4);
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {
+        {0x01, 6, 0xffffffff}, {0x02, 6, nobody},     {0x04, 4, 0xffffffff},
+        {0x10, 6, 0xffffffff}, {0x20, 4, 0xffffffff},
+    };
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.permissions, 2);
+        put(e.id, 4);
+    }
+    return bytes;
+}
+
+std::string attributeOf(const std::string& file, const char* name) {
+    char value[256];
+    const ssize_t size = ::getxattr(file.c_str(), name, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+} // namespace
+
+TEST_F(FileAccess, AReplacedFileKeepsItsAccessListAndAttributesAndNoRightWidens) {
+    const std::string file = path("a.dat");
+    write(file, "old");
+    const std::string list = accessList();
+    if (::setxattr(file.c_str(), "user.note", "hello", 5, 0) != 0 ||
+        ::setxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes or access lists: "
+                     << std::strerror(errno);
+    const mode_t mode = info("a.dat").st_mode & 07777;
+    ASSERT_EQ(mode, 0664u); // the group bits are the mask's
+    const auto kept = [&](const char* who) {
+        EXPECT_EQ(read(file), std::string("new by ") + who);
+        EXPECT_EQ(attributeOf(file, "user.note"), "hello") << who;
+        EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), list) << who;
+        EXPECT_EQ(info("a.dat").st_mode & 07777, mode) << who;
+    };
+    // The owner's save: a new file takes the old one's rights.
+    ASSERT_EQ(messageOf([&] { replaceFile(file, "new by the owner"); }), "");
+    kept("the owner");
+    EXPECT_EQ(listing(), std::vector<std::string>{"a.dat"});
+    // Where an attribute cannot be copied, the file is rewritten instead.
+    systemCalls().fsetxattr = [](int, const char*, const void*, size_t, int) {
+        return failWith<EPERM>();
+    };
+    const ino_t inode = info("a.dat").st_ino;
+    ASSERT_EQ(messageOf([&] { replaceFile(file, "new by a file system without them"); }), "");
+    EXPECT_EQ(info("a.dat").st_ino, inode);
+    EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), list);
+    systemCalls() = realSystemCalls();
+    // Another user whom the list lets write.
+    if (::geteuid() != 0)
+        return;
+    ASSERT_EQ(
+        inChild([&] { return messageOf([&] { replaceFile(file, "new by nobody"); }); }, nobody),
+        "");
+    kept("nobody");
+    EXPECT_EQ(info("a.dat").st_uid, 0u);
+}
+
+TEST_F(FileAccess, SavesOfOneFileAtOnceLeaveOneWholeSave) {
+    // Two saves of 60 lines each, told apart by their letter.
+    const auto content = [](char letter) {
+        std::string bytes;
+        for (int line = 0; line < 60; ++line)
+            bytes += std::string(23, letter) + "  " + std::string(23, letter) + "\r\n";
+        return bytes;
+    };
+    const std::string a = content('a'), b = content('b');
+    const struct {
+        const char* what;
+        bool hardLinked, unnamedFiles;
+    } cases[] = {
+        {"one name", false, true},
+        {"hard-linked", true, true},
+        {"without unnamed files", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("a.dat"));
+        fs::remove_all(path("b.dat"));
+        write(path("a.dat"), "old");
+        if (c.hardLinked)
+            fs::create_hard_link(path("a.dat"), path("b.dat"));
+        if (!c.unnamedFiles)
+            systemCalls().openat = openWithoutUnnamedFiles;
+        for (int round = 0; round < 100; ++round) {
+            int start[2];
+            ASSERT_EQ(::pipe(start), 0);
+            pid_t savers[2];
+            for (int i = 0; i < 2; ++i) {
+                savers[i] = ::fork();
+                if (savers[i] == 0) {
+                    char go;
+                    [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1);
+                    const std::string message =
+                        messageOf([&] { replaceFile(path("a.dat"), i ? b : a); });
+                    ::_exit(message.empty() ? 0 : 1);
+                }
+            }
+            // Both start together.
+            ASSERT_EQ(::write(start[1], "gg", 2), 2);
+            ::close(start[0]);
+            ::close(start[1]);
+            for (const pid_t saver : savers) {
+                int status = 0;
+                ::waitpid(saver, &status, 0);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+            }
+            const std::string now = read(path("a.dat"));
+            ASSERT_TRUE(now == a || now == b)
+                << "round " << round << ": " << now.size() << " bytes";
+            if (c.hardLinked) {
+                ASSERT_EQ(read(path("b.dat")), now);
+            }
+        }
+        EXPECT_EQ(listing().size(), c.hardLinked ? 2u : 1u);
+        systemCalls() = realSystemCalls();
+    }
+}
+
+// FAT, exFAT and some network shares keep no modes or owners: changing them
+// fails, which is no failure where nothing would change.
+TEST_F(FileAccess, SavesWhereTheFileSystemKeepsNoModesOrOwners) {
+    for (const int error : {ENOSYS, EPERM, EOPNOTSUPP}) {
+        SCOPED_TRACE(std::strerror(error));
+        fs::remove_all(path("nowy.dat"));
+        static int answer;
+        answer = error;
+        systemCalls().fchmod = [](int, mode_t) {
+            errno = answer;
+            return -1;
+        };
+        systemCalls().fchown = [](int, uid_t, gid_t) {
+            errno = answer;
+            return -1;
+        };
+        write(path("stary.dat"), "old");
+        ::chmod(path("stary.dat").c_str(), 0600);
+        // A new file: the folder's defaults are its mode. An existing one
+        // gets the same mode from the file system as the old one had.
+        systemCalls().fstat = [](int fd, struct stat* info) {
+            const int result = ::fstat(fd, info);
+            info->st_mode = (info->st_mode & ~07777) | 0600;
+            return result;
+        };
+        EXPECT_EQ(messageOf([&] { replaceFile(path("stary.dat"), "new"); }), "");
+        EXPECT_EQ(read(path("stary.dat")), "new");
+        if (error != EPERM) {
+            EXPECT_EQ(messageOf([&] { replaceFile(path("nowy.dat"), "created"); }), "");
+            EXPECT_EQ(read(path("nowy.dat")), "created");
+        }
+        systemCalls() = realSystemCalls();
+    }
 }
