@@ -82,6 +82,7 @@ void TForm1::setUpReport() {
     };
     sources.screen = [this] { return ui_->rys1->image(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };
+    sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
     report_ = new app::ReportActions(this, std::move(sources));
 
     // The results panel and its labels, and the plot when a press there

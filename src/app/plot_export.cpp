@@ -3,13 +3,14 @@
 
 #include "painter_canvas.h"
 
+#include "files/file_access.h"
 #include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -46,20 +47,15 @@ QImage scaledPlotImage(const PlotPicture& p, int scale) {
     return image;
 }
 
-void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
-    const QString path = QString::fromStdString(file.path);
-    const auto failed = [&](const QString& why) {
-        return platform::EInOutError(
-            ("Nie można zapisać wykresu w pliku „" + path + "”: " + why).toStdString());
-    };
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw failed(out.errorString());
+QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
     switch (file.format) {
     case plot::PlotFormat::Png: {
         const QImage image = file.scale <= 1 ? screen : scaledPlotImage(p, file.scale);
         if (!image.save(&out, "PNG"))
-            throw failed(out.errorString());
+            throw platform::EOutOfMemory(); // the only way a PNG into memory fails
         break;
     }
     case plot::PlotFormat::Svg: {
@@ -83,8 +79,21 @@ void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& sc
         break;
     }
     }
-    if (!out.commit())
-        throw failed(out.errorString());
+    return bytes;
+}
+
+void writeReportFile(const std::string& what, const std::string& path, const QByteArray& bytes) {
+    try {
+        files::replaceFile(path, std::string_view(bytes.constData(), bytes.size()));
+    } catch (const platform::EInOutError& e) {
+        throw platform::EInOutError("Nie można zapisać " + what + " w pliku „" + path +
+                                        "”: " + files::reasonInPolish(e),
+                                    e.errorNumber());
+    }
+}
+
+void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
+    writeReportFile("wykresu", file.path, plotFileBytes(file, p, screen));
 }
 
 } // namespace app

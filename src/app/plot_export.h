@@ -6,6 +6,7 @@
 #include "plot/plot_file.h"
 #include "plot/plot_frame.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QSize>
@@ -40,9 +41,18 @@ void paintReportPlot(QPainter& painter, const PlotPicture& picture);
 // pixels, with ticks; a 1x image is the screen's own, taken from the area.
 QImage scaledPlotImage(const PlotPicture& picture, int scale);
 
-// Writes the plot to the file: PNG (1x: `screen` exactly; 2x, 4x: redrawn),
-// SVG or PDF (vector, with ticks). The file is replaced only once complete;
-// EInOutError when it cannot be written.
+// The plot as the file's bytes: PNG (1x: `screen` exactly; 2x, 4x:
+// redrawn), SVG or PDF (vector, with ticks).
+QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& picture,
+                         const QImage& screen);
+
+// Puts the bytes of a figure or a printed page in the file as a save puts a
+// point file there (whole or not at all, keeping a replaced file's rights);
+// EInOutError naming `what` ("wykresu"), the file and the reason in Polish
+// when it cannot.
+void writeReportFile(const std::string& what, const std::string& path, const QByteArray& bytes);
+
+// Writes the plot to the file.
 void savePlot(const plot::PlotFile& file, const PlotPicture& picture, const QImage& screen);
 
 } // namespace app

@@ -3,16 +3,21 @@
 
 #include "residuals_window.h"
 
+#include "files/file_access.h"
+#include "files/file_commands.h"
 #include "points/decimal_separator.h"
 #include "regression/results_layout.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWidget>
@@ -109,8 +114,12 @@ void ReportActions::savePlotFile() {
     const auto picture = sources_.picture();
     if (!picture)
         return;
-    if (const auto file = choosePlotFile())
-        app::savePlot(*file, *picture, sources_.screen());
+    const auto file = choosePlotFile();
+    // The question for the name the file gets, its extension included.
+    if (!file ||
+        (files::fileExists(file->path) && !sources_.ask(files::replaceQuestion(file->path))))
+        return;
+    app::savePlot(*file, *picture, sources_.screen());
 }
 
 void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser) {
@@ -123,6 +132,7 @@ std::optional<plot::PlotFile> ReportActions::choosePlotFile() {
     QFileDialog dialog(window_, QStringLiteral("Zapisz wykres"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite); // asked for the final name
     QStringList filters;
     for (const Choice& c : choices)
         filters << c.filter;
@@ -200,12 +210,35 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
             QString::fromStdString(cell.text));
 }
 
+void ReportActions::printPage(QPrinter& printer) {
+    // The preview draws into pictures; a print to a PDF file is made in
+    // memory first, so that a failure leaves no file cut short and is told.
+    const bool toFile = printer.paintEngine()->type() != QPaintEngine::Picture &&
+                        printer.outputFormat() == QPrinter::PdfFormat &&
+                        !printer.outputFileName().isEmpty();
+    if (!toFile) {
+        paintReport(printer);
+        return;
+    }
+    QByteArray bytes;
+    {
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&out);
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setResolution(printer.resolution());
+        pdf.setTitle(QStringLiteral("Regresja liniowa"));
+        paintReport(pdf);
+    }
+    writeReportFile("wydruku", QFile::encodeName(printer.outputFileName()).toStdString(), bytes);
+}
+
 void ReportActions::printWithPreview() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, window_);
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { sources_.run([&] { paintReport(*target); }); });
+            [this](QPrinter* target) { sources_.run([&] { printPage(*target); }); });
     preview.exec();
 }
 

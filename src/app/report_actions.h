@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QAction;
 class QMenu;
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 namespace app {
@@ -32,6 +34,7 @@ public:
         std::function<std::optional<PlotPicture>()> picture;   // what the plot shows, or none
         std::function<QImage()> screen;                        // the plot area's pixels
         std::function<void(const std::function<void()>&)> run; // through the error display
+        std::function<bool(const std::string&)> ask;           // a yes/no question
     };
     ReportActions(QWidget* window, Sources sources);
     ~ReportActions() override;
@@ -45,6 +48,9 @@ public:
     void setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser);
     // The plot and the results on one page.
     void paintReport(QPagedPaintDevice& device);
+    // The page on the printer; a print to a PDF file replaces the file
+    // only once the whole page is made, and a failure is told.
+    void printPage(QPrinter& printer);
 
     QAction* copyResults;
     QAction* copyPlot;

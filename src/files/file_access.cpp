@@ -443,22 +443,52 @@ void rewriteInPlace(const Target& t, std::string_view bytes) {
 } // namespace
 
 platform::EInOutError fileError(int errorNumber, bool creating) {
+    const auto error = [&](const char* message) {
+        return platform::EInOutError(message, errorNumber);
+    };
     switch (errorNumber) {
     case ENOENT:
-        return platform::EInOutError(creating ? "Invalid filename" : "File not found");
+        return error(creating ? "Invalid filename" : "File not found");
     case ENOTDIR:
     case ENAMETOOLONG:
-        return platform::EInOutError("Invalid filename");
+        return error("Invalid filename");
     case EMFILE:
     case ENFILE:
-        return platform::EInOutError("Too many open files");
+        return error("Too many open files");
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-        return platform::EInOutError("File access denied");
+        return error("File access denied");
     default:
-        return platform::EInOutError("I/O error " + std::to_string(errorNumber));
+        return platform::EInOutError("I/O error " + std::to_string(errorNumber), errorNumber);
+    }
+}
+
+std::string reasonInPolish(const platform::EInOutError& failure) {
+    switch (failure.errorNumber()) {
+    case 0:
+        return failure.message();
+    case ENOSPC:
+        return "brak miejsca na dysku";
+    case EDQUOT:
+        return "wyczerpany przydział miejsca na dysku";
+    case EACCES:
+    case EPERM:
+        return "brak uprawnień";
+    case EROFS:
+        return "system plików tylko do odczytu";
+    case ENAMETOOLONG:
+        return "za długa nazwa";
+    case EIO:
+        return "błąd wejścia-wyjścia";
+    case ENOENT:
+    case ENOTDIR:
+        return "folder nie istnieje";
+    case EISDIR:
+        return "to jest folder";
+    default:
+        return "błąd systemu nr " + std::to_string(failure.errorNumber());
     }
 }
 

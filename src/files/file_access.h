@@ -15,6 +15,11 @@ namespace files {
 // `creating`: a missing path element means a missing folder.
 platform::EInOutError fileError(int errorNumber, bool creating = false);
 
+// Why a file operation failed, in the program's own Polish words, for the
+// messages of files other than point files (whose messages are the run
+// time's): the common causes by name, the system's error number otherwise.
+std::string reasonInPolish(const platform::EInOutError& failure);
+
 // Reads the regular file at `path` piece by piece (never more than one piece
 // in memory), handing each to `consume` until it returns false or the file
 // ends. A missing file is "File not found", a missing folder "Invalid

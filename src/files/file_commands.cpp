@@ -26,6 +26,10 @@ std::string pointFileName(const std::string& chosen) {
     return chosen + std::string(extension);
 }
 
+std::string replaceQuestion(const std::string& path) {
+    return "Plik „" + path + "” już istnieje.\nCzy zastąpić go nowym?";
+}
+
 void savePoints(const SaveTargets& t) {
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
@@ -36,8 +40,7 @@ void savePoints(const SaveTargets& t) {
                                   " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
                                   ")");
     const std::string path = pointFileName(*chosen);
-    if (fileExists(path) &&
-        !t.question.askYesNo("Plik „" + path + "” już istnieje.\nCzy zastąpić go nowym?"))
+    if (fileExists(path) && !t.question.askYesNo(replaceQuestion(path)))
         return;
     replaceFile(path, pointFileText(t.store, count));
 }

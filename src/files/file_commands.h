@@ -15,6 +15,9 @@ namespace files {
 // unless it already ends in ".dat" in any letter case.
 std::string pointFileName(const std::string& chosen);
 
+// The question before an existing file is replaced.
+std::string replaceQuestion(const std::string& path);
+
 struct SaveTargets {
     platform::FileDialog& SaveDialog1;
     platform::Question& question;

@@ -54,10 +54,16 @@ public:
     EOutOfMemory() : Exception("Out of memory") {}
 };
 
-// A failed operation on a point file.
+// A failed operation on a file; `errorNumber` is the system's error number
+// behind it, 0 when the system reported none.
 class EInOutError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EInOutError(std::string message, int errorNumber = 0)
+        : Exception(std::move(message)), errorNumber_(errorNumber) {}
+    int errorNumber() const noexcept { return errorNumber_; }
+
+private:
+    int errorNumber_;
 };
 
 } // namespace platform

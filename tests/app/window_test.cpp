@@ -12,6 +12,7 @@
 #include "app/window_placement.h"
 
 #include "files/point_file_format.h"
+#include "files/system_calls.h"
 #include "platform/exceptions.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -933,6 +935,62 @@ private slots:
         printer.setOutputFileName(folder.filePath("wydruk.pdf"));
         form->report().paintReport(printer);
         QVERIFY(errors->shown.isEmpty());
+    }
+
+    // The question comes for the name the file gets, its extension added;
+    // a failed export or print to a file tells why in Polish and leaves no
+    // file behind.
+    void exportsAskForTheFinalNameAndTellWhyTheyFail() {
+        auto* question = new AnsweringQuestion;
+        form->setDialogs(std::make_unique<AnsweringDialog>(), std::make_unique<AnsweringDialog>(),
+                         std::unique_ptr<platform::Question>(question));
+        drawAndFitThreePoints();
+        QTemporaryDir folder;
+        const std::string chosen = QFile::encodeName(folder.filePath("wykres")).toStdString();
+        QFile existing(folder.filePath("wykres.png"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("old");
+        existing.close();
+        form->report().setPlotFileChooser([chosen] { return plot::plotFile(chosen, 2); });
+        question->yes = false;
+        form->report().savePlot->trigger();
+        QCOMPARE(question->asked.size(), 1u);
+        QCOMPARE(QString::fromStdString(question->asked[0]),
+                 QString::fromStdString("Plik „" + chosen +
+                                        ".png” już istnieje.\nCzy zastąpić go nowym?"));
+        QCOMPARE(QFileInfo(folder.filePath("wykres.png")).size(), 3); // kept
+        question->yes = true;
+        form->report().savePlot->trigger();
+        QCOMPARE(QImage(folder.filePath("wykres.png")).size(), QSize(2 * 404, 2 * 241));
+
+        // A full disk: the export and the print say so and leave no file.
+        files::systemCalls().write = [](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        };
+        const std::string pdf = QFile::encodeName(folder.filePath("raport.pdf")).toStdString();
+        form->report().setPlotFileChooser([pdf] { return plot::plotFile(pdf, 1); });
+        form->report().savePlot->trigger();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("wydruk.pdf"));
+        QString printFailure;
+        try {
+            form->report().printPage(printer); // the preview runs it through the error display
+        } catch (const platform::EInOutError& e) {
+            printFailure = QString::fromStdString(e.message());
+        }
+        files::systemCalls() = files::realSystemCalls();
+        QCOMPARE(errors->shown,
+                 QStringList{QString::fromStdString("regresja|Nie można zapisać wykresu w pliku „" +
+                                                    pdf + "”: brak miejsca na dysku.")});
+        QCOMPARE(printFailure, "Nie można zapisać wydruku w pliku „" +
+                                   folder.filePath("wydruk.pdf") + "”: brak miejsca na dysku");
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"wykres.png"});
+        // The same print with room on the disk: the whole page.
+        form->report().printPage(printer);
+        QVERIFY(textInsidePage(folder.filePath("wydruk.pdf")).contains("Liczba punktów"));
     }
 
     // Whatever a report action throws, memory included, reaches the error
