@@ -195,7 +195,7 @@ void TForm1::Button3Click() {
 }
 
 files::LoadTargets TForm1::loadTargets() {
-    return {store_, *grid_, ports_->ilpunk, ports_->pkon, ports_->plik};
+    return {store_, *grid_, ports_->ilpunk, ports_->pkon, ports_->plik, question_.get()};
 }
 
 void TForm1::Button4Click() {

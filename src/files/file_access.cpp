@@ -392,46 +392,92 @@ void overwrite(int fd, std::string_view bytes) {
     check(os().fsync(fd));
 }
 
-// The way for a file with other hard links, or one whose owner or group a
-// new file cannot take: a rename would cut the links or give the file to
-// us, so its own bytes are rewritten. No system call rewrites a file's bytes
-// at once, so the old bytes are first copied to a synced backup beside it
-// (named for the file): a failed rewrite puts them back, and a rewrite cut
-// short by a kill or a power cut leaves them there for the user; the next
-// save of that file that succeeds removes the backup.
-void rewriteInPlace(const Target& t, std::string_view bytes) {
+// The backup beside the target, when there is one: trusted only when it is
+// a plain file of the target's owner, since anyone who may write the folder
+// can put a file of that name there.
+enum class Backup { None, Trusted, Foreign };
+
+Backup backupBeside(int folder, const std::string& name, const struct stat* file) {
+    struct stat info {};
+    if (os().fstatat(folder, temporaryName(name, "kopia").c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return Backup::None;
+    return S_ISREG(info.st_mode) && file && info.st_uid == file->st_uid ? Backup::Trusted
+                                                                        : Backup::Foreign;
+}
+
+// The whole of an open file, from its start.
+std::string readWhole(int fd) {
+    std::string bytes;
+    std::vector<char> buffer(1 << 16);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = os().pread(fd, buffer.data(), buffer.size(), offset);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fileError(errno);
+        }
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer.data(), static_cast<std::size_t>(got));
+        offset += got;
+    }
+}
+
+// The way for a file with other hard links, or one whose owner, group or
+// attributes a new file cannot take: a rename would cut the links or change
+// the rights, so its own bytes are rewritten. No system call rewrites a
+// file's bytes at once, so the old bytes are first copied to a synced backup
+// beside it (named for the file, created only if no file has that name): a
+// failed rewrite puts them back, and a rewrite cut short by a kill or a power
+// cut leaves them there, where the next load of the file finds them; a save
+// that completes removes the backup. Where a backup of an earlier rewrite
+// cut short is there (`kept`), it is the one kept until this rewrite is done.
+// In a folder we may not write, no backup can be made: the old bytes are kept
+// in memory and put back after a failure, but a kill in the middle can leave
+// the file cut short.
+void rewriteInPlace(const Target& t, std::string_view bytes, bool kept) {
     const std::string backupName = temporaryName(t.name, "kopia");
     Descriptor file(os().openat(t.folder, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.fd < 0)
         throw fileError(errno);
-    removeIfThere(t.folder, backupName);
-    {
+    std::optional<std::string> inMemory;
+    if (!kept) {
         Descriptor backup(os().openat(t.folder, backupName.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (backup.fd < 0)
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (backup.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            inMemory = readWhole(file.fd);
+        } else if (backup.fd < 0) {
             throw fileError(errno, true);
-        try {
-            copyFile(file.fd, backup.fd);
-            check(os().fsync(backup.fd));
-            backup.close();
-            syncFolder(t.folder);
-        } catch (...) {
-            os().unlinkat(t.folder, backupName.c_str(), 0);
-            throw;
+        } else {
+            try {
+                copyFile(file.fd, backup.fd);
+                check(os().fsync(backup.fd));
+                backup.close();
+                syncFolder(t.folder);
+            } catch (...) {
+                os().unlinkat(t.folder, backupName.c_str(), 0);
+                throw;
+            }
         }
     }
     try {
         overwrite(file.fd, bytes);
     } catch (...) {
-        // Put the old bytes back from the backup; if even that fails, the
-        // backup stays for the user.
+        // Put the old bytes back; if even that fails, a backup on the disk
+        // stays for the user.
         try {
-            Descriptor backup(os().openat(t.folder, backupName.c_str(), O_RDONLY | O_CLOEXEC, 0));
-            if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 &&
-                ::lseek(file.fd, 0, SEEK_SET) == 0) {
-                copyFile(backup.fd, file.fd);
-                check(os().fsync(file.fd));
-                os().unlinkat(t.folder, backupName.c_str(), 0);
+            if (inMemory) {
+                overwrite(file.fd, *inMemory);
+            } else if (!kept) {
+                Descriptor backup(
+                    os().openat(t.folder, backupName.c_str(), O_RDONLY | O_CLOEXEC, 0));
+                if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 &&
+                    ::lseek(file.fd, 0, SEEK_SET) == 0) {
+                    copyFile(backup.fd, file.fd);
+                    check(os().fsync(file.fd));
+                    os().unlinkat(t.folder, backupName.c_str(), 0);
+                }
             }
         } catch (...) {
         }
@@ -528,7 +574,8 @@ bool fileExists(const std::string& path) {
     return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0;
 }
 
-void replaceFile(const std::string& path, std::string_view bytes) {
+bool replaceFile(const std::string& path, std::string_view bytes,
+                 const std::function<bool(const std::string&)>& goOnOverBackup) {
     const std::string target = followLinks(path);
     Target t{-1, ExtractFileName(target), false, {}};
     Descriptor folder(
@@ -544,13 +591,33 @@ void replaceFile(const std::string& path, std::string_view bytes) {
     // still refused, as writing into it would be.
     if (t.exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw fileError(errno);
+    const Backup backup = backupBeside(t.folder, t.name, t.exists ? &t.old : nullptr);
+    if (backup == Backup::Foreign)
+        throw platform::EInOutError(
+            "Nie można zapisać pliku „" + t.name + "”: nazwę jego kopii zapasowej „" +
+            temporaryName(t.name, "kopia") + "” ma plik innego właściciela");
+    if (backup == Backup::Trusted && !(goOnOverBackup && goOnOverBackup(t.name)))
+        return false;
     const bool sharedFile = t.exists && S_ISREG(t.old.st_mode) && t.old.st_nlink > 1;
     if (sharedFile || !replaceByRename(t, old.fd, bytes))
-        rewriteInPlace(t, bytes);
+        rewriteInPlace(t, bytes, backup == Backup::Trusted);
     syncFolder(t.folder);
     // The new bytes last: the backup of a rewrite, this one's or that of an
     // earlier save cut short, has done its work.
     removeIfThere(t.folder, temporaryName(t.name, "kopia"));
+    return true;
+}
+
+std::optional<std::string> interruptedSaveBackup(const std::string& path) {
+    const std::string target = followLinks(path);
+    const std::string folderPath = folderOf(target), name = ExtractFileName(target);
+    Descriptor folder(
+        os().openat(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    struct stat file {};
+    if (folder.fd < 0 || os().fstatat(folder.fd, name.c_str(), &file, 0) != 0 ||
+        backupBeside(folder.fd, name, &file) != Backup::Trusted)
+        return std::nullopt;
+    return folderPath + "/" + temporaryName(name, "kopia");
 }
 
 std::string ExtractFileName(const std::string& path) {

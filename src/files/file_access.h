@@ -4,6 +4,7 @@
 #include "platform/exceptions.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,11 +38,22 @@ bool fileExists(const std::string& path);
 // Puts `bytes` in the file that `path` names, following symbolic links to
 // the file they point at (a dangling link creates its target). A file we may
 // not write is refused ("File access denied"). A replaced file keeps its
-// mode, owner, group and other hard links; a new one gets the mode of a newly
-// created file. The new bytes are on the disk, and the folder's entry too,
-// before the call returns; how the old bytes are kept until then is told at
-// the two ways of writing in the .cpp.
-void replaceFile(const std::string& path, std::string_view bytes);
+// mode, owner, group, extended attributes (its access list among them) and
+// other hard links; a new one gets the mode of a newly created file. Saves of
+// one file take turns. The new bytes are on the disk, and the folder's entry
+// too, before the call returns; how the old bytes are kept until then is told
+// at the two ways of writing in the .cpp.
+// Where the backup of an earlier rewrite cut short lies beside the file,
+// `goOnOverBackup` (given the file's name) decides whether to go on, which
+// removes the backup once the new bytes are synced; false when it said no
+// and nothing changed. A backup of another owner's stops the save.
+bool replaceFile(const std::string& path, std::string_view bytes,
+                 const std::function<bool(const std::string&)>& goOnOverBackup = {});
+
+// The backup that a rewrite of the file cut short left beside it, when there
+// is one that belongs to the file's owner: the file's content from before
+// that save.
+std::optional<std::string> interruptedSaveBackup(const std::string& path);
 
 // The name without its folder.
 std::string ExtractFileName(const std::string& path);

@@ -42,7 +42,12 @@ void savePoints(const SaveTargets& t) {
     const std::string path = pointFileName(*chosen);
     if (fileExists(path) && !t.question.askYesNo(replaceQuestion(path)))
         return;
-    replaceFile(path, pointFileText(t.store, count));
+    replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
+        return t.question.askYesNo("Poprzedni zapis pliku „" + name +
+                                   "” został przerwany, a jego wcześniejsza treść jest w kopii "
+                                   "zapasowej obok niego.\nCzy zapisać mimo to? Kopia zostanie "
+                                   "wtedy usunięta.");
+    });
 }
 
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t) {
@@ -51,8 +56,15 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t) {
 }
 
 void loadPointFile(const std::string& path, const LoadTargets& t) {
+    std::string source = path;
+    if (const auto backup = t.question ? interruptedSaveBackup(path) : std::nullopt;
+        backup && t.question->askYesNo("Ostatni zapis pliku „" + ExtractFileName(path) +
+                                       "” został przerwany, więc plik może być niepełny. Jego "
+                                       "wcześniejsza treść jest w kopii „" +
+                                       ExtractFileName(*backup) + "”.\nCzy wczytać treść z kopii?"))
+        source = *backup;
     PointFileReader reader;
-    readFile(path, [&](std::string_view piece) { return reader.feed(piece); });
+    readFile(source, [&](std::string_view piece) { return reader.feed(piece); });
     storePoints(reader.finish(), ExtractFileName(path), t);
 }
 

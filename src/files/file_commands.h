@@ -36,13 +36,17 @@ struct LoadTargets {
     platform::TextBox& ilpunk;
     platform::TextBox& pkon;
     platform::TextBox& plik;
+    // Asks whether to load a backup that an interrupted save left; without
+    // one, the file is loaded as it is.
+    platform::Question* question = nullptr;
 };
 
 // "wczytaj": the file chosen in the open dialog.
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
 
 // Loads the file at `path`: the whole file is read (piece by piece) and
-// checked first, then
+// checked first (where the last save of the file was cut short, the user may
+// choose its backup's content instead), then
 // its points go into the store and rows 1 onward of the table, their count
 // into ilpunk and pkon and the file's name into plik. A file that fails to
 // load changes nothing.

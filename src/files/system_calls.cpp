@@ -15,6 +15,7 @@ const SystemCalls& realSystemCalls() {
             return ::openat(folder, path, flags, mode);
         },
         ::read,
+        ::pread,
         ::write,
         ::pwrite,
         ::ftruncate,

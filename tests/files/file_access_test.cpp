@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
 
+#include "support/answering_dialogs.h"
 #include "support/fakes.h"
 #include "support/message_of.h"
 #include "support/temp_folder.h"
@@ -570,4 +571,144 @@ TEST_F(FileAccess, SavesWhereTheFileSystemKeepsNoModesOrOwners) {
         }
         systemCalls() = realSystemCalls();
     }
+}
+
+namespace {
+
+// Stands in for ftruncate: the rewrite has written its new bytes over the
+// old ones; it tells the test and waits there to be killed.
+int stopAtTruncate(int, off_t) {
+    [[maybe_unused]] const ssize_t written = ::write(stopSignal, "t", 1);
+    for (;;)
+        ::pause();
+}
+
+// A rewrite of `file` (given another hard link first) killed between its
+// writing and its cut; true when it got there.
+bool cutShortRewrite(const std::string& file, const std::string& bytes) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        stopSignal = channel[1];
+        systemCalls().ftruncate = stopAtTruncate;
+        replaceFile(file, bytes);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    pollfd wait{channel[0], POLLIN, 0};
+    const bool reached = ::poll(&wait, 1, 20000) == 1;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(channel[0]);
+    return reached;
+}
+
+std::string lines(int count, const char* point) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += point;
+    return bytes;
+}
+
+} // namespace
+
+// A rewrite in place killed between its writing and its cut: the file holds
+// the new lines and then the rest of the old ones. The next load tells of the
+// backup and can load it; the next save asks before it goes on.
+TEST_F(FileAccess, ARewriteCutShortIsToldAtTheNextLoadAndSave) {
+    const std::string file = path("a.dat");
+    write(file, lines(30, "1 1\r\n") + lines(30, "2 2\r\n"));
+    fs::create_hard_link(file, path("b.dat"));
+    ASSERT_TRUE(cutShortRewrite(file, lines(30, "3 3\r\n"))) << "the rewrite never reached its cut";
+    const std::string cut = lines(30, "3 3\r\n") + lines(30, "2 2\r\n");
+    ASSERT_EQ(read(file), cut);
+
+    const auto load = [&](bool backup) {
+        points::PointStore store;
+        points::PointTable table;
+        testing_support::FakeTextBox ilpunk, pkon, plik;
+        testing_support::AnsweringQuestion question;
+        question.yes = backup;
+        EXPECT_EQ(messageOf([&] {
+                      loadPointFile(file, {store, table, ilpunk, pkon, plik, &question});
+                  }),
+                  "");
+        EXPECT_EQ(question.asked.size(), 1u);
+        EXPECT_EQ(question.asked.at(0).rfind("Ostatni zapis pliku „a.dat” został przerwany", 0),
+                  0u);
+        EXPECT_EQ(plik.value, "a.dat");
+        return table.cell(1, 1) + " " + table.cell(1, 31) + " " + ilpunk.value;
+    };
+    EXPECT_EQ(load(true), "1 2 60");  // the content from before the save
+    EXPECT_EQ(load(false), "3 2 60"); // the file as it is
+
+    // A save asks first; "no" changes nothing.
+    std::vector<std::string> asked;
+    const auto answer = [&](bool yes) {
+        return [&asked, yes](const std::string& name) {
+            asked.push_back(name);
+            return yes;
+        };
+    };
+    const std::vector<std::string> before = listing();
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(messageOf([&] { EXPECT_FALSE(replaceFile(file, "5 5\r\n", answer(false))); }), "");
+    EXPECT_EQ(asked, std::vector<std::string>{"a.dat"});
+    EXPECT_EQ(read(file), cut);
+    EXPECT_EQ(listing(), before);
+    // "Yes": the save completes and only then is the backup gone.
+    EXPECT_EQ(messageOf([&] { EXPECT_TRUE(replaceFile(file, "5 5\r\n", answer(true))); }), "");
+    EXPECT_EQ(read(file), "5 5\r\n");
+    EXPECT_EQ(read(path("b.dat")), "5 5\r\n");
+    EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
+}
+
+// The backup's name held by another user's file: never trusted, never
+// offered at a load, and the save says so and changes nothing.
+TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const std::string file = path("a.dat");
+    write(file, "1 1\r\n2 2\r\n");
+    fs::create_hard_link(file, path("b.dat"));
+    ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n"));
+    std::string backup;
+    for (const std::string& name : listing())
+        if (name.rfind(".regresja-kopia-", 0) == 0)
+            backup = path(name);
+    ASSERT_FALSE(backup.empty());
+    ASSERT_EQ(::chown(backup.c_str(), nobody, nobody), 0);
+    EXPECT_EQ(interruptedSaveBackup(file), std::nullopt);
+    const std::string before = read(file);
+    EXPECT_EQ(
+        messageOf([&] { replaceFile(file, "5 5\r\n", [](const std::string&) { return true; }); }),
+        "Nie można zapisać pliku „a.dat”: nazwę jego kopii zapasowej „" +
+            fs::path(backup).filename().string() + "” ma plik innego właściciela");
+    EXPECT_EQ(read(file), before);
+}
+
+// A writable file in a folder its user may not write: rewritten in place,
+// the old bytes kept in memory and put back when the rewrite fails.
+TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to lock a user out of a folder";
+    fs::create_directory(path("zamkniety"));
+    ::chmod(path("zamkniety").c_str(), 0755);
+    const std::string file = path("zamkniety/a.dat");
+    write(file, "1 1\r\n");
+    ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+    const std::string answer = inChild(
+        [&] {
+            const std::string saved = messageOf([&] { replaceFile(file, "2 2\r\n"); });
+            const std::string first = read(file);
+            systemCalls().fsync = [](int) { return failWith<EIO>(); };
+            const std::string failed = messageOf([&] { replaceFile(file, "3 3\r\n"); });
+            return saved + "|" + first + "|" + failed + "|" + read(file);
+        },
+        nobody);
+    EXPECT_EQ(answer, "|2 2\r\n|I/O error 5|2 2\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("zamkniety")), fs::directory_iterator()),
+              1);
 }
