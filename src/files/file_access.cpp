@@ -596,7 +596,7 @@ bool replaceFile(const std::string& path, std::string_view bytes,
         throw platform::EInOutError(
             "Nie można zapisać pliku „" + t.name + "”: nazwę jego kopii zapasowej „" +
             temporaryName(t.name, "kopia") + "” ma plik innego właściciela");
-    if (backup == Backup::Trusted && !(goOnOverBackup && goOnOverBackup(t.name)))
+    if (backup == Backup::Trusted && goOnOverBackup && !goOnOverBackup(t.name))
         return false;
     const bool sharedFile = t.exists && S_ISREG(t.old.st_mode) && t.old.st_nlink > 1;
     if (sharedFile || !replaceByRename(t, old.fd, bytes))

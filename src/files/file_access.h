@@ -44,9 +44,9 @@ bool fileExists(const std::string& path);
 // too, before the call returns; how the old bytes are kept until then is told
 // at the two ways of writing in the .cpp.
 // Where the backup of an earlier rewrite cut short lies beside the file,
-// `goOnOverBackup` (given the file's name) decides whether to go on, which
-// removes the backup once the new bytes are synced; false when it said no
-// and nothing changed. A backup of another owner's stops the save.
+// `goOnOverBackup` (given the file's name; none: go on) decides whether to go
+// on, which removes the backup once the new bytes are synced; false when it
+// said no and nothing changed. A backup of another owner's stops the save.
 bool replaceFile(const std::string& path, std::string_view bytes,
                  const std::function<bool(const std::string&)>& goOnOverBackup = {});
 
