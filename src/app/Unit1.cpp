@@ -6,10 +6,12 @@
 #include "design_fonts.h"
 #include "file_dialogs.h"
 #include "grid_model.h"
+#include "load_progress.h"
 #include "qt_controls.h"
 #include "regional_settings.h"
 #include "report_actions.h"
 
+#include "files/file_access.h"
 #include "files/file_commands.h"
 #include "platform/error_text.h"
 #include "plot/range_picking.h"
@@ -191,7 +193,16 @@ void TForm1::zapisClick() {
 }
 
 void TForm1::Button3Click() {
-    run([this] { files::loadPoints(*OpenDialog1, loadTargets()); });
+    run([this] {
+        if (const auto chosen = OpenDialog1->Execute())
+            load(*chosen);
+    });
+}
+
+void TForm1::load(const std::string& path) {
+    const std::string source = files::loadSource(path, question_.get());
+    if (const auto points = app::readPointsWithProgress(this, source))
+        files::storePoints(*points, files::ExtractFileName(path), loadTargets());
 }
 
 files::LoadTargets TForm1::loadTargets() {
@@ -233,7 +244,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::openFile(const std::string& path) {
     OpenDialog1->setFileName(path);
-    run([this, &path] { files::loadPointFile(path, loadTargets()); });
+    run([this, &path] { load(path); });
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -76,6 +76,9 @@ private:
     void showReportMenu(const QPoint& globalPosition);
     void run(const std::function<void()>& command);
     files::LoadTargets loadTargets();
+    // "wczytaj" for a chosen file: a long read shows its progress and can be
+    // cancelled, which changes nothing.
+    void load(const std::string& path);
 
     std::unique_ptr<Ui::TForm1> ui_;
     app::GridModel* grid_;

@@ -55,17 +55,36 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t) {
         loadPointFile(*chosen, t);
 }
 
-void loadPointFile(const std::string& path, const LoadTargets& t) {
-    std::string source = path;
-    if (const auto backup = t.question ? interruptedSaveBackup(path) : std::nullopt;
-        backup && t.question->askYesNo("Ostatni zapis pliku „" + ExtractFileName(path) +
-                                       "” został przerwany, więc plik może być niepełny. Jego "
-                                       "wcześniejsza treść jest w kopii „" +
-                                       ExtractFileName(*backup) + "”.\nCzy wczytać treść z kopii?"))
-        source = *backup;
+std::string loadSource(const std::string& path, platform::Question* question) {
+    const auto backup = question ? interruptedSaveBackup(path) : std::nullopt;
+    if (backup && question->askYesNo("Ostatni zapis pliku „" + ExtractFileName(path) +
+                                     "” został przerwany, więc plik może być niepełny. Jego "
+                                     "wcześniejsza treść jest w kopii „" +
+                                     ExtractFileName(*backup) + "”.\nCzy wczytać treść z kopii?"))
+        return *backup;
+    return path;
+}
+
+std::optional<FilePoints> readPoints(const std::string& source,
+                                     const std::function<bool(std::uint64_t)>& goOn) {
     PointFileReader reader;
-    readFile(source, [&](std::string_view piece) { return reader.feed(piece); });
-    storePoints(reader.finish(), ExtractFileName(path), t);
+    std::uint64_t bytes = 0;
+    bool stopped = false;
+    readFile(source, [&](std::string_view piece) {
+        bytes += piece.size();
+        if (goOn && !goOn(bytes)) {
+            stopped = true;
+            return false;
+        }
+        return reader.feed(piece);
+    });
+    if (stopped)
+        return std::nullopt;
+    return reader.finish();
+}
+
+void loadPointFile(const std::string& path, const LoadTargets& t) {
+    storePoints(*readPoints(loadSource(path, t.question)), ExtractFileName(path), t);
 }
 
 void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t) {

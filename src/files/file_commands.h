@@ -7,6 +7,9 @@
 #include "platform/string_grid.h"
 #include "points/point_store.h"
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace files {
@@ -43,6 +46,17 @@ struct LoadTargets {
 
 // "wczytaj": the file chosen in the open dialog.
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
+
+// Which file a load of `path` reads: the file itself, or the backup that an
+// interrupted save of it left, where the user (asked through `question`,
+// when given) chooses that.
+std::string loadSource(const std::string& path, platform::Question* question);
+
+// The points of the point file at `source`, read piece by piece and checked;
+// nothing when `goOn`, told after each piece how many bytes have been read,
+// says to stop.
+std::optional<FilePoints> readPoints(const std::string& source,
+                                     const std::function<bool(std::uint64_t)>& goOn = {});
 
 // Loads the file at `path`: the whole file is read (piece by piece) and
 // checked first (where the last save of the file was cut short, the user may

@@ -29,6 +29,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -44,6 +45,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -991,6 +993,46 @@ private slots:
         // The same print with room on the disk: the whole page.
         form->report().printPage(printer);
         QVERIFY(textInsidePage(folder.filePath("wydruk.pdf")).contains("Liczba punktów"));
+    }
+
+    // A load that takes long shows its progress; "Anuluj" leaves the table
+    // and every box as they were.
+    void aLongLoadCanBeCancelled() {
+        QTemporaryDir folder;
+        const QString name = folder.filePath("wielki.dat");
+        QFile big(name);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        big.write("7 8\r\n");
+        QVERIFY(big.resize(qint64(20) << 30)); // 20 GiB, sparse: blanks to the end
+        big.close();
+        form->setDialogs(std::make_unique<AnsweringDialog>(QFile::encodeName(name).toStdString()),
+                         std::make_unique<AnsweringDialog>(),
+                         std::make_unique<AnsweringQuestion>());
+        typePoint(1, "1", "2");
+        const QString count = text("ilpunk");
+        bool shown = false;
+        QTimer cancel;
+        QElapsedTimer waited;
+        waited.start();
+        connect(&cancel, &QTimer::timeout, [&] {
+            if (auto* progress =
+                    qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                shown = progress->isVisible() &&
+                        progress->findChild<QPushButton*>()->text() == QStringLiteral("Anuluj");
+                progress->findChild<QPushButton*>()->click();
+            } else if (waited.elapsed() > 30000) {
+                qFatal("no progress dialog within 30 s");
+            }
+        });
+        cancel.start(20);
+        click("Button3");
+        cancel.stop();
+        QVERIFY(shown);
+        QVERIFY(errors->shown.isEmpty());
+        QCOMPARE(QString::fromStdString(form->table().cell(1, 1)), QStringLiteral("1"));
+        QCOMPARE(QString::fromStdString(form->table().cell(2, 1)), QStringLiteral("2"));
+        QCOMPARE(text("ilpunk"), count);
+        QCOMPARE(text("plik"), QString());
     }
 
     // Whatever a report action throws, memory included, reaches the error
