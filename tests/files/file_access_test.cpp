@@ -17,10 +17,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
+#include <iostream>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -711,4 +713,69 @@ TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
     EXPECT_EQ(answer, "|2 2\r\n|I/O error 5|2 2\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(path("zamkniety")), fs::directory_iterator()),
               1);
+}
+
+namespace {
+
+// Runs a command line through the shell; true when it succeeded.
+bool shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+} // namespace
+
+// A real stick's file systems, mounted through FUSE where the machine can:
+// a save creates and replaces a file there, and the file loads back.
+TEST_F(FileAccess, SavesAndLoadsOnFatAndExFat) {
+    const struct {
+        const char* what;
+        const char* tools; // what must be installed
+        const char* make;  // IMAGE stands for the image, MOUNT for the folder
+        const char* mount;
+        const char* unmount;
+    } systems[] = {
+        {"FAT", "mkfs.vfat fusefat", "mkfs.vfat IMAGE", "fusefat -o rw+ IMAGE MOUNT",
+         "fusermount -u MOUNT"},
+        // exfat-fuse run by root asks for a block device: a loop device.
+        {"exFAT", "mkfs.exfat mount.exfat-fuse losetup", "mkfs.exfat IMAGE",
+         "mount.exfat-fuse $(losetup -f --show IMAGE) MOUNT",
+         "fusermount -u MOUNT; losetup -j IMAGE -O NAME -n | xargs -r losetup -d"},
+    };
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "/dev/fuse cannot be used here: " << std::strerror(errno);
+    for (const auto& s : systems) {
+        SCOPED_TRACE(s.what);
+        const std::string image = path(std::string(s.what) + ".img"),
+                          mount = path(std::string(s.what) + "-mnt");
+        const auto command = [&](std::string line) {
+            for (const auto& [word, value] : {std::pair{"IMAGE", image}, std::pair{"MOUNT", mount}})
+                for (std::size_t at; (at = line.find(word)) != std::string::npos;)
+                    line.replace(at, std::string(word).size(), value);
+            return line;
+        };
+        fs::create_directory(mount);
+        if (!shell(std::string("for t in ") + s.tools + "; do command -v $t || exit 1; done")) {
+            std::cout << "skipped " << s.what << ": one of " << s.tools
+                      << " is missing (Debian fusefat, exfat-fuse, dosfstools, exfatprogs)\n";
+            continue;
+        }
+        write(image, "");
+        ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0);
+        ASSERT_TRUE(shell(command(s.make)));
+        if (!shell(command(s.mount))) {
+            std::cout << "skipped " << s.what << ": the image cannot be mounted here\n";
+            continue;
+        }
+        const std::string file = mount + "/punkty.dat";
+        EXPECT_EQ(messageOf([&] { replaceFile(file, "1 2\r\n"); }), "");
+        EXPECT_EQ(messageOf([&] { replaceFile(file, "3 4\r\n5 6\r\n"); }), "");
+        std::optional<FilePoints> points;
+        EXPECT_EQ(messageOf([&] { points = readPoints(file); }), "");
+        if (points) {
+            EXPECT_EQ(points->xs, (std::vector<double>{3, 5}));
+            EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+        EXPECT_TRUE(shell(command(s.unmount)));
+    }
 }
