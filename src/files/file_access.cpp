@@ -200,9 +200,9 @@ int lockFile(int folder, const std::string& name) {
         check(os().fstat(file.fd, &held));
         if (!S_ISREG(held.st_mode))
             return -1;
-        while (os().flock(file.fd, LOCK_EX) != 0)
-            if (errno != EINTR)
-                throw fileError(errno);
+        // A file system without locks (some network shares) saves unlocked.
+        while (os().flock(file.fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
         if (os().fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
             now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
             const int locked = file.fd;
