@@ -5,6 +5,7 @@
 
 #include "points/table_clipboard.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -95,6 +97,14 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
     corner_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     applyFontToHeaders();
 
+    clickedEdit_ = new QTimer(this);
+    clickedEdit_->setSingleShot(true);
+    connect(clickedEdit_, &QTimer::timeout, this, [this] {
+        if (clickedIndex_.isValid() && clickedIndex_ == currentIndex() &&
+            state() != QAbstractItemView::EditingState)
+            QTableView::edit(clickedIndex_, AllEditTriggers, nullptr);
+    });
+
     connect(this, &QAbstractItemView::pressed, this, [this] { emit tableClicked(); });
     connect(this, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
         if (state() != QAbstractItemView::EditingState)
@@ -165,7 +175,18 @@ void PointTableView::applyFontToHeaders() {
         corner_->setFont(font());
 }
 
+bool PointTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (trigger == SelectedClicked) {
+        clickedIndex_ = index;
+        clickedEdit_->start(QApplication::doubleClickInterval());
+        return true;
+    }
+    clickedEdit_->stop();
+    return QTableView::edit(index, trigger, event);
+}
+
 void PointTableView::keyPressEvent(QKeyEvent* event) {
+    clickedEdit_->stop();
     if (grid_ && state() != QAbstractItemView::EditingState) {
         if (event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
             pasteAtCurrentCell();

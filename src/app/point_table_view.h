@@ -3,7 +3,10 @@
 
 #include "points/table_clipboard.h"
 
+#include <QPersistentModelIndex>
 #include <QTableView>
+
+class QTimer;
 
 class QLabel;
 
@@ -31,6 +34,12 @@ signals:
     void rowsLeftOut(int rows);
 
 protected:
+    using QTableView::edit;
+    // A click on the selected cell opens its editor after the double-click
+    // interval, unless a key comes first: the key then opens it at once.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Typed keys edit the current cell; they never search the table.
+    void keyboardSearch(const QString&) override {}
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -44,6 +53,8 @@ private:
 
     GridModel* grid_ = nullptr;
     QLabel* corner_ = nullptr;
+    QTimer* clickedEdit_ = nullptr;
+    QPersistentModelIndex clickedIndex_;
 };
 
 } // namespace app

@@ -287,6 +287,41 @@ private slots:
         QCOMPARE(form->table().cell(1, 1), std::string("12"));
     }
 
+    // Keys as a person types them: each to whatever has the focus then, no
+    // pause between them.
+    static void typeAsAPerson(const QString& keys) {
+        for (const QChar c : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (c == QLatin1Char('\n'))
+                QTest::keyClick(focus, Qt::Key_Return);
+            else
+                QTest::keyClick(focus, c.toLatin1());
+        }
+    }
+
+    // A click on the selected cell and typing at once: the keys go into that
+    // cell, none is lost and no other cell changes.
+    void typingRightAfterAClickWritesTheClickedCell() {
+        points::DecimalSeparator = ',';
+        typePoint(1, "2,09", "1");
+        typePoint(2, "3", "2");
+        typePoint(3, "1,5", "3");
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        const QPoint cell = view->visualRect(view->model()->index(2, 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell); // now selected
+        typeAsAPerson("2,75\n");
+        QCOMPARE(form->table().cell(1, 3), std::string("2,75"));
+        QCOMPARE(form->table().cell(1, 1), std::string("2,09"));
+        QCOMPARE(form->table().cell(1, 2), std::string("3"));
+        // After the arrows too.
+        QTest::keyClick(view, Qt::Key_Up);
+        typeAsAPerson("4\n");
+        QCOMPARE(form->table().cell(1, 2), std::string("4"));
+    }
+
     void drawReadsTheTableIntoTheStoreAndTheBoxes() {
         click("Button1"); // an empty table at start: slot 0 is (0, 0)
         QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero."});
