@@ -6,6 +6,7 @@
 #include "design_fonts.h"
 #include "file_dialogs.h"
 #include "grid_model.h"
+#include "keyboard_reach.h"
 #include "load_progress.h"
 #include "qt_controls.h"
 #include "regional_settings.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QUndoStack>
 
 struct TForm1::Ports {
     explicit Ports(const Ui::TForm1& ui)
@@ -67,6 +69,7 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
 
     setUpReport();
+    setUpKeyboard();
     TabelaClick(); // the window's creation
 }
 
@@ -106,6 +109,42 @@ void TForm1::setUpReport() {
 void TForm1::showReportMenu(const QPoint& globalPosition) {
     report_->refresh();
     report_->menu()->popup(globalPosition);
+}
+
+void TForm1::showTableMenu(const QPoint& globalPosition) {
+    report_->refresh();
+    undoAction_->setEnabled(grid_->undoStack().canUndo());
+    redoAction_->setEnabled(grid_->undoStack().canRedo());
+    tableMenu_->popup(globalPosition);
+}
+
+void TForm1::setUpKeyboard() {
+    // The table's own menu: undo and redo, then the report's entries.
+    tableMenu_ = new QMenu(this);
+    tableMenu_->setObjectName(QStringLiteral("menuTabeli"));
+    undoAction_ =
+        tableMenu_->addAction(QStringLiteral("Cofnij"), &grid_->undoStack(), &QUndoStack::undo);
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_ =
+        tableMenu_->addAction(QStringLiteral("Ponów"), &grid_->undoStack(), &QUndoStack::redo);
+    redoAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+Y")));
+    // The keys themselves are the table's (they act on the table only).
+    undoAction_->setShortcutContext(Qt::WidgetShortcut);
+    redoAction_->setShortcutContext(Qt::WidgetShortcut);
+    tableMenu_->addSeparator();
+    tableMenu_->addActions(report_->menu()->actions());
+    ui_->Tabela->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Tabela, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showTableMenu(ui_->Tabela->viewport()->mapToGlobal(at)); });
+    new app::KeyboardReach(this, [this](QWidget* control, const QPoint& at) {
+        if (control == ui_->Tabela || ui_->Tabela->isAncestorOf(control))
+            showTableMenu(at);
+        else if (control == ui_->rys1 &&
+                 plot::pressPicks(ports_->CheckBox1, ports_->x_pocz, ports_->x_konc))
+            return; // the plot's press picks a range
+        else
+            showReportMenu(at);
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -201,8 +240,10 @@ void TForm1::Button3Click() {
 
 void TForm1::load(const std::string& path) {
     const std::string source = files::loadSource(path, question_.get());
-    if (const auto points = app::readPointsWithProgress(this, source))
+    if (const auto points = app::readPointsWithProgress(this, source)) {
+        const app::GridModel::Change change(*grid_); // the cells it writes undo at once
         files::storePoints(*points, files::ExtractFileName(path), loadTargets());
+    }
 }
 
 files::LoadTargets TForm1::loadTargets() {

@@ -14,6 +14,9 @@
 
 #include <QWidget>
 
+class QAction;
+class QMenu;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,6 +77,8 @@ private:
     void applyDesignLook();
     void setUpReport();
     void showReportMenu(const QPoint& globalPosition);
+    void showTableMenu(const QPoint& globalPosition);
+    void setUpKeyboard();
     void run(const std::function<void()>& command);
     files::LoadTargets loadTargets();
     // "wczytaj" for a chosen file: a long read shows its progress and can be
@@ -96,4 +101,7 @@ private:
     plot::RangeMarks marks_;
     std::optional<regression::FitRecord> lastFit_;
     app::ReportActions* report_ = nullptr;
+    QMenu* tableMenu_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
 };

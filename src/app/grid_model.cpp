@@ -1,9 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "grid_model.h"
 
+#include <QUndoStack>
+
+#include <algorithm>
+
 namespace app {
 
+// One step of undo: cells from their texts before to their texts after.
+class GridModel::CellsCommand : public QUndoCommand {
+public:
+    CellsCommand(GridModel& model, std::vector<CellChange> changes)
+        : model_(model), changes_(std::move(changes)) {}
+    void undo() override {
+        for (auto c = changes_.rbegin(); c != changes_.rend(); ++c)
+            model_.write(c->col, c->row, c->before);
+    }
+    void redo() override {
+        // Pushed once the changes are made: the first redo has nothing to do.
+        if (std::exchange(done_, false))
+            return;
+        for (const CellChange& c : changes_)
+            model_.write(c.col, c.row, c.after);
+    }
+
+private:
+    GridModel& model_;
+    std::vector<CellChange> changes_;
+    bool done_ = true;
+};
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), undo_(new QUndoStack(this)) {}
+
+void GridModel::beginChange() {
+    ++depth_;
+}
+
+void GridModel::endChange() {
+    if (depth_ == 0 || --depth_ > 0)
+        return;
+    std::erase_if(pending_, [](const CellChange& c) { return c.before == c.after; });
+    if (!pending_.empty())
+        undo_->push(new CellsCommand(*this, std::exchange(pending_, {})));
+}
+
 void GridModel::setCell(int col, int row, const std::string& text) {
+    if (depth_ > 0 && col > 0 && row > 0) {
+        const auto same = std::find_if(pending_.begin(), pending_.end(), [&](const CellChange& c) {
+            return c.col == col && c.row == row;
+        });
+        if (same == pending_.end())
+            pending_.push_back({col, row, grid_.cell(col, row), text});
+        else
+            same->after = text;
+    }
+    write(col, row, text);
+}
+
+void GridModel::write(int col, int row, const std::string& text) {
     grid_.setCell(col, row, text);
     if (col == 0 && row > 0)
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);

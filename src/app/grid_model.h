@@ -6,6 +6,11 @@
 
 #include <QAbstractTableModel>
 
+#include <string>
+#include <vector>
+
+class QUndoStack;
+
 namespace app {
 
 // The point table's cells as a Qt model. Row 0 and column 0 of the grid are
@@ -14,7 +19,7 @@ namespace app {
 class GridModel : public QAbstractTableModel, public platform::StringGrid {
     Q_OBJECT
 public:
-    explicit GridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit GridModel(QObject* parent = nullptr);
 
     // platform::StringGrid
     int colCount() const override { return grid_.colCount(); }
@@ -33,11 +38,35 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Undo and redo of the data cells' changes. The changes made between a
+    // beginChange and its endChange (they nest) are one step; changes made
+    // outside any (the numbering of the rows) are not kept.
+    QUndoStack& undoStack() { return *undo_; }
+    void beginChange();
+    void endChange();
+    struct Change {
+        explicit Change(GridModel& model) : model(model) { model.beginChange(); }
+        ~Change() { model.endChange(); }
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+        GridModel& model;
+    };
+
 signals:
     void colWidthChanged(int col, int width);
 
 private:
+    struct CellChange {
+        int col, row;
+        std::string before, after;
+    };
+    class CellsCommand;
+    void write(int col, int row, const std::string& text);
+
     points::PointTable grid_;
+    QUndoStack* undo_;
+    std::vector<CellChange> pending_;
+    int depth_ = 0;
 };
 
 } // namespace app

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <climits>
@@ -31,11 +32,14 @@ constexpr int cellRowHeight = 24;
 // table instead (`pasteBlock`).
 class LiveCellDelegate : public QStyledItemDelegate {
 public:
-    LiveCellDelegate(QObject* parent, std::function<void()> pasteBlock)
-        : QStyledItemDelegate(parent), pasteBlock_(std::move(pasteBlock)) {}
+    LiveCellDelegate(QObject* parent, std::function<void()> pasteBlock,
+                     std::function<void(const QModelIndex&)> editing)
+        : QStyledItemDelegate(parent), pasteBlock_(std::move(pasteBlock)),
+          editing_(std::move(editing)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
+        editing_(index);
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             line->setFrame(false);
@@ -47,6 +51,13 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
+        // Undo in the editor takes the cell back to its text from before
+        // the edit, as Escape does.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+            emit closeEditor(qobject_cast<QWidget*>(object), RevertModelCache);
+            return true;
+        }
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
             const QString text = QGuiApplication::clipboard()->text();
@@ -62,12 +73,21 @@ protected:
 
 private:
     std::function<void()> pasteBlock_;
+    std::function<void(const QModelIndex&)> editing_;
 };
 
 } // namespace
 
 PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
-    setItemDelegate(new LiveCellDelegate(this, [this] { pasteAtCurrentCell(); }));
+    setItemDelegate(new LiveCellDelegate(
+        this, [this] { pasteAtCurrentCell(); },
+        [this](const QModelIndex& index) {
+            // One edit, from its opening to its end, is one step of undo.
+            editedIndex_ = index;
+            editedText_ = index.data(Qt::EditRole).toString();
+            if (grid_)
+                grid_->beginChange();
+        }));
     // Tab leaves the table along the window's tab order; the arrows, Home,
     // End and the page keys move within it.
     setTabKeyNavigation(false);
@@ -142,6 +162,7 @@ points::CellRange PointTableView::selectedCells() const {
 void PointTableView::pasteAtCurrentCell() {
     if (!grid_ || !currentIndex().isValid())
         return;
+    const GridModel::Change change(*grid_);
     const points::Pasted pasted =
         points::pasteIntoTable(*grid_, currentIndex().column() + 1, currentIndex().row() + 1,
                                QGuiApplication::clipboard()->text().toStdString());
@@ -150,14 +171,19 @@ void PointTableView::pasteAtCurrentCell() {
 }
 
 void PointTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Escape: every change of the editor already reached the grid, so the
+    // text from before the edit is written back.
+    if (hint == QAbstractItemDelegate::RevertModelCache && editedIndex_.isValid())
+        model()->setData(editedIndex_, editedText_, Qt::EditRole);
     // Tab in an open editor keeps what was typed and leaves the table too.
-    if (hint == QAbstractItemDelegate::EditNextItem ||
-        hint == QAbstractItemDelegate::EditPreviousItem) {
-        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const bool leave = hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (editedIndex_.isValid() && grid_)
+        grid_->endChange();
+    editedIndex_ = QPersistentModelIndex();
+    if (leave)
         QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
-        return;
-    }
-    QTableView::closeEditor(editor, hint);
 }
 
 void PointTableView::changeEvent(QEvent* event) {
@@ -188,6 +214,15 @@ bool PointTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
 void PointTableView::keyPressEvent(QKeyEvent* event) {
     clickedEdit_->stop();
     if (grid_ && state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::Undo)) {
+            grid_->undoStack().undo();
+            return;
+        }
+        if (event->matches(QKeySequence::Redo) ||
+            (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier)) {
+            grid_->undoStack().redo();
+            return;
+        }
         if (event->matches(QKeySequence::Paste) && currentIndex().isValid()) {
             pasteAtCurrentCell();
             return;
@@ -206,6 +241,7 @@ void PointTableView::keyPressEvent(QKeyEvent* event) {
             return;
         }
         if (event->matches(QKeySequence::Delete) && range.lastCol >= 0) {
+            const GridModel::Change change(*grid_);
             points::clearCells(*grid_, range);
             return;
         }

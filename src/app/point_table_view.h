@@ -55,6 +55,9 @@ private:
     QLabel* corner_ = nullptr;
     QTimer* clickedEdit_ = nullptr;
     QPersistentModelIndex clickedIndex_;
+    // The cell being edited and its text from before the edit.
+    QPersistentModelIndex editedIndex_;
+    QString editedText_;
 };
 
 } // namespace app

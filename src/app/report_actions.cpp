@@ -60,12 +60,14 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
     menu_->setObjectName(QStringLiteral("menuRaportu"));
     copyResults = addAction(menu_, window, QStringLiteral("Kopiuj wyniki"),
                             QKeySequence(QStringLiteral("Ctrl+Shift+C")));
-    copyPlot = addAction(menu_, window, QStringLiteral("Kopiuj wykres"));
+    copyPlot = addAction(menu_, window, QStringLiteral("Kopiuj wykres"),
+                         QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"),
                          QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     print =
         addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
-    residuals = addAction(menu_, window, QStringLiteral("Reszty…"));
+    residuals =
+        addAction(menu_, window, QStringLiteral("Reszty…"), QKeySequence(QStringLiteral("Ctrl+R")));
 
     // Every action runs through the window's error display: whatever it
     // throws (memory included) becomes a message and the window goes on.

@@ -288,7 +288,8 @@ private slots:
     }
 
     // Keys as a person types them: each to whatever has the focus then, no
-    // pause between them.
+    // pause between them (no timer runs), but after what the last key posted,
+    // as keys come in through the event queue.
     static void typeAsAPerson(const QString& keys) {
         for (const QChar c : keys) {
             QWidget* focus = QApplication::focusWidget();
@@ -297,6 +298,7 @@ private slots:
                 QTest::keyClick(focus, Qt::Key_Return);
             else
                 QTest::keyClick(focus, c.toLatin1());
+            QCoreApplication::sendPostedEvents();
         }
     }
 
@@ -320,6 +322,97 @@ private slots:
         QTest::keyClick(view, Qt::Key_Up);
         typeAsAPerson("4\n");
         QCOMPARE(form->table().cell(1, 2), std::string("4"));
+    }
+
+    // Escape takes an edit back; Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and
+    // redo each kind of change of the cells: an edit, a paste, a block
+    // delete and a load.
+    void escapeAndUndoTakeBackEveryKindOfChange() {
+        typePoint(1, "57", "1");
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_F2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        typeAsAPerson("7");
+        QCOMPARE(form->table().cell(1, 1), std::string("577")); // as typed, at once
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(form->table().cell(1, 1), std::string("57"));
+        QCOMPARE(QApplication::focusWidget(), view);
+
+        const auto undo = [&] { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); };
+        const auto redo = [&] { QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier); };
+        typeAsAPerson("9\n");
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+        undo();
+        QCOMPARE(form->table().cell(1, 1), std::string("57"));
+        redo();
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+        undo();
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+
+        QGuiApplication::clipboard()->setText("1\t2\n3\t4\n");
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+        undo();
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+        QCOMPARE(form->table().cell(2, 1), std::string("1"));
+        QCOMPARE(form->table().cell(2, 2), std::string());
+
+        view->selectAll();
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(form->table().cell(1, 1), std::string());
+        undo();
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+
+        QTemporaryDir folder;
+        const QString name = folder.filePath("dwa.dat");
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("5 6\r\n7 8\r\n");
+        file.close();
+        form->openFile(QFile::encodeName(name).toStdString());
+        QCOMPARE(form->table().cell(1, 2), std::string("7"));
+        undo(); // the cells only: the boxes keep what the load wrote
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+        QCOMPARE(form->table().cell(1, 2), std::string());
+        QCOMPARE(text("ilpunk"), QStringLiteral("2"));
+        redo();
+        QCOMPARE(form->table().cell(1, 2), std::string("7"));
+        QVERIFY(errors->shown.isEmpty());
+    }
+
+    // Enter presses the focused button; the Menu key and Shift+F10 open the
+    // menus; the report's entries all have keys.
+    void everyCommandCanBeReachedByKeyboard() {
+        auto* draw = child<QPushButton>("Button1");
+        draw->setFocus();
+        typePoint(1, "1", "1");
+        typePoint(2, "2", "3");
+        QTest::keyClick(draw, Qt::Key_Return);
+        QCOMPARE(form->plotFrame().right, 280);
+        QCOMPARE(text("ilpunk"), QStringLiteral("2"));
+
+        QTest::keyClick(child("Button2"), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(QApplication::activePopupWidget(), form->report().menu());
+        form->report().menu()->close();
+        QTest::keyClick(child("Tabela"), Qt::Key_Menu);
+        auto* tableMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(tableMenu && tableMenu->objectName() == QStringLiteral("menuTabeli"));
+        QStringList entries;
+        for (QAction* action : tableMenu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
+        QCOMPARE(entries, (QStringList{"Cofnij", "Ponów", "—", "Kopiuj wyniki", "Kopiuj wykres",
+                                       "Zapisz wykres…", "Drukuj…", "Reszty…"}));
+        tableMenu->close();
+        // An edit box keeps its own menu.
+        QTest::keyClick(child("ilpunk"), Qt::Key_F10, Qt::ShiftModifier);
+        QWidget* own = QApplication::activePopupWidget();
+        QVERIFY(own && own != form->report().menu() && own != tableMenu);
+        own->close();
+        QCOMPARE(form->report().copyPlot->shortcut(), QKeySequence("Ctrl+Shift+K"));
+        QCOMPARE(form->report().residuals->shortcut(), QKeySequence("Ctrl+R"));
     }
 
     void drawReadsTheTableIntoTheStoreAndTheBoxes() {
