@@ -415,6 +415,34 @@ private slots:
         QCOMPARE(form->report().residuals->shortcut(), QKeySequence("Ctrl+R"));
     }
 
+    // With the design's fonts, every caption and every row number fits
+    // where it stands.
+    void noCaptionOrRowNumberIsClipped() {
+        QStringList clipped;
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty() && !label->wordWrap() &&
+                label->fontMetrics().horizontalAdvance(label->text()) >
+                    label->contentsRect().width())
+                clipped << label->objectName() + ": " + label->text();
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            const int room = qobject_cast<QPushButton*>(button)
+                                 ? button->contentsRect().width() - 4
+                                 : button->width() - button->iconSize().width() - 4;
+            if (button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) > room)
+                clipped << button->objectName() + ": " + button->text();
+        }
+        auto* view = child<QTableView>("Tabela");
+        QHeaderView* rows = view->verticalHeader();
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QString number = view->model()->headerData(row, Qt::Vertical).toString();
+            if (rows->fontMetrics().horizontalAdvance(number) + 4 > rows->width())
+                clipped << "row " + number;
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(", ")));
+    }
+
     void drawReadsTheTableIntoTheStoreAndTheBoxes() {
         click("Button1"); // an empty table at start: slot 0 is (0, 0)
         QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero."});
