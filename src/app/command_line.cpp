@@ -4,6 +4,7 @@
 #include "regional_settings.h"
 
 #include "files/file_access.h"
+#include "files/file_commands.h"
 #include "files/point_file_format.h"
 #include "platform/exceptions.h"
 #include "points/decimal_separator.h"
@@ -37,12 +38,10 @@ int usageError(const QCommandLineParser& parser, const QString& what) {
 // The points of one file ("-": standard input), or the message of its failure.
 std::optional<files::FilePoints> readPoints(const std::string& path, std::string& failure) {
     try {
+        if (path != "-")
+            return files::readPoints(path); // a spreadsheet's CSV too, by its name
         files::PointFileReader reader;
-        const auto feed = [&](std::string_view piece) { return reader.feed(piece); };
-        if (path == "-")
-            files::readStream(0, feed);
-        else
-            files::readFile(path, feed);
+        files::readStream(0, [&](std::string_view piece) { return reader.feed(piece); });
         return reader.finish();
     } catch (const platform::Exception& e) {
         failure = e.message();

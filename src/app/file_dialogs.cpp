@@ -11,6 +11,10 @@ std::optional<std::string> ToolkitFileDialog::Execute() {
     QFileDialog dialog(parent_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile); // the open dialog too accepts a missing file
+    if (mode_ == Mode::Open)
+        // Every file listed, as ever; a spreadsheet's CSV files on their own.
+        dialog.setNameFilters(
+            {QStringLiteral("Wszystkie pliki (*)"), QStringLiteral("Arkusz kalkulacyjny (*.csv)")});
     if (mode_ == Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The save asks itself, about the file it will really write.

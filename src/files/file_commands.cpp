@@ -3,6 +3,7 @@
 
 #include "file_access.h"
 #include "point_file_format.h"
+#include "spreadsheet_file.h"
 
 #include "platform/exceptions.h"
 #include "points/conversions.h"
@@ -65,9 +66,11 @@ std::string loadSource(const std::string& path, platform::Question* question) {
     return path;
 }
 
-std::optional<FilePoints> readPoints(const std::string& source,
-                                     const std::function<bool(std::uint64_t)>& goOn) {
-    PointFileReader reader;
+namespace {
+
+template <typename Reader>
+std::optional<FilePoints> readWith(Reader& reader, const std::string& source,
+                                   const std::function<bool(std::uint64_t)>& goOn) {
     std::uint64_t bytes = 0;
     bool stopped = false;
     readFile(source, [&](std::string_view piece) {
@@ -81,6 +84,18 @@ std::optional<FilePoints> readPoints(const std::string& source,
     if (stopped)
         return std::nullopt;
     return reader.finish();
+}
+
+} // namespace
+
+std::optional<FilePoints> readPoints(const std::string& source,
+                                     const std::function<bool(std::uint64_t)>& goOn) {
+    if (isSpreadsheetName(source)) {
+        SpreadsheetReader reader;
+        return readWith(reader, source, goOn);
+    }
+    PointFileReader reader;
+    return readWith(reader, source, goOn);
 }
 
 void loadPointFile(const std::string& path, const LoadTargets& t) {

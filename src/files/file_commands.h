@@ -52,7 +52,8 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
 // when given) chooses that.
 std::string loadSource(const std::string& path, platform::Question* question);
 
-// The points of the point file at `source`, read piece by piece and checked;
+// The points of the file at `source` (a point file, or a spreadsheet's CSV
+// where the name ends in ".csv"), read piece by piece and checked;
 // nothing when `goOn`, told after each piece how many bytes have been read,
 // says to stop.
 std::optional<FilePoints> readPoints(const std::string& source,

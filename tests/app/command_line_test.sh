@@ -67,6 +67,11 @@ if command -v python3 >/dev/null; then
   python3 -c 'import json,sys; [json.loads(l) for l in sys.stdin]' <<<"$out" || fail "json does not parse"
 fi
 
+# A spreadsheet's CSV file, by its name: the same fit as the point file.
+printf 'x;y\r\n1;2\r\n2;4,1\r\n3;5,9\r\n4;8,2\r\n' >"$work/arkusz.csv"
+out=$(fit "$work/arkusz.csv") || fail "csv: status $?"
+[ "$(value A <<<"$out")" = 2.04 ] && [ "$(value n <<<"$out")" = 4 ] || fail "csv: $out"
+
 # Usage errors, help and version.
 for bad in "" "--from 0 $work/dobry.dat" "--from x $work/dobry.dat" "--format=xml $work/dobry.dat" \
            "--nosuch $work/dobry.dat"; do
