@@ -33,9 +33,10 @@ constexpr int cellRowHeight = 24;
 class LiveCellDelegate : public QStyledItemDelegate {
 public:
     LiveCellDelegate(QObject* parent, std::function<void()> pasteBlock,
-                     std::function<void(const QModelIndex&)> editing)
+                     std::function<void(const QModelIndex&)> editing,
+                     std::function<bool(QLineEdit*, const QKeyEvent*)> arrow)
         : QStyledItemDelegate(parent), pasteBlock_(std::move(pasteBlock)),
-          editing_(std::move(editing)) {}
+          editing_(std::move(editing)), arrow_(std::move(arrow)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -51,6 +52,10 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            if (auto* line = qobject_cast<QLineEdit*>(object);
+                line && arrow_(line, static_cast<QKeyEvent*>(event)))
+                return true;
         // Undo in the editor takes the cell back to its text from before
         // the edit, as Escape does.
         if (event->type() == QEvent::KeyPress &&
@@ -74,6 +79,7 @@ protected:
 private:
     std::function<void()> pasteBlock_;
     std::function<void(const QModelIndex&)> editing_;
+    std::function<bool(QLineEdit*, const QKeyEvent*)> arrow_;
 };
 
 } // namespace
@@ -87,7 +93,8 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
             editedText_ = index.data(Qt::EditRole).toString();
             if (grid_)
                 grid_->beginChange();
-        }));
+        },
+        [this](QLineEdit* editor, const QKeyEvent* key) { return arrowLeaves(editor, key); }));
     // Tab leaves the table along the window's tab order; the arrows, Home,
     // End and the page keys move within it.
     setTabKeyNavigation(false);
@@ -201,7 +208,55 @@ void PointTableView::applyFontToHeaders() {
         corner_->setFont(font());
 }
 
+bool PointTableView::arrowLeaves(QLineEdit* editor, const QKeyEvent* key) {
+    if (key->modifiers() != Qt::NoModifier)
+        return false;
+    if (!typedEdit_) {
+        // Within the text: Up and Down go to its start and end, never to
+        // another cell.
+        if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+            editor->setCursorPosition(key->key() == Qt::Key_Up ? 0 : editor->text().size());
+            return true;
+        }
+        return false;
+    }
+    if (editor->hasSelectedText())
+        return false;
+    CursorAction move;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        move = MoveUp;
+        break;
+    case Qt::Key_Down:
+        move = MoveDown;
+        break;
+    case Qt::Key_Left:
+        if (editor->cursorPosition() != 0)
+            return false;
+        move = MoveLeft;
+        break;
+    case Qt::Key_Right:
+        if (editor->cursorPosition() != editor->text().size())
+            return false;
+        move = MoveRight;
+        break;
+    default:
+        return false;
+    }
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex next = moveCursor(move, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
+    setFocus();
+    return true;
+}
+
 bool PointTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // Editing started by typing a key: the arrows then move on, as in a
+    // spreadsheet; after F2, Enter or a double click they move in the text.
+    if (trigger != NoEditTriggers && state() != EditingState)
+        typedEdit_ = trigger == AnyKeyPressed;
     if (trigger == SelectedClicked) {
         clickedIndex_ = index;
         clickedEdit_->start(QApplication::doubleClickInterval());

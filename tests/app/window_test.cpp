@@ -324,6 +324,42 @@ private slots:
         QCOMPARE(form->table().cell(1, 2), std::string("4"));
     }
 
+    // The arrows: after typing they commit the cell and move on, as in a
+    // spreadsheet (Left and Right only at the text's ends); after F2 they
+    // move within the text.
+    void arrowsMoveOnAfterTypingAndWithinTheTextAfterF2() {
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        typeAsAPerson("12");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
+        typeAsAPerson("3");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // at the end: on
+        QCoreApplication::sendPostedEvents();
+        typeAsAPerson("4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // inside "4": stays
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // at the start: on
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
+        QCOMPARE(form->table().cell(1, 1), std::string("12"));
+        QCOMPARE(form->table().cell(1, 2), std::string("3"));
+        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+
+        QTest::keyClick(view, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        editor->setCursorPosition(1);
+        QTest::keyClick(editor, Qt::Key_Left);
+        QTest::keyClick(editor, Qt::Key_Up);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), editor); // still editing row 2
+        QCOMPARE(editor->cursorPosition(), editor->text().size());
+        QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
+    }
+
     // Escape takes an edit back; Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and
     // redo each kind of change of the cells: an edit, a paste, a block
     // delete and a load.
