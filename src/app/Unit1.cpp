@@ -15,8 +15,10 @@
 #include "files/file_access.h"
 #include "files/file_commands.h"
 #include "platform/error_text.h"
+#include "plot/plot_description.h"
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
+#include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "points/point_table.h"
 #include "points/table_clipboard.h"
@@ -27,9 +29,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QUndoStack>
 
 struct TForm1::Ports {
@@ -70,6 +74,7 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
 
     setUpReport();
     setUpKeyboard();
+    setUpAccessibility();
     TabelaClick(); // the window's creation
 }
 
@@ -116,6 +121,26 @@ void TForm1::showTableMenu(const QPoint& globalPosition) {
     undoAction_->setEnabled(grid_->undoStack().canUndo());
     redoAction_->setEnabled(grid_->undoStack().canRedo());
     tableMenu_->popup(globalPosition);
+}
+
+void TForm1::setUpAccessibility() {
+    ui_->rys1->setAccessibleName(QStringLiteral("Wykres"));
+    describePlot();
+    // The results read as A, its value, ±, its error, then B likewise; the
+    // values are labelled by "A =" and "B =".
+    for (QLabel* label : {ui_->Label7, ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label3,
+                          ui_->Label9, ui_->Label12, ui_->Label13})
+        label->raise();
+    ui_->Label7->setBuddy(ui_->Label11);
+    ui_->Label3->setBuddy(ui_->Label9);
+    ui_->Label11->setAccessibleName(QStringLiteral("A"));
+    ui_->Label8->setAccessibleName(QStringLiteral("błąd standardowy A"));
+    ui_->Label9->setAccessibleName(QStringLiteral("B"));
+    ui_->Label13->setAccessibleName(QStringLiteral("błąd standardowy B"));
+    // The radio buttons stand beside their group's frame, not in it: its
+    // title is told with each.
+    for (QRadioButton* radio : {ui_->x_pocz, ui_->x_konc})
+        radio->setAccessibleDescription(ui_->RadioGroup1->title().simplified());
 }
 
 void TForm1::setUpKeyboard() {
@@ -204,7 +229,19 @@ void TForm1::Button1Click() {
         plot::drawScatterPlot(
             {ui_->rys1->canvas(), *grid_, store_, frame_, ports_->ilpunk, ports_->pkon});
     });
+    drawnLine_.clear(); // a draw clears the lines
+    describePlot();
     report_->refresh();
+}
+
+void TForm1::describePlot() {
+    int count = 0;
+    try {
+        count = points::StrToInt(ports_->ilpunk.text());
+    } catch (const platform::Exception&) {
+    }
+    ui_->rys1->setAccessibleDescription(QString::fromStdString(
+        plot::plotDescription(store_, count, points::DecimalSeparator, drawnLine_)));
 }
 
 void TForm1::Button2Click() {
@@ -215,6 +252,10 @@ void TForm1::Button2Click() {
                                            p.Label8, p.Label9, p.Label12, p.Label13, p.poziom,
                                            ui_->rys1->canvas(), frame_});
     });
+    if (lastFit_) {
+        drawnLine_ = regression::lineEquation(lastFit_->fit, points::DecimalSeparator);
+        describePlot();
+    }
     report_->fitChanged();
 }
 

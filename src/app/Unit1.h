@@ -79,6 +79,9 @@ private:
     void showReportMenu(const QPoint& globalPosition);
     void showTableMenu(const QPoint& globalPosition);
     void setUpKeyboard();
+    void setUpAccessibility();
+    // The plot's description for a screen reader, after each draw and fit.
+    void describePlot();
     void run(const std::function<void()>& command);
     files::LoadTargets loadTargets();
     // "wczytaj" for a chosen file: a long read shows its progress and can be
@@ -101,6 +104,7 @@ private:
     plot::RangeMarks marks_;
     std::optional<regression::FitRecord> lastFit_;
     app::ReportActions* report_ = nullptr;
+    std::string drawnLine_; // the equation of the last line drawn since the last draw
     QMenu* tableMenu_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

@@ -4,6 +4,8 @@
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -32,14 +34,26 @@ QRect availableArea(QWidget* near) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 }
 
+// The box is an alert to a screen reader, which then reads its text.
+QAccessibleInterface* alertFactory(const QString&, QObject* object) {
+    if (object && object->isWidgetType() && object->objectName() == QLatin1String("bladProgramu"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+    return nullptr;
+}
+
 } // namespace
 
 void MessageBoxErrorDisplay::show(const std::string& title, const std::string& text) {
     // A message box of our own: the stop icon, the text and one OK button, as
     // the toolkit's box has, but the text scrolls where it would not fit the
     // screen, so that OK is always within reach.
+    static const bool alertsKnown = (QAccessible::installFactory(alertFactory), true);
+    (void)alertsKnown;
     QDialog box(parent_);
+    box.setObjectName(QStringLiteral("bladProgramu"));
     box.setWindowTitle(QString::fromStdString(title));
+    box.setAccessibleName(QString::fromStdString(title));
+    box.setAccessibleDescription(QString::fromStdString(text));
     box.setWindowModality(Qt::ApplicationModal);
 
     auto* icon = new QLabel(&box);

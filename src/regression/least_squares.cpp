@@ -159,6 +159,11 @@ std::string correlationText(const FitResult& r, char separator) {
     return generalText(r, separator);
 }
 
+std::string lineEquation(const LineFit& fit, char separator) {
+    return "y = A·x + B, A = " + shownText(fit.A, separator) +
+           ", B = " + shownText(fit.B, separator);
+}
+
 const FitResult& correlationCoefficient(const LineFit& f) {
     if (!f.r)
         throw platform::EInvalidOp();

@@ -52,6 +52,10 @@ std::vector<PointResidual> exactResiduals(std::span<const double> xs, std::span<
 // r; EInvalidOp when Cxx or Cyy is 0.
 const FitResult& correlationCoefficient(const LineFit& fit);
 
+// The fitted line in words, with the window's texts of A and B:
+// "y = A·x + B, A = 2,040E+0, B = -5,000E-2".
+std::string lineEquation(const LineFit& fit, char separator);
+
 // The text the window shows for A, B and their errors: the exponent format
 // with 4 significant digits of the exact value ("2,040E+0").
 std::string shownText(const FitResult& result, char separator);

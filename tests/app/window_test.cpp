@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(name(child("CheckBox1")), QStringLiteral("ustalenie  zakresu"));
         QCOMPARE(name(child("x_konc")), QStringLiteral("x_koncowe"));
         QCOMPARE(name(child("plik")), QStringLiteral("nazwa pliku"));
-        QCOMPARE(name(child("poziom")), QStringLiteral("poziom ufności"));
+        QCOMPARE(name(child("poziom")), QStringLiteral("współczynnik korelacji r"));
         QVERIFY(name(child("ppocz")).startsWith("Xp="));
         QVERIFY(name(child("pkon")).startsWith("Xk="));
         QVERIFY(!name(child("ilpunk")).isEmpty());
@@ -358,6 +358,52 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), editor); // still editing row 2
         QCOMPARE(editor->cursorPosition(), editor->text().size());
         QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
+    }
+
+    // What a screen reader gets: the plot named and described after each
+    // draw and fit, the results in reading order with their labels, the r
+    // box and the radio buttons named for what they are, the error box an
+    // alert with its text.
+    void aScreenReaderHearsWhatTheWindowShows() {
+        auto* plotArea = child("rys1");
+        QCOMPARE(plotArea->accessibleName(), QStringLiteral("Wykres"));
+        drawAndFitThreePoints();
+        QCOMPARE(plotArea->accessibleDescription(),
+                 QStringLiteral("3 punkty: x od 1 do 3, y od 1 do 3; dopasowana prosta "
+                                "y = A·x + B, A = 1.000E+0, B = 1.667E-1"));
+        click("Button1"); // a new draw clears the line
+        QCOMPARE(plotArea->accessibleDescription(),
+                 QStringLiteral("3 punkty: x od 1 do 3, y od 1 do 3"));
+        QStringList order;
+        for (QObject* c : child("Panel5")->children())
+            if (c->isWidgetType())
+                order << c->objectName();
+        QCOMPARE(order, (QStringList{"Label7", "Label11", "Label10", "Label8", "Label3", "Label9",
+                                     "Label12", "Label13"}));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(child("Label11"));
+        QVERIFY(a);
+        bool labelled = false;
+        for (const auto& [other, relation] : a->relations(QAccessible::Label))
+            labelled = labelled || other->object() == child("Label7");
+        QVERIFY(labelled);
+        QCOMPARE(child("poziom")->accessibleName(), QStringLiteral("współczynnik korelacji r"));
+        QCOMPARE(child("x_pocz")->accessibleDescription(),
+                 QStringLiteral("poprzez wskazanie zakresu dopasowania"));
+
+        QString role, told;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box);
+            role = alert && alert->role() == QAccessible::AlertMessage ? "alert" : "other";
+            told = alert ? alert->text(QAccessible::Description) : QString();
+            box->close();
+        });
+        app::MessageBoxErrorDisplay(form.get())
+            .show("regresja", "Invalid floating point operation.");
+        QCOMPARE(role, QStringLiteral("alert"));
+        QCOMPARE(told, QStringLiteral("Invalid floating point operation."));
     }
 
     // Escape takes an edit back; Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and

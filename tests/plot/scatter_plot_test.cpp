@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/plot_colours.h"
+#include "plot/plot_description.h"
 #include "points/point_table.h"
 #include "support/plot_fixture.h"
 
@@ -189,4 +190,20 @@ TEST(PlotPalette, KeepsALightDesktopsColoursAndReplacesADarkOnes) {
         EXPECT_EQ(used.btnFace, c.used.btnFace) << c.what;
         EXPECT_EQ(used.windowText, c.used.windowText) << c.what;
     }
+}
+
+TEST(PlotDescription, TellsThePointsTheirRangesAndTheLine) {
+    points::PointStore store;
+    store.xs[0] = 1;
+    store.xs[1] = 4;
+    store.xs[2] = -2.5;
+    store.ys[0] = 2;
+    store.ys[1] = 8.25;
+    store.ys[2] = 0.1;
+    store.xs[3] = 1000; // beyond the count: not told
+    EXPECT_EQ(plot::plotDescription(store, 3, ','), "3 punkty: x od -2,5 do 4, y od 0,1 do 8,25");
+    EXPECT_EQ(plot::plotDescription(store, 1, '.', "y = A·x + B, A = 2.000E+0, B = 0.000E+0"),
+              "1 punkt: x od 1 do 1, y od 2 do 2; dopasowana prosta y = A·x + B, A = 2.000E+0, "
+              "B = 0.000E+0");
+    EXPECT_EQ(plot::plotDescription(store, 0, ','), "0 punktów");
 }
