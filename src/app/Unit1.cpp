@@ -15,6 +15,7 @@
 #include "files/file_access.h"
 #include "files/file_commands.h"
 #include "platform/error_text.h"
+#include "plot/plot_colours.h"
 #include "plot/plot_description.h"
 #include "plot/range_picking.h"
 #include "plot/scatter_plot.h"
@@ -184,6 +185,10 @@ void TForm1::applyDesignLook() {
     ui_->Label1->setFont(app::designFont(QStringLiteral("Times New Roman"), 19));
     QPalette lime = ui_->Label1->palette();
     lime.setColor(QPalette::Window, app::toQColor(platform::clLime, lime));
+    // The title's text is the window text; on a dark desktop that is light,
+    // unreadable on lime: there it stays black.
+    if (plot::isDarkFace(face.color(QPalette::Window).rgb() & 0xFFFFFF))
+        lime.setColor(QPalette::WindowText, Qt::black);
     ui_->Label1->setPalette(lime);
     ui_->Label1->setAutoFillBackground(true);
     for (QLabel* label : {ui_->Label2, ui_->Label15, ui_->Label17})

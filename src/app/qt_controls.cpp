@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qt_controls.h"
 
+#include "plot/plot_colours.h"
+
 #include <QPalette>
 
 namespace app {
@@ -29,7 +31,10 @@ void LabelCaption::setCaption(const std::string& caption) {
 
 void LabelCaption::setFontColor(platform::Color color) {
     QPalette palette = label_->palette();
-    palette.setColor(QPalette::WindowText, toQColor(color, palette));
+    // On a dark desktop a red error is lightened until it can be read.
+    const QRgb face = palette.color(QPalette::Window).rgb() & 0xFFFFFF;
+    const QRgb text = toQColor(color, palette).rgb() & 0xFFFFFF;
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(plot::readableOn(text, face)));
     label_->setPalette(palette);
 }
 

@@ -34,3 +34,28 @@ platform::Palette plotPalette(const platform::Palette& system) {
 }
 
 } // namespace plot
+
+namespace plot {
+
+bool isDarkFace(std::uint32_t face) {
+    return luminance(face) < luminance(0x777777);
+}
+
+std::uint32_t readableOn(std::uint32_t colour, std::uint32_t face) {
+    if (!isDarkFace(face))
+        return colour;
+    const auto mix = [&](int share) { // share of 32 of white
+        std::uint32_t out = 0;
+        for (const int shift : {16, 8, 0}) {
+            const std::uint32_t c = (colour >> shift) & 0xFF;
+            out |= ((c * (32 - share) + 255u * share) / 32) << shift;
+        }
+        return out;
+    };
+    for (int share = 0; share < 32; ++share)
+        if (contrastRatio(mix(share), face) >= 4.5)
+            return mix(share);
+    return 0xFFFFFF;
+}
+
+} // namespace plot

@@ -18,4 +18,12 @@ double contrastRatio(std::uint32_t a, std::uint32_t b);
 // stays readable.
 platform::Palette plotPalette(const platform::Palette& system);
 
+// A face darker than mid grey (a dark desktop).
+bool isDarkFace(std::uint32_t face);
+
+// A text colour on a face: unchanged on a light face; on a dark one, mixed
+// toward white until it stands at least 4.5 : 1 against the face, so that a
+// red error stays readable.
+std::uint32_t readableOn(std::uint32_t colour, std::uint32_t face);
+
 } // namespace plot

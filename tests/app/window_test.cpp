@@ -14,6 +14,7 @@
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
+#include "plot/plot_colours.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "regression/batch_fit.h"
@@ -920,8 +921,22 @@ private slots:
             const QImage image = other.findChild<app::PaintBox*>("rys1")->image();
             QCOMPARE(image.pixel(5, 5) & 0xFFFFFFu, 0xF0F0F0u);    // the light face
             QCOMPARE(image.pixel(55, 183) & 0xFFFFFFu, 0x000000u); // a ring of (1, 1)
+            // The title black on lime; the red errors readable on the face.
+            auto* title = other.findChild<QLabel*>("Label1");
+            QCOMPARE(title->palette().color(QPalette::WindowText), QColor(Qt::black));
+            other.table().setCell(1, 3, "2");
+            other.table().setCell(2, 3, "2.5");
+            other.findChild<QLineEdit*>("pkon")->setText("3");
+            other.Button2Click();
+            auto* error = other.findChild<QLabel*>("Label8");
+            const QColor red = error->palette().color(QPalette::WindowText);
+            QVERIFY(plot::contrastRatio(red.rgb() & 0xFFFFFF, 0x353535) >= 4.5);
+            QVERIFY(red.red() > red.green() + 60); // still red
         }
         QApplication::setPalette(saved);
+        // On a light palette, the design's red.
+        drawAndFitThreePoints();
+        QCOMPARE(child<QLabel>("Label8")->palette().color(QPalette::WindowText), QColor(Qt::red));
     }
 
     void theToolkitSpeaksPolishUnderAPolishLocale() {
