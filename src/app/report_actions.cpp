@@ -8,18 +8,24 @@
 #include "points/decimal_separator.h"
 #include "regression/results_layout.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -241,7 +247,61 @@ void ReportActions::printWithPreview() {
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { sources_.run([&] { printPage(*target); }); });
+    reachableByKeyboard(preview);
+    // The window's own Ctrl+P would make the preview's ambiguous.
+    const bool printable = print->isEnabled();
+    print->setEnabled(false);
     preview.exec();
+    print->setEnabled(printable);
+}
+
+namespace {
+
+// Ctrl+P and Enter in the preview print; Enter on a focused tool presses it.
+class PreviewKeys : public QObject {
+public:
+    PreviewKeys(QDialog& preview, QAction* print) : QObject(&preview), print_(print) {
+        preview.installEventFilter(this);
+        for (QWidget* w : preview.findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrlP = key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier;
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (!ctrlP && !enter)
+            return false;
+        if (auto* button = qobject_cast<QAbstractButton*>(watched); button && enter) {
+            button->click();
+            return true;
+        }
+        // The page number box takes its Enter itself.
+        if (enter && qobject_cast<QLineEdit*>(watched))
+            return false;
+        print_->trigger();
+        return true;
+    }
+
+private:
+    QAction* print_;
+};
+
+} // namespace
+
+void ReportActions::reachableByKeyboard(QDialog& preview) {
+    for (QToolButton* tool : preview.findChildren<QToolButton*>())
+        tool->setFocusPolicy(Qt::StrongFocus);
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction* action : preview.findChildren<QAction*>())
+        if (action->text() == printText) {
+            new PreviewKeys(preview, action);
+            return;
+        }
 }
 
 } // namespace app

@@ -13,6 +13,7 @@
 #include <string>
 
 class QAction;
+class QDialog;
 class QMenu;
 class QPagedPaintDevice;
 class QPrinter;
@@ -51,6 +52,8 @@ public:
     // The page on the printer; a print to a PDF file replaces the file
     // only once the whole page is made, and a failure is told.
     void printPage(QPrinter& printer);
+    // The print preview's tools and keys for a keyboard user.
+    static void reachableByKeyboard(QDialog& preview);
 
     QAction* copyResults;
     QAction* copyPlot;

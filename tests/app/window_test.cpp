@@ -44,6 +44,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -51,11 +53,13 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QUrl>
 
@@ -405,6 +409,62 @@ private slots:
             .show("regresja", "Invalid floating point operation.");
         QCOMPARE(role, QStringLiteral("alert"));
         QCOMPARE(told, QStringLiteral("Invalid floating point operation."));
+    }
+
+    // "Drukuj…" opens the preview, where every tool takes focus; Ctrl+P
+    // prints, and so does Enter, except on a focused tool, which it presses.
+    void thePrintPreviewServesTheKeyboard() {
+        drawAndFitThreePoints();
+        const auto press = [&](QKeyCombination key, bool onATool) {
+            QString outcome = QStringLiteral("no preview");
+            QTimer::singleShot(0, [&] {
+                auto* preview =
+                    qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                if (!preview || !QTest::qWaitForWindowActive(preview))
+                    return;
+                outcome.clear();
+                for (QToolButton* tool : preview->findChildren<QToolButton*>())
+                    if (!(tool->focusPolicy() & Qt::TabFocus))
+                        outcome = QStringLiteral("a tool without focus");
+                QAction* print = nullptr;
+                for (QAction* action : preview->findChildren<QAction*>())
+                    if (action->text() ==
+                        QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                        print = action;
+                if (!print) {
+                    preview->close();
+                    outcome = QStringLiteral("no print action");
+                    return;
+                }
+                // Printing asks where to; that question is answered "no".
+                QTimer closer;
+                connect(&closer, &QTimer::timeout, [&] {
+                    QWidget* asked = QApplication::activeModalWidget();
+                    if (asked && asked != preview)
+                        asked->close();
+                });
+                closer.start(20);
+                QSignalSpy printed(print, &QAction::triggered);
+                QToolButton* tool = preview->findChildren<QToolButton*>().value(0);
+                QSignalSpy pressed(tool, &QToolButton::clicked);
+                QWidget* target = onATool ? static_cast<QWidget*>(tool)
+                                          : preview->findChild<QPrintPreviewWidget*>();
+                target->setFocus();
+                QTest::keyClick(target, key.key(), key.keyboardModifiers());
+                outcome +=
+                    QString("printed %1, pressed %2").arg(printed.count()).arg(pressed.count());
+                preview->close();
+            });
+            form->report().print->trigger();
+            return outcome;
+        };
+        QCOMPARE(press(Qt::ControlModifier | Qt::Key_P, false),
+                 QStringLiteral("printed 1, pressed 0"));
+        QCOMPARE(press(QKeyCombination(Qt::Key_Return), false),
+                 QStringLiteral("printed 1, pressed 0"));
+        QCOMPARE(press(QKeyCombination(Qt::Key_Return), true),
+                 QStringLiteral("printed 0, pressed 1"));
+        QVERIFY(form->report().print->isEnabled()); // the window's again once the preview is closed
     }
 
     // Escape takes an edit back; Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo and
