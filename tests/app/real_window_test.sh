@@ -3,6 +3,8 @@
 # The real program in a real X server, driven as a user drives it: waits for
 # the window "Form1", checks its client size and a few pixels of the design,
 # types two points with the keyboard, presses "Rysuj" and checks the rings,
+# edits a cell right after clicking it, takes edits back with Escape and
+# Ctrl+Z, presses "Rysuj" with Enter and opens the menu with Shift+F10,
 # saves them and loads another file through the real file dialogs, then
 # presses "Zamknij" and checks the exit status. Ends only what it started.
 # Every wait is for something seen with a deadline, never for a time: a
@@ -114,6 +116,36 @@ for spot in "55 183" "54 184" "250 34" "249 35"; do
 done
 wait_until 20 "no rings drawn for (1, 1) and (3, 3)" shows drawn.png "${ring[@]}"
 [ "$(pixel "$out/drawn.png" $((299 + 55)) $((94 + 184)))" = "$face" ] || fail "ring not hollow"
+
+# Keys as a person sends them, without pauses. The current cell (2, 2)
+# moves left onto "3"; a click on that selected cell and "2" at once edit it.
+read -r x y < <(cell 2 1)
+xdotool key Left mousemove "$x" "$y" click 1 type --delay 0 "2"
+xdotool key Return
+press $((260 + 7 + 42)) $((481 + 13 + 10)) # "Rysuj"
+# (1, 1) and (2, 3): rings in the boxes (54, 183, 58, 187) and (241, 34, 245, 38).
+moved=($((299 + 55)) $((94 + 183)) 000000 $((299 + 242)) $((94 + 34)) 000000)
+wait_until 20 "typing right after a click did not edit the clicked cell" shows typed.png "${moved[@]}"
+# Escape takes an edit of (1, 2) back; Ctrl+Z takes back the edit of (2, 1);
+# Tab goes to "Rysuj" and Enter presses it: the first two rings again.
+read -r x y < <(cell 1 2)
+xdotool mousemove "$x" "$y" click 1 type --delay 0 "9"
+xdotool key Escape ctrl+z Tab Return
+wait_until 20 "Escape, Ctrl+Z or Enter on Rysuj did not do their work" shows undone.png "${ring[@]}"
+# Shift+F10 on the focused button opens the report's menu: a popup window
+# of the program, larger than a tooltip.
+xdotool mousemove $((wx + 800)) $((wy + 40))
+xdotool key shift+F10
+menu_opened() {
+  local w
+  for w in $(timeout 5 xdotool search --sync --all --onlyvisible --pid "$program_pid" --class . 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    [ "$(xwininfo -id "$w" | awk '/Height:/{print $2}')" -gt 80 ] && return 0
+  done
+  return 1
+}
+wait_until 20 "Shift+F10 opened no menu" menu_opened
+xdotool key Escape
 
 # "zapisz" through the real save dialog: the name typed gets ".dat".
 files=$(mktemp -d)
