@@ -297,7 +297,7 @@ files::LoadTargets TForm1::loadTargets() {
 }
 
 void TForm1::Button4Click() {
-    close();
+    window()->close(); // the window, or the scroll area it stands in on a small screen
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <cstdio>
@@ -92,21 +93,15 @@ int runApplication(int argc, char** argv) {
     }
     takeRegionalSettings();
     loadToolkitTranslations();
+    // Made before the window and so ended after it: the scroll area the
+    // window may stand in on a small screen.
+    std::unique_ptr<QScrollArea> scroller;
     TForm1 form(platform::applicationTitle(QApplication::applicationFilePath().toStdString()));
     // At the design's place, unless the screen is too small for it there.
     const QScreen* screen = QGuiApplication::screenAt(TForm1::designPosition);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const auto place = [&form, screen] {
-        if (screen)
-            form.move(placeOnScreen(screen->availableGeometry(), form.frameGeometry().size(),
-                                    TForm1::designPosition));
-        else
-            form.move(TForm1::designPosition);
-    };
-    place();
-    form.show();
-    QTimer::singleShot(0, &form, place); // again with the window manager's frame, once known
+    showMainWindow(form, TForm1::designPosition, screen, scroller);
     if (!parser.positionalArguments().isEmpty()) {
         const std::string file =
             QFile::encodeName(parser.positionalArguments().first()).toStdString();

@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_placement.h"
 
+#include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+
 #include <algorithm>
 
 namespace app {
@@ -18,6 +24,43 @@ int placeAlong(int start, int length, int design, int size) {
 QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& design) {
     return {placeAlong(available.left(), available.width(), design.x(), frame.width()),
             placeAlong(available.top(), available.height(), design.y(), frame.height())};
+}
+
+} // namespace app
+
+namespace app {
+
+QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* screen,
+                        std::unique_ptr<QScrollArea>& holder) {
+    const QRect area = screen ? screen->availableGeometry() : QRect(design, form.size());
+    // The window manager's frame is not known before the window is shown:
+    // room for a title bar and thin borders is kept.
+    const int titleBar = form.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int border = std::max(4, titleBar / 4);
+    const QSize frame(2 * border, titleBar + 2 * border);
+    const QSize room = area.size() - frame;
+    QWidget* window = &form;
+    if (form.width() > room.width() || form.height() > room.height()) {
+        holder = std::make_unique<QScrollArea>();
+        holder->setObjectName(QStringLiteral("Form1Przewijany"));
+        holder->setWindowTitle(form.windowTitle());
+        holder->setWidgetResizable(false);
+        holder->setFrameShape(QFrame::NoFrame);
+        holder->setWidget(&form); // the design's positions stay, inside
+        form.show();
+        const int bar = holder->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const bool across = form.width() > room.width(), down = form.height() > room.height();
+        holder->resize(std::min(form.width() + (down ? bar : 0), room.width()),
+                       std::min(form.height() + (across ? bar : 0), room.height()));
+        window = holder.get();
+    }
+    const auto place = [window, area, design] {
+        window->move(placeOnScreen(area, window->frameGeometry().size(), design));
+    };
+    place();
+    window->show();
+    QTimer::singleShot(0, window, place); // again with the window manager's frame, once known
+    return window;
 }
 
 } // namespace app

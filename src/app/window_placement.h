@@ -5,6 +5,12 @@
 #include <QRect>
 #include <QSize>
 
+#include <memory>
+
+class QScrollArea;
+class QScreen;
+class QWidget;
+
 namespace app {
 
 // Where a window of `frame` size goes on a screen whose free area is
@@ -12,5 +18,13 @@ namespace app {
 // needed to fit, and to the area's top-left corner along a side where the
 // screen is smaller than the window.
 QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& design);
+
+// Shows the main window `form` at its design position on `screen`. Where the
+// screen's free area, less room for the window manager's frame, is smaller
+// than the window, its content is shown instead in a scroll area of the
+// area's size (kept in `holder`), every control reachable and every position
+// of the design kept inside. Returns the window shown.
+QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* screen,
+                        std::unique_ptr<QScrollArea>& holder);
 
 } // namespace app

@@ -52,6 +52,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
@@ -960,6 +963,42 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(QPoint, place);
         QCOMPARE(app::placeOnScreen(available, QSize(883, 660), TForm1::designPosition), place);
+    }
+
+    // On a screen smaller than the window (the offscreen screen is 800 x
+    // 600) the window's content stands in a scroll area that fits the
+    // screen; every control can be scrolled into view, its place in the
+    // design kept; "Zamknij" closes the whole window.
+    void aSmallScreenScrollsTheWindow() {
+        std::unique_ptr<QScrollArea> holder;
+        TForm1 other("regresja");
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen->availableGeometry();
+        QVERIFY(area.width() < 883 || area.height() < 660);
+        QWidget* window = app::showMainWindow(other, TForm1::designPosition, screen, holder);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QCOMPARE(window, holder.get());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Form1"));
+        QVERIFY2(area.contains(window->frameGeometry()),
+                 qPrintable(QString("%1x%2").arg(window->width()).arg(window->height())));
+        QCOMPARE(other.size(), QSize(883, 660));
+        auto* button = other.findChild<QPushButton*>("Button4");
+        QCOMPARE(button->pos(), QPoint(256, 592)); // as the design places it
+        const QRect seen(holder->viewport()->mapToGlobal(QPoint(0, 0)), holder->viewport()->size());
+        for (QWidget* control : other.findChildren<QWidget*>()) {
+            if (!control->isVisible() || control->parentWidget() != &other)
+                continue;
+            // Scrolled as far as the control's corner, or as far as it goes.
+            holder->horizontalScrollBar()->setValue(control->x());
+            holder->verticalScrollBar()->setValue(control->y());
+            const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+            QVERIFY2(seen.intersected(at).size() == at.size() || at.width() > seen.width() ||
+                         at.height() > seen.height(),
+                     qPrintable(control->objectName()));
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!window->isVisible());
+        holder->takeWidget(); // `other` ends on its own
     }
 
     void thePlotStaysReadableOnADarkPalette() {
