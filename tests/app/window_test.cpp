@@ -100,6 +100,18 @@ private:
     void click(const char* name) {
         QTest::mouseClick(child<QAbstractButton>(name), Qt::LeftButton);
     }
+    // A file of the test's with these bytes; its path.
+    static QString writeFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // A printer at its high resolution that prints into a PDF file.
+    static void printToPdf(QPrinter& printer, const QString& path) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
     void typePoint(int row, const char* x, const char* y) {
         form->table().setCell(1, row, x);
         form->table().setCell(2, row, y);
@@ -513,11 +525,7 @@ private slots:
         QCOMPARE(form->table().cell(1, 1), std::string("9"));
 
         QTemporaryDir folder;
-        const QString name = folder.filePath("dwa.dat");
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("5 6\r\n7 8\r\n");
-        file.close();
+        const QString name = writeFile(folder.filePath("dwa.dat"), "5 6\r\n7 8\r\n");
         form->openFile(QFile::encodeName(name).toStdString());
         QCOMPARE(form->table().cell(1, 2), std::string("7"));
         undo(); // the cells only: the boxes keep what the load wrote
@@ -1242,8 +1250,7 @@ private slots:
                 const QString pdf = folder.filePath("wydruk.pdf");
                 {
                     QPrinter printer(QPrinter::HighResolution);
-                    printer.setOutputFormat(QPrinter::PdfFormat);
-                    printer.setOutputFileName(pdf);
+                    printToPdf(printer, pdf);
                     printer.setPageSize(QPageSize(pageSize));
                     form->report().paintReport(printer);
                 }
@@ -1285,8 +1292,7 @@ private slots:
             QVERIFY2(QFileInfo(folder.filePath(name)).size() > 0, name);
         }
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath("wydruk.pdf"));
+        printToPdf(printer, folder.filePath("wydruk.pdf"));
         form->report().paintReport(printer);
         QVERIFY(errors->shown.isEmpty());
     }
@@ -1301,10 +1307,7 @@ private slots:
         drawAndFitThreePoints();
         QTemporaryDir folder;
         const std::string chosen = QFile::encodeName(folder.filePath("wykres")).toStdString();
-        QFile existing(folder.filePath("wykres.png"));
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("old");
-        existing.close();
+        writeFile(folder.filePath("wykres.png"), "old");
         form->report().setPlotFileChooser([chosen] { return plot::plotFile(chosen, 2); });
         question->yes = false;
         form->report().savePlot->trigger();
@@ -1326,8 +1329,7 @@ private slots:
         form->report().setPlotFileChooser([pdf] { return plot::plotFile(pdf, 1); });
         form->report().savePlot->trigger();
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath("wydruk.pdf"));
+        printToPdf(printer, folder.filePath("wydruk.pdf"));
         QString printFailure;
         try {
             form->report().printPage(printer); // the preview runs it through the error display
@@ -1438,15 +1440,12 @@ private slots:
     void aLoadedFileFitsAsOnTheCommandLine() {
         points::DecimalSeparator = ',';
         QTemporaryDir folder;
-        const QString name = folder.filePath("dokladne.dat");
-        QFile file(name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("1000000000000001 3000000000000003\n"
-                   "1000000000000002 3000000000000006\n"
-                   "1000000000000003 3000000000000009\n"
-                   "1000000000000007 3000000000000021.5\n"
-                   "0.30000000000000004 0.1\n");
-        file.close();
+        const QString name = writeFile(folder.filePath("dokladne.dat"),
+                                       "1000000000000001 3000000000000003\n"
+                                       "1000000000000002 3000000000000006\n"
+                                       "1000000000000003 3000000000000009\n"
+                                       "1000000000000007 3000000000000021.5\n"
+                                       "0.30000000000000004 0.1\n");
         form->openFile(QFile::encodeName(name).toStdString());
         QVERIFY(errors->shown.isEmpty());
         QCOMPARE(QString::fromStdString(form->table().cell(1, 1)),
