@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace app {
@@ -69,7 +70,18 @@ QImage PaintBox::image() const {
 
 void PaintBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, imageCanvas().image());
+    const QPaintDevice* device =
+        painter.paintEngine() ? painter.paintEngine()->paintDevice() : this;
+    // At a pixel ratio of 1 the screen shows the image's pixels themselves;
+    // at any other, the same calls are drawn at the device's resolution, so
+    // lines are one device pixel wide and text is sharp.
+    if (!device || device->devicePixelRatioF() == 1) {
+        painter.drawImage(0, 0, imageCanvas().image());
+        return;
+    }
+    imageCanvas();
+    PainterCanvas canvas(painter, size(), font(), colours_, PainterCanvas::Lines::DevicePixel);
+    replayable_->replay(canvas);
 }
 
 void PaintBox::contextMenuEvent(QContextMenuEvent* event) {

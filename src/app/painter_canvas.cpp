@@ -8,8 +8,9 @@
 
 namespace app {
 
-PainterCanvas::PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette)
-    : painter_(painter), area_(area), font_(std::move(font)), palette_(palette),
+PainterCanvas::PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette,
+                             Lines lines)
+    : painter_(painter), area_(area), font_(std::move(font)), palette_(palette), lines_(lines),
       fontName_(font_.family().toStdString()) {}
 
 QColor PainterCanvas::colour(platform::Color c) const {
@@ -17,7 +18,7 @@ QColor PainterCanvas::colour(platform::Color c) const {
 }
 
 QPen PainterCanvas::pen() const {
-    QPen p(colour(pen_), 1);
+    QPen p(colour(pen_), lines_ == Lines::DevicePixel ? 0 : 1); // 0: one device pixel
     p.setCapStyle(Qt::FlatCap);
     return p;
 }

@@ -23,8 +23,13 @@ void drawPlotText(QPainter& painter, int x, int y, const std::string& text,
 // ellipse fills the centres of its box, as on the screen.
 class PainterCanvas : public platform::Canvas {
 public:
+    // How wide a line is: one of the area's pixels (scaled with the painter,
+    // for files and paper), or one pixel of the device (a screen of a higher
+    // pixel ratio).
+    enum class Lines { AreaPixel, DevicePixel };
     // `area`: the plot area's size in pixels; `font`: the area's own font.
-    PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette);
+    PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette,
+                  Lines lines = Lines::AreaPixel);
 
     platform::Color penColor() const override { return pen_; }
     void setPenColor(platform::Color color) override { pen_ = color; }
@@ -43,6 +48,7 @@ private:
     QSize area_;
     QFont font_;
     platform::Palette palette_;
+    Lines lines_;
     platform::Color pen_ = platform::clBlack;
     std::string fontName_;
     QPoint at_;

@@ -1009,6 +1009,35 @@ private slots:
         holder->takeWidget(); // `other` ends on its own
     }
 
+    // At a pixel ratio of 1 the plot area shows the design's pixels; at 2,
+    // the same drawing at the device's resolution: one-pixel lines, not
+    // the 1x picture doubled.
+    void thePlotIsDrawnAtTheDevicesResolution() {
+        drawAndFitThreePoints();
+        auto* box = child<app::PaintBox>("rys1");
+        const auto rendered = [&](int ratio) {
+            QImage image(box->size() * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            box->render(&image);
+            return image.convertToFormat(QImage::Format_RGB32);
+        };
+        QCOMPARE(rendered(1), box->image().convertToFormat(QImage::Format_RGB32));
+        const QImage twice = rendered(2);
+        int mixed = 0;
+        for (int y = 0; y + 1 < twice.height(); y += 2)
+            for (int x = 0; x + 1 < twice.width(); x += 2) {
+                const QRgb p = twice.pixel(x, y);
+                mixed += twice.pixel(x + 1, y) != p || twice.pixel(x, y + 1) != p ||
+                         twice.pixel(x + 1, y + 1) != p;
+            }
+        QVERIFY2(mixed > 200, qPrintable(QString::number(mixed) + " mixed 2x2 blocks"));
+        // The x axis (y = 200) is one device row, not two.
+        const QRgb face = twice.pixel(4, 4);
+        QVERIFY(twice.pixel(2 * 150, 2 * 200 + 1) != face);
+        QCOMPARE(twice.pixel(2 * 150, 2 * 200), face);
+        QCOMPARE(twice.pixel(2 * 150, 2 * 200 + 2), face);
+    }
+
     void thePlotStaysReadableOnADarkPalette() {
         const QPalette saved = QApplication::palette();
         QPalette dark = saved;
@@ -1440,12 +1469,12 @@ private slots:
     void aLoadedFileFitsAsOnTheCommandLine() {
         points::DecimalSeparator = ',';
         QTemporaryDir folder;
-        const QString name = writeFile(folder.filePath("dokladne.dat"),
-                                       "1000000000000001 3000000000000003\n"
-                                       "1000000000000002 3000000000000006\n"
-                                       "1000000000000003 3000000000000009\n"
-                                       "1000000000000007 3000000000000021.5\n"
-                                       "0.30000000000000004 0.1\n");
+        const QString name =
+            writeFile(folder.filePath("dokladne.dat"), "1000000000000001 3000000000000003\n"
+                                                       "1000000000000002 3000000000000006\n"
+                                                       "1000000000000003 3000000000000009\n"
+                                                       "1000000000000007 3000000000000021.5\n"
+                                                       "0.30000000000000004 0.1\n");
         form->openFile(QFile::encodeName(name).toStdString());
         QVERIFY(errors->shown.isEmpty());
         QCOMPARE(QString::fromStdString(form->table().cell(1, 1)),
