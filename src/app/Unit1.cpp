@@ -126,7 +126,7 @@ void TForm1::showTableMenu(const QPoint& globalPosition) {
 
 void TForm1::setUpAccessibility() {
     ui_->rys1->setAccessibleName(QStringLiteral("Wykres"));
-    describePlot();
+    ui_->rys1->setAccessibleDescription(QStringLiteral("pusty")); // nothing drawn yet
     // The results read as A, its value, ±, its error, then B likewise; the
     // values are labelled by "A =" and "B =".
     for (QLabel* label : {ui_->Label7, ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label3,

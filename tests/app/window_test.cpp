@@ -387,6 +387,7 @@ private slots:
     void aScreenReaderHearsWhatTheWindowShows() {
         auto* plotArea = child("rys1");
         QCOMPARE(plotArea->accessibleName(), QStringLiteral("Wykres"));
+        QCOMPARE(plotArea->accessibleDescription(), QStringLiteral("pusty"));
         drawAndFitThreePoints();
         QCOMPARE(plotArea->accessibleDescription(),
                  QStringLiteral("3 punkty: x od 1 do 3, y od 1 do 3; dopasowana prosta "
