@@ -53,7 +53,11 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const
     out.open(QIODevice::WriteOnly);
     switch (file.format) {
     case plot::PlotFormat::Png: {
-        const QImage image = file.scale <= 1 ? screen : scaledPlotImage(p, file.scale);
+        QImage image = file.scale <= 1 ? screen : scaledPlotImage(p, file.scale);
+        // 96 dpi a screen pixel, so every scale prints at the same size.
+        const int dotsPerMetre = qRound(96 * std::max(file.scale, 1) / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
         if (!image.save(&out, "PNG"))
             throw platform::EOutOfMemory(); // the only way a PNG into memory fails
         break;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fit_report.h"
 
+#include "report_rounding.h"
+
 #include "points/conversions.h"
 #include "points/number_text.h"
 #include "points/polish_count.h"
@@ -126,6 +128,12 @@ std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator) {
         rows.push_back({number(percent(i.level, separator)), number(general(i.t, separator)),
                         number(general(i.aLow, separator)), number(general(i.aHigh, separator)),
                         number(general(i.bLow, separator)), number(general(i.bHigh, separator))});
+    // The lines a lab report takes as they are, and the same for LaTeX.
+    rows.push_back({{"Do sprawozdania (niepewność standardowa zaokrąglona w górę)"}});
+    const ReportLine a = reportLine("A", f.A.wide, f.sA.wide, separator),
+                     b = reportLine("B", f.B.wide, f.sB.wide, separator);
+    for (const std::string* line : {&a.text, &b.text, &a.latex, &b.latex})
+        rows.push_back({{*line}});
     return rows;
 }
 

@@ -1348,7 +1348,10 @@ private slots:
         QCOMPARE(QFileInfo(folder.filePath("wykres.png")).size(), 3); // kept
         question->yes = true;
         form->report().savePlot->trigger();
-        QCOMPARE(QImage(folder.filePath("wykres.png")).size(), QSize(2 * 404, 2 * 241));
+        const QImage saved(folder.filePath("wykres.png"));
+        QCOMPARE(saved.size(), QSize(2 * 404, 2 * 241));
+        QCOMPARE(saved.dotsPerMeterX(), 7559); // 192 dpi: printed at the 1x size
+        QCOMPARE(saved.dotsPerMeterY(), 7559);
 
         // A full disk: the export and the print say so and leave no file.
         files::systemCalls().write = [](int, const void*, size_t) -> ssize_t {

@@ -106,7 +106,12 @@ TEST(ResultsText, ListsTheFitItsErrorsAndItsIntervals) {
               "713645104845073\n"
               "99 "
               "%\t9,92484320091829\t1,39679664742492\t2,68320335257507\t-1,81148492634159\t1,"
-              "71148492634159\n");
+              "71148492634159\n"
+              "Do sprawozdania (niepewność standardowa zaokrąglona w górę)\n"
+              "A = (2,040 ± 0,065)\n"
+              "B = (-0,05 ± 0,18)\n"
+              "$A = (2{,}040 \\pm 0{,}065)$\n"
+              "$B = (-0{,}05 \\pm 0{,}18)$\n");
     const std::string point = resultsText(scattered(), '.');
     EXPECT_NE(point.find("A\t2.040E+0\t6.481E-2\t2.04\t0.06480740698407837\n"), std::string::npos);
     EXPECT_NE(point.find("95 %\t4.30265272974946\t1.76115623343197\t"), std::string::npos);

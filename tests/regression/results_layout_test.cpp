@@ -50,13 +50,16 @@ TEST(ResultsLayout, SetsColumnsPerSectionWithNumbersOnTheirSeparator) {
                 }
             }
         // The units digits of a column's numbers stand one above the other:
-        // the interval rows (the last four) and the A and B rows.
+        // the interval rows (the four below "poziom") and the A and B rows.
         const auto separatorAt = [&](int line, std::size_t cell) {
             const PlacedCell& c = *byLine[line][cell];
             const std::size_t at = c.text.find_first_of(std::string{separator, 'E', ' '});
             return c.x + characters(c.text.substr(0, at));
         };
-        const int last = layout.lines - 1;
+        int last = 0;
+        while (rows.at(last).front().text != "poziom")
+            ++last;
+        last += 4;
         for (std::size_t column = 0; column < 6; ++column)
             for (int line = last - 3; line < last; ++line)
                 EXPECT_EQ(separatorAt(line, column), separatorAt(last, column))

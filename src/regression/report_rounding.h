@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "points/number_text.h"
+
+#include <string>
+
+namespace regression {
+
+// A result with its uncertainty as a lab report writes it, from their exact
+// digits: the uncertainty rounded up to two significant digits (never
+// understated), the value rounded to the same decimal place, ties to even.
+// Where the value's leading digit has an exponent k outside -2..3 (below
+// 0.01 or from 10 000 up; for a value of 0, the uncertainty's), both are
+// written as multiples of 10^k. An uncertainty of exactly 0 gives the
+// value's general text and "± 0".
+struct ReportLine {
+    std::string text;  // A = (39,350 ± 0,073), A = (1,002 ± 0,043)·10⁻³
+    std::string latex; // $A = (39{,}350 \pm 0{,}073)$, ... \cdot 10^{-3}$
+};
+
+ReportLine reportLine(const std::string& name, const points::SignificantDigits& value,
+                      const points::SignificantDigits& uncertainty, char separator);
+
+} // namespace regression
