@@ -2,6 +2,7 @@
 #include "report_actions.h"
 
 #include "residuals_window.h"
+#include "window_placement.h"
 
 #include "files/file_access.h"
 #include "files/file_commands.h"
@@ -25,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolButton>
 #include <QWidget>
 
@@ -159,9 +161,16 @@ void ReportActions::showResiduals() {
     const regression::FitRecord* fit = sources_.fit();
     if (!fit)
         return;
-    if (!residualsWindow_)
+    const bool first = !residualsWindow_;
+    if (first)
         residualsWindow_ = new ResidualsWindow(window_);
     residualsWindow_->setFit(*fit, points::DecimalSeparator);
+    if (first) {
+        QWidget* main = window_->window();
+        const QScreen* screen = main->screen();
+        const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
+        residualsWindow_->move(besideWindow(main->frameGeometry(), residualsWindow_->size(), area));
+    }
     residualsWindow_->show();
     residualsWindow_->raise();
 }

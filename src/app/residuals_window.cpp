@@ -5,7 +5,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -65,6 +68,12 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     table_->setObjectName(QStringLiteral("resztyTabela"));
     table_->verticalHeader()->hide();
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every text whole on one line: columns as wide as their texts, the last
+    // taking what the window leaves.
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideNone);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
     plot_ = new Plot(this);
     auto* layout = new QVBoxLayout(this);
@@ -77,6 +86,8 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     connect(copyAction, &QAction::triggered, this, &ResidualsWindow::copy);
     addAction(copyAction);
     table_->addAction(copyAction);
+    // Escape and Ctrl+W close the window, from the table too.
+    table_->installEventFilter(this);
     resize(460, 420);
 }
 
@@ -94,6 +105,42 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
                             new QTableWidgetItem(QString::fromStdString(rows[row][col])));
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
     plot_->setResiduals(residuals);
+    // Wide enough for every column's texts, as far as the screen allows.
+    int wanted = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
+    const QFontMetrics metrics = table_->fontMetrics();
+    for (int col = 0; col < table_->columnCount(); ++col) {
+        int widest = table_->horizontalHeader()->sectionSizeHint(col);
+        for (int row = 0; row < table_->rowCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(table_->item(row, col)->text()) +
+                                          2 * metrics.averageCharWidth());
+        wanted += widest;
+    }
+    const QMargins margins = layout()->contentsMargins();
+    wanted += margins.left() + margins.right();
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
+bool ResidualsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && closes(static_cast<QKeyEvent*>(event))) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ResidualsWindow::keyPressEvent(QKeyEvent* event) {
+    if (closes(event))
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+bool ResidualsWindow::closes(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) ||
+           (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier);
 }
 
 void ResidualsWindow::copy() {

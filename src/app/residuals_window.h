@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class QKeyEvent;
 class QTableWidget;
 
 namespace app {
@@ -26,7 +27,13 @@ public:
 public slots:
     void copy();
 
+protected:
+    // Escape and Ctrl+W close the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    static bool closes(const QKeyEvent* key);
     class Plot;
     QTableWidget* table_;
     Plot* plot_;

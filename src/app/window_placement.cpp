@@ -30,6 +30,14 @@ QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& d
 
 namespace app {
 
+QPoint besideWindow(const QRect& main, const QSize& size, const QRect& area) {
+    const int beside = main.right() + 1;
+    const int x =
+        beside + size.width() - 1 <= area.right() ? beside : main.right() + 1 - size.width();
+    return {placeAlong(area.left(), area.width(), x, size.width()),
+            placeAlong(area.top(), area.height(), main.top(), size.height())};
+}
+
 QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* screen,
                         std::unique_ptr<QScrollArea>& holder) {
     const QRect area = screen ? screen->availableGeometry() : QRect(design, form.size());

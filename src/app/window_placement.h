@@ -19,6 +19,11 @@ namespace app {
 // screen is smaller than the window.
 QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& design);
 
+// Where a window of `size` goes next to the main window `main` on a screen
+// whose free area is `area`: beside its right edge when there is room, else
+// over its right part; always on the screen.
+QPoint besideWindow(const QRect& main, const QSize& size, const QRect& area);
+
 // Shows the main window `form` at its design position on `screen`. Where the
 // screen's free area, less room for the window manager's frame, is smaller
 // than the window, its content is shown instead in a scroll area of the

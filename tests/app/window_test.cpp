@@ -1539,6 +1539,46 @@ private slots:
         window->close();
     }
 
+    // 99 points of offset data: every text of the residuals' table whole on
+    // one line; Escape and Ctrl+W close the window; it opens beside the main
+    // window where there is room, else over its right part, on the screen.
+    void theResidualsWindowIsReadable() {
+        for (int row = 1; row <= 99; ++row)
+            typePoint(row, QByteArray::number(1e13 + row, 'f', 0).constData(),
+                      QByteArray::number(0.5 * row + (row % 7) * 0.013, 'g', 17).constData());
+        click("Button1");
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+        form->report().residuals->trigger();
+        auto* window = form->findChild<app::ResidualsWindow*>();
+        QVERIFY(window && window->isVisible());
+        auto* table = window->findChild<QTableWidget*>("resztyTabela");
+        QCOMPARE(table->rowCount(), 99);
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int col = 0; col < table->columnCount(); ++col) {
+                const QString text = table->item(row, col)->text();
+                QVERIFY2(table->fontMetrics().horizontalAdvance(text) <= table->columnWidth(col),
+                         qPrintable(text));
+            }
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(table, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(table, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window->isVisible());
+
+        const QRect area(0, 0, 1280, 900);
+        QCOMPARE(app::besideWindow(QRect(250, 101, 883, 690), QSize(460, 420), area),
+                 QPoint(250 + 883 - 460, 101)); // no room on the right: over its right part
+        QCOMPARE(app::besideWindow(QRect(10, 101, 700, 600), QSize(460, 420), area),
+                 QPoint(710, 101));
+        QCOMPARE(app::besideWindow(QRect(-100, 700, 300, 300), QSize(460, 420), area),
+                 QPoint(200, 480)); // kept on the screen
+    }
+
     void closeEndsTheProgram() {
         typePoint(1, "1", "1"); // unsaved points ask nothing
         click("Button4");
