@@ -29,11 +29,14 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // A report's figure stands on white paper with black text, whatever the
+    // desktop's colours; the marks keep theirs.
+    constexpr platform::Palette paper{0xFFFFFF, 0x000000};
     const QSize size = reportSize(p);
     painter.fillRect(QRect(QPoint(0, 0), size),
-                     QColor::fromRgb(platform::rgb(platform::clBtnFace, p.palette)));
+                     QColor::fromRgb(platform::rgb(platform::clBtnFace, paper)));
     painter.translate(tickMarginFor(p), 0);
-    PainterCanvas canvas(painter, p.area, p.font, p.palette);
+    PainterCanvas canvas(painter, p.area, p.font, paper);
     p.drawing.replay(canvas);
     plot::drawAxisTicks(canvas, p.frame, p.separator);
     painter.restore();

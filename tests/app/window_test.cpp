@@ -1184,7 +1184,8 @@ private slots:
         // 2x: redrawn at twice the pixels, ticks added on the left.
         const QImage twice(saveAs("raport@2x.png", 1));
         QCOMPARE(twice.size(), QSize(2 * (364 + 40), 2 * 241));
-        QCOMPARE(twice.pixel(2 * 40 + 1, 2 * 2), screen.pixel(0, 0)); // the same background
+        QCOMPARE(twice.pixel(2 * 40 + 1, 2 * 2) & 0xFFFFFFu, 0xFFFFFFu); // a report's white
+        QVERIFY(qGray(twice.pixel(2 * (40 + 55), 2 * 183)) < 128);       // a ring, dark
 
         // SVG: the rings as ellipses at the centres of the canvas's boxes.
         QFile svg(saveAs("raport.svg", 1));
