@@ -12,9 +12,9 @@
 #include "regional_settings.h"
 #include "report_actions.h"
 
-#include "files/file_access.h"
 #include "files/file_commands.h"
 #include "platform/error_text.h"
+#include "platform/exceptions.h"
 #include "plot/plot_colours.h"
 #include "plot/plot_description.h"
 #include "plot/range_picking.h"
@@ -285,11 +285,10 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::load(const std::string& path) {
-    const std::string source = files::loadSource(path, question_.get());
-    if (const auto points = app::readPointsWithProgress(this, source)) {
-        const app::GridModel::Change change(*grid_); // the cells it writes undo at once
-        files::storePoints(*points, files::ExtractFileName(path), loadTargets());
-    }
+    const app::GridModel::Change change(*grid_); // the cells it writes undo at once
+    files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
+        return app::readPointsWithProgress(this, source);
+    });
 }
 
 files::LoadTargets TForm1::loadTargets() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "error_display.h"
 
+#include "window_placement.h"
+
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
 
@@ -86,11 +88,8 @@ void MessageBoxErrorDisplay::show(const std::string& title, const std::string& t
     // button row, the margins and the window's frame.
     const QRect area = availableArea(parent_);
     const QMargins margins = layout->contentsMargins();
-    // The window manager's frame is not known before the box is shown: room
-    // for a title bar and thin borders is kept.
-    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
-    const int border = std::max(4, titleBar / 4);
-    const int frame = titleBar + 2 * border;
+    const QMargins allowance = frameAllowance(box);
+    const int frame = allowance.top() + allowance.bottom();
     const int roomWidth = area.width() - frame - margins.left() - margins.right() -
                           layout->horizontalSpacing() - icon->sizeHint().width();
     const int roomHeight = area.height() - frame - margins.top() - margins.bottom() -
@@ -108,7 +107,7 @@ void MessageBoxErrorDisplay::show(const std::string& title, const std::string& t
     box.adjustSize();
     QRect place(QPoint(0, 0), box.size());
     place.moveCenter(parent_ ? parent_->frameGeometry().center() : area.center());
-    const QRect inside = area.adjusted(border, titleBar + border, -border, -border);
+    const QRect inside = area.marginsRemoved(allowance);
     place.moveLeft(std::clamp(place.left(), inside.left(),
                               std::max(inside.left(), inside.right() - place.width())));
     place.moveTop(std::clamp(place.top(), inside.top(),

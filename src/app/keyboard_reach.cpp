@@ -11,6 +11,11 @@
 
 namespace app {
 
+bool isPlainEnter(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 KeyboardReach::KeyboardReach(QWidget* window, MenuAt menuAt)
     : QObject(window), menuAt_(std::move(menuAt)) {
     watch(window);
@@ -27,9 +32,7 @@ bool KeyboardReach::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* control = static_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                       (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter) {
+    if (isPlainEnter(*key)) {
         if (auto* button = qobject_cast<QPushButton*>(control)) {
             button->click();
             return true;

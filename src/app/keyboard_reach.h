@@ -6,9 +6,13 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 
 namespace app {
+
+// Enter or the keypad's Enter, without other modifiers.
+bool isPlainEnter(const QKeyEvent& key);
 
 // What a keyboard user needs beyond the toolkit's keys, for one window and
 // its controls: Enter presses the focused push button, and the Menu key or

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_actions.h"
 
+#include "keyboard_reach.h"
 #include "residuals_window.h"
 #include "window_placement.h"
 
@@ -281,8 +282,7 @@ protected:
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrlP = key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier;
-        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        const bool enter = isPlainEnter(*key);
         if (!ctrlP && !enter)
             return false;
         if (auto* button = qobject_cast<QAbstractButton*>(watched); button && enter) {

@@ -38,15 +38,17 @@ QPoint besideWindow(const QRect& main, const QSize& size, const QRect& area) {
             placeAlong(area.top(), area.height(), main.top(), size.height())};
 }
 
+QMargins frameAllowance(const QWidget& window) {
+    const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    const int border = std::max(4, titleBar / 4);
+    return {border, titleBar + border, border, border};
+}
+
 QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* screen,
                         std::unique_ptr<QScrollArea>& holder) {
     const QRect area = screen ? screen->availableGeometry() : QRect(design, form.size());
-    // The window manager's frame is not known before the window is shown:
-    // room for a title bar and thin borders is kept.
-    const int titleBar = form.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int border = std::max(4, titleBar / 4);
-    const QSize frame(2 * border, titleBar + 2 * border);
-    const QSize room = area.size() - frame;
+    const QMargins frame = frameAllowance(form);
+    const QSize room = area.marginsRemoved(frame).size();
     QWidget* window = &form;
     if (form.width() > room.width() || form.height() > room.height()) {
         holder = std::make_unique<QScrollArea>();

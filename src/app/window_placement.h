@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -23,6 +24,10 @@ QPoint placeOnScreen(const QRect& available, const QSize& frame, const QPoint& d
 // whose free area is `area`: beside its right edge when there is room, else
 // over its right part; always on the screen.
 QPoint besideWindow(const QRect& main, const QSize& size, const QRect& area);
+
+// The window manager's frame is not known before a window is shown: the
+// room kept for a title bar and thin borders around `window`.
+QMargins frameAllowance(const QWidget& window);
 
 // Shows the main window `form` at its design position on `screen`. Where the
 // screen's free area, less room for the window manager's frame, is smaller

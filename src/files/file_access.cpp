@@ -405,23 +405,13 @@ Backup backupBeside(int folder, const std::string& name, const struct stat* file
                                                                         : Backup::Foreign;
 }
 
-// The whole of an open file, from its start.
+// The rest of an open file (the whole of one just opened).
 std::string readWhole(int fd) {
     std::string bytes;
     std::vector<char> buffer(1 << 16);
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t got = os().pread(fd, buffer.data(), buffer.size(), offset);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fileError(errno);
-        }
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer.data(), static_cast<std::size_t>(got));
-        offset += got;
-    }
+    while (const std::size_t got = readSome(fd, buffer.data(), buffer.size()))
+        bytes.append(buffer.data(), got);
+    return bytes;
 }
 
 // The way for a file with other hard links, or one whose owner, group or
@@ -618,6 +608,15 @@ std::optional<std::string> interruptedSaveBackup(const std::string& path) {
         backupBeside(folder.fd, name, &file) != Backup::Trusted)
         return std::nullopt;
     return folderPath + "/" + temporaryName(name, "kopia");
+}
+
+bool hasExtension(const std::string& name, std::string_view extension) {
+    if (name.size() < extension.size())
+        return false;
+    return std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
+                      [](char wanted, char c) {
+                          return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+                      });
 }
 
 std::string ExtractFileName(const std::string& path) {

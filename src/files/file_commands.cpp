@@ -10,21 +10,11 @@
 #include "points/number_text.h"
 #include "points/point_table.h"
 
-#include <algorithm>
-
 namespace files {
 
 std::string pointFileName(const std::string& chosen) {
     static constexpr std::string_view extension = ".dat";
-    if (chosen.size() >= extension.size()) {
-        std::string tail = chosen.substr(chosen.size() - extension.size());
-        std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) {
-            return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        });
-        if (tail == extension)
-            return chosen;
-    }
-    return chosen + std::string(extension);
+    return hasExtension(chosen, extension) ? chosen : chosen + std::string(extension);
 }
 
 std::string replaceQuestion(const std::string& path) {
@@ -98,8 +88,10 @@ std::optional<FilePoints> readPoints(const std::string& source,
     return readWith(reader, source, goOn);
 }
 
-void loadPointFile(const std::string& path, const LoadTargets& t) {
-    storePoints(*readPoints(loadSource(path, t.question)), ExtractFileName(path), t);
+void loadPointFile(const std::string& path, const LoadTargets& t, const PointsReader& read) {
+    const std::string source = loadSource(path, t.question);
+    if (const auto points = read ? read(source) : readPoints(source))
+        storePoints(*points, ExtractFileName(path), t);
 }
 
 void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t) {

@@ -65,7 +65,11 @@ std::optional<FilePoints> readPoints(const std::string& source,
 // its points go into the store and rows 1 onward of the table, their count
 // into ilpunk and pkon and the file's name into plik. A file that fails to
 // load changes nothing.
-void loadPointFile(const std::string& path, const LoadTargets& targets);
+// `read` reads the points of the file chosen (the window's shows its
+// progress); when it gives none (cancelled), nothing changes.
+using PointsReader = std::function<std::optional<FilePoints>(const std::string& source)>;
+void loadPointFile(const std::string& path, const LoadTargets& targets,
+                   const PointsReader& read = {});
 
 // The same for a file's bytes already read, `name` being its name without a
 // folder.

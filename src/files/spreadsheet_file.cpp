@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "spreadsheet_file.h"
 
+#include "file_access.h"
+
 #include "platform/exceptions.h"
 #include "points/conversions.h"
 
@@ -91,13 +93,7 @@ std::optional<double> numberOf(std::string_view cell, bool comma) {
 } // namespace
 
 bool isSpreadsheetName(const std::string& name) {
-    if (name.size() < 4)
-        return false;
-    std::string tail = name.substr(name.size() - 4);
-    for (char& c : tail)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return tail == ".csv";
+    return hasExtension(name, ".csv");
 }
 
 bool SpreadsheetReader::feed(std::string_view bytes) {

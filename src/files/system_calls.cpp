@@ -15,7 +15,6 @@ const SystemCalls& realSystemCalls() {
             return ::openat(folder, path, flags, mode);
         },
         ::read,
-        ::pread,
         ::write,
         ::pwrite,
         ::ftruncate,

@@ -13,7 +13,6 @@ namespace files {
 struct SystemCalls {
     int (*openat)(int folder, const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buffer, size_t size);
-    ssize_t (*pread)(int fd, void* buffer, size_t size, off_t offset);
     ssize_t (*write)(int fd, const void* bytes, size_t size);
     ssize_t (*pwrite)(int fd, const void* bytes, size_t size, off_t offset);
     int (*ftruncate)(int fd, off_t size);

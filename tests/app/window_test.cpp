@@ -1387,12 +1387,8 @@ private slots:
     // and every box as they were.
     void aLongLoadCanBeCancelled() {
         QTemporaryDir folder;
-        const QString name = folder.filePath("wielki.dat");
-        QFile big(name);
-        QVERIFY(big.open(QIODevice::WriteOnly));
-        big.write("7 8\r\n");
-        QVERIFY(big.resize(qint64(20) << 30)); // 20 GiB, sparse: blanks to the end
-        big.close();
+        const QString name = writeFile(folder.filePath("wielki.dat"), "7 8\r\n");
+        QVERIFY(QFile::resize(name, qint64(20) << 30)); // 20 GiB, sparse: blanks to the end
         form->setDialogs(std::make_unique<AnsweringDialog>(QFile::encodeName(name).toStdString()),
                          std::make_unique<AnsweringDialog>(),
                          std::make_unique<AnsweringQuestion>());
