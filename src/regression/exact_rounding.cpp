@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exact_rounding.h"
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 
 namespace regression {
 
@@ -84,30 +87,78 @@ points::SignificantDigits decimalDigits(const mpq_class& value, bool root, bool 
     return d;
 }
 
-} // namespace
+// v · 2^shift as a fraction N / D of integers (v = num / den).
+void shifted(const mpz_class& num, const mpz_class& den, long shift, mpz_class& N, mpz_class& D) {
+    N = num;
+    D = den;
+    if (shift >= 0)
+        mpz_mul_2exp(N.get_mpz_t(), N.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    else
+        mpz_mul_2exp(D.get_mpz_t(), D.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
+}
 
-Rounded roundExact(const mpq_class& value, bool root, bool negative) {
-    Rounded r;
-    if (sgn(value) == 0)
-        return r;
+// x / 2 rounded up, for either sign.
+long ceilHalf(long x) {
+    return x >= 0 ? (x + 1) / 2 : -(-x / 2);
+}
 
-    // The nearest double: M · 2^e with 2^52 <= M < 2^53, or e at the
-    // subnormal floor of 2^-1074.
-    const mpz_class two52 = mpz_class(1) << 52;
-    long e = -scaleInto(value, root, 2, two52);
-    e = std::max(e, -1074L);
-    mpz_class m = nearestOf(scaled(value, 2, root ? -2 * e : -e), root);
-    if (m == two52 * 2) {
-        m = two52;
-        ++e;
+// q · 2^e, plus a little more when `inexact`, rounded to the nearest double
+// (ties to even, subnormals down to 2^-1074); q holds 56 to 58 bits.
+FitResult roundBits(std::uint64_t q, long e, bool inexact) {
+    FitResult r;
+    const long top = e + static_cast<long>(std::bit_width(q)); // v in [2^(top-1), 2^top)
+    const long lowest = std::max(top - 53, -1074L);
+    const long drop = lowest - e;
+    std::uint64_t kept = 0;
+    if (drop < 59) { // beyond that, less than half of the smallest subnormal
+        kept = q >> drop;
+        const std::uint64_t rest = q & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        if (rest > half || (rest == half && (inexact || (kept & 1))))
+            ++kept;
     }
-    if (e + 52 > DBL_MAX_EXP - 1)
+    if (lowest + static_cast<long>(std::bit_width(kept)) > DBL_MAX_EXP)
         r.beyondRange = true;
     else
-        r.nearest = std::ldexp(m.get_d(), static_cast<int>(e)); // exact: m has at most 53 bits
+        r.nearest = std::ldexp(static_cast<double>(kept), static_cast<int>(lowest)); // exact
+    return r;
+}
+
+} // namespace
+
+FitResult nearestDouble(const mpz_class& num, const mpz_class& den, long power, bool root,
+                        bool negative) {
+    if (sgn(num) == 0)
+        return {};
+    // v lies in [2^(b-1), 2^(b+1)); scale it so that the integer part of v,
+    // or of its root, has 56 to 58 bits, and keep whether anything is left.
+    const long b = static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) -
+                   static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2)) + power;
+    mpz_class N, D, q, rest;
+    FitResult r;
+    if (!root) {
+        const long k = 56 - b;
+        shifted(num, den, k + power, N, D);
+        mpz_tdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), N.get_mpz_t(), D.get_mpz_t());
+        r = roundBits(mpz_get_ui(q.get_mpz_t()), -k, sgn(rest) != 0);
+    } else {
+        // sqrt(v · 2^(2k)) with 2k >= 112 - b: at least 2^55.5, below 2^57.5.
+        const long k = ceilHalf(112 - b);
+        shifted(num, den, 2 * k + power, N, D);
+        mpz_tdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), N.get_mpz_t(), D.get_mpz_t());
+        mpz_class s, sRest; // floor(sqrt(floor w)) = floor(sqrt w)
+        mpz_sqrtrem(s.get_mpz_t(), sRest.get_mpz_t(), q.get_mpz_t());
+        r = roundBits(mpz_get_ui(s.get_mpz_t()), -k, sgn(rest) != 0 || sgn(sRest) != 0);
+    }
     if (negative)
         r.nearest = -r.nearest;
+    return r;
+}
 
+FitResult roundExact(const mpq_class& value, bool root, bool negative) {
+    if (sgn(value) == 0)
+        return {};
+    FitResult r = nearestDouble(value.get_num(), value.get_den(), 0, root, negative);
     // Below the double range the text is that of the nearest double.
     if (!r.beyondRange && std::fabs(r.nearest) < DBL_MIN) {
         r.digits = points::significantDigits(r.nearest, 18);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "points/number_text.h"
+#include "fit_result.h"
 
 #include <gmpxx.h>
 
@@ -10,18 +10,17 @@
 // digit rule. Ties go to even in both.
 namespace regression {
 
-struct Rounded {
-    double nearest = 0;               // subnormal or 0 below the double range
-    bool beyondRange = false;         // above the largest double once rounded
-    points::SignificantDigits digits; // 18 significant digits of the exact value
-    points::SignificantDigits wide;   // wideDigits of them, for further exact-enough arithmetic
-};
-
 // Enough digits that arithmetic at 50 digits on them is as good as on the
 // exact values, for every text it rounds to 18 digits.
 inline constexpr int wideDigits = 45;
 
-// `value` (>= 0) or, when `root`, its square root; `negative` gives the sign.
-Rounded roundExact(const mpq_class& value, bool root, bool negative = false);
+// The double nearest to v = num / den · 2^power (num >= 0, den > 0) or, when
+// `root`, to the square root of v; `negative` gives the sign (0 stays +0).
+// Only the double: no digits are worked out, and no fraction is reduced.
+FitResult nearestDouble(const mpz_class& num, const mpz_class& den, long power, bool root,
+                        bool negative = false);
+
+// `value` (>= 0) or, when `root`, its square root, with its digits too.
+FitResult roundExact(const mpq_class& value, bool root, bool negative = false);
 
 } // namespace regression

@@ -90,7 +90,7 @@ std::vector<Interval> confidenceIntervals(const FitRecord& r) {
     const Wide A = wide(r.fit.A.wide), B = wide(r.fit.B.wide), sA = wide(r.fit.sA.wide),
                sB = wide(r.fit.sB.wide);
     for (const Level& level : levels) {
-        const Wide t = quantile(level.decimal, r.fit.n - 2);
+        const Wide t = quantile(level.decimal, static_cast<int>(r.fit.n - 2));
         intervals.push_back({level.decimal, digitsOf(t), digitsOf(A - t * sA), digitsOf(A + t * sA),
                              digitsOf(B - t * sB), digitsOf(B + t * sB)});
     }

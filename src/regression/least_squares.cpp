@@ -2,6 +2,7 @@
 #include "least_squares.h"
 
 #include "exact_rounding.h"
+#include "exact_sums.h"
 
 #include "platform/exceptions.h"
 
@@ -17,81 +18,43 @@ namespace regression {
 
 namespace {
 
-// Doubles as integers X_i with x_i = X_i · 2^scale, one scale for them all:
-// that of the lowest bit any of them has.
-struct Scaled {
-    std::vector<mpz_class> values;
-    long scale = 0;
-};
-
-Scaled asIntegers(std::span<const double> xs) {
-    Scaled s;
-    long lowest = LONG_MAX;
-    std::vector<std::pair<double, long>> parts; // mantissa as an integer, its exponent
-    for (const double x : xs) {
-        int e = 0;
-        const double m = std::frexp(x, &e); // x = m · 2^e, 0.5 <= |m| < 1
-        const double mantissa = std::ldexp(m, 53);
-        parts.emplace_back(mantissa, e - 53L);
-        if (x != 0)
-            lowest = std::min(lowest, e - 53L);
-    }
-    s.scale = lowest == LONG_MAX ? 0 : lowest;
-    for (const auto& [mantissa, exponent] : parts) {
-        mpz_class v(mantissa);
-        if (mantissa != 0)
-            v <<= static_cast<mp_bitcnt_t>(exponent - s.scale);
-        s.values.push_back(v);
-    }
-    return s;
-}
-
-// q · 2^power.
-mpq_class times2(mpq_class q, long power) {
+// v = num / den · 2^power, rounded once; num may be negative, den > 0.
+FitResult exactResult(const mpz_class& num, const mpz_class& den, long power, bool root,
+                      bool withDigits) {
+    const bool negative = sgn(num) < 0;
+    const mpz_class magnitude = abs(num);
+    if (!withDigits)
+        return nearestDouble(magnitude, den, power, root, negative);
+    mpq_class q(magnitude, den);
     q.canonicalize();
     if (power >= 0)
         mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
     else
         mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
-    return q;
+    return roundExact(q, root, negative);
 }
 
-FitResult result(const mpq_class& value, bool root = false, bool negative = false) {
-    const Rounded r = roundExact(value, root, negative);
-    return {r.nearest, r.beyondRange, r.digits, r.wide};
-}
-
-// A signed rational's result.
-FitResult signedResult(const mpq_class& value) {
-    return result(abs(value), false, sgn(value) < 0);
-}
-
-// The points as integers and their exact sums.
-struct ExactSums {
-    Scaled x, y;
-    long n = 0;
-    mpz_class SX, SY, SXX, SXY, SYY;
-    // n times the centred sums, in the integers' scales.
+// The exact sums with n times the centred sums, in the integers' scales.
+struct CentredSums {
+    BigSums s;
     mpz_class Nxx, Nxy, Nyy;
 };
 
-ExactSums exactSums(std::span<const double> xs, std::span<const double> ys) {
+CentredSums centred(BigSums s) {
+    CentredSums c{std::move(s), {}, {}, {}};
+    const BigSums& e = c.s;
+    c.Nxx = e.n * e.SXX - e.SX * e.SX;
+    c.Nxy = e.n * e.SXY - e.SX * e.SY;
+    c.Nyy = e.n * e.SYY - e.SY * e.SY;
+    return c;
+}
+
+LineSums sumsOf(std::span<const double> xs, std::span<const double> ys) {
     assert(xs.size() == ys.size());
-    ExactSums s;
-    s.x = asIntegers(xs);
-    s.y = asIntegers(ys);
-    s.n = static_cast<long>(xs.size());
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        s.SX += s.x.values[i];
-        s.SY += s.y.values[i];
-        s.SXX += s.x.values[i] * s.x.values[i];
-        s.SXY += s.x.values[i] * s.y.values[i];
-        s.SYY += s.y.values[i] * s.y.values[i];
-    }
-    s.Nxx = s.n * s.SXX - s.SX * s.SX;
-    s.Nxy = s.n * s.SXY - s.SX * s.SY;
-    s.Nyy = s.n * s.SYY - s.SY * s.SY;
-    return s;
+    LineSums sums;
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        sums.add(xs[i], ys[i]);
+    return sums;
 }
 
 } // namespace
@@ -102,45 +65,65 @@ double FitResult::value() const {
     return nearest;
 }
 
-LineFit fitLine(std::span<const double> xs, std::span<const double> ys) {
+NoFit whyNoFit(const LineSums& sums) {
+    if (sums.count() == 0)
+        return NoFit::NoPoints;
+    const BigSums e = sums.exact();
+    if (e.n * e.SXX == e.SX * e.SX)
+        return NoFit::EqualX;
+    if (sums.count() == 2)
+        return NoFit::TwoPoints;
+    return NoFit::None;
+}
+
+LineFit fitSums(const LineSums& sums, bool withDigits) {
     LineFit f;
-    f.n = static_cast<int>(xs.size());
+    f.n = static_cast<long long>(sums.count());
     if (f.n == 0)
         throw platform::EInvalidOp(); // the means are 0/0
-    const ExactSums e = exactSums(xs, ys);
-    const long n = e.n;
-    if (e.Nxx == 0)
+    const CentredSums c = centred(sums.exact());
+    const BigSums& e = c.s;
+    if (c.Nxx == 0)
         throw platform::EInvalidOp(); // all x equal: A is 0/0
-    // n Cxx Sres, in the scale 2^(2 ex + 2 ey), never negative.
-    const mpz_class R = e.Nyy * e.Nxx - e.Nxy * e.Nxy;
-    if (n == 2)
+    if (f.n == 2)
         throw platform::EInvalidOp(); // two points lie on their line: s is 0/0
-
-    const long ex = e.x.scale, ey = e.y.scale;
-    f.A = signedResult(times2(mpq_class(e.Nxy, e.Nxx), ey - ex));
-    f.B = signedResult(times2(mpq_class(e.SY * e.Nxx - e.Nxy * e.SX, n * e.Nxx), ey));
-    f.s = result(times2(mpq_class(R, n * (n - 2) * e.Nxx), 2 * ey), true);
-    f.sA = result(times2(mpq_class(R, (n - 2) * e.Nxx * e.Nxx), 2 * (ey - ex)), true);
-    f.sB = result(times2(mpq_class(R * e.SXX, n * (n - 2) * e.Nxx * e.Nxx), 2 * ey), true);
-    if (e.Nyy != 0) {
-        const mpq_class squared(e.Nxy * e.Nxy, e.Nxx * e.Nyy);
-        f.r = result(squared, true, sgn(e.Nxy) < 0);
-        f.rSquared = result(squared);
+    // n Cxx Sres, in the scale 2^(2 ex + 2 ey), never negative.
+    const mpz_class R = c.Nyy * c.Nxx - c.Nxy * c.Nxy;
+    const mpz_class& n = e.n;
+    const long ex = e.xScale, ey = e.yScale;
+    const auto result = [&](const mpz_class& num, const mpz_class& den, long power, bool root) {
+        return exactResult(num, den, power, root, withDigits);
+    };
+    const mpz_class NxxSquared = c.Nxx * c.Nxx;
+    f.A = result(c.Nxy, c.Nxx, ey - ex, false);
+    f.B = result(e.SY * c.Nxx - c.Nxy * e.SX, n * c.Nxx, ey, false);
+    f.s = result(R, n * (n - 2) * c.Nxx, 2 * ey, true);
+    f.sA = result(R, (n - 2) * NxxSquared, 2 * (ey - ex), true);
+    f.sB = result(R * e.SXX, n * (n - 2) * NxxSquared, 2 * ey, true);
+    if (c.Nyy != 0) {
+        const mpz_class squared = c.Nxy * c.Nxy, across = c.Nxx * c.Nyy;
+        f.r = result(sgn(c.Nxy) < 0 ? mpz_class(-squared) : squared, across, 0, true);
+        f.rSquared = result(squared, across, 0, false);
     }
     return f;
 }
 
+LineFit fitLine(std::span<const double> xs, std::span<const double> ys) {
+    return fitSums(sumsOf(xs, ys), true);
+}
+
 std::vector<PointResidual> exactResiduals(std::span<const double> xs, std::span<const double> ys) {
-    const ExactSums e = exactSums(xs, ys);
-    const mpz_class denominator = e.n * e.Nxx;
+    const CentredSums c = centred(sumsOf(xs, ys).exact());
+    const BigSums& e = c.s;
+    const mpz_class denominator = e.n * c.Nxx;
     std::vector<PointResidual> out;
     out.reserve(xs.size());
     for (std::size_t i = 0; i < xs.size(); ++i) {
         // n Nxx (A x_i + B) / 2^ey = Nxy (n X_i - SX) + SY Nxx, an integer.
-        const mpz_class fitted = e.Nxy * (e.n * e.x.values[i] - e.SX) + e.SY * e.Nxx;
-        const mpz_class residual = e.y.values[i] * denominator - fitted;
-        out.push_back({signedResult(times2(mpq_class(fitted, denominator), e.y.scale)),
-                       signedResult(times2(mpq_class(residual, denominator), e.y.scale))});
+        const mpz_class fitted = c.Nxy * (e.n * integerAt(xs[i], e.xScale) - e.SX) + e.SY * c.Nxx;
+        const mpz_class residual = integerAt(ys[i], e.yScale) * denominator - fitted;
+        out.push_back({exactResult(fitted, denominator, e.yScale, false, true),
+                       exactResult(residual, denominator, e.yScale, false, true)});
     }
     return out;
 }

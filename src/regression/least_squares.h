@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "points/number_text.h"
+#include "exact_sums.h"
+#include "fit_result.h"
 
 #include <optional>
 #include <span>
@@ -9,19 +10,6 @@
 #include <vector>
 
 namespace regression {
-
-// One result of the fit: the exact value of the least-squares fit of the
-// points as stored, rounded once, to the nearest double (for drawing) and to
-// the 18 digits from which its texts are made.
-struct FitResult {
-    double nearest = 0;
-    bool beyondRange = false;
-    points::SignificantDigits digits;
-    points::SignificantDigits wide; // 45 significant digits, for the report's arithmetic
-
-    // The double; EOverflow when the exact value lies beyond the double range.
-    double value() const;
-};
 
 // The straight line y = A x + B fitted by ordinary least squares to n points,
 // computed exactly: with Cxx, Cxy, Cyy the centred sums of the doubles as
@@ -34,12 +22,21 @@ struct FitResult {
 // equal x (0/0 at A: Cxy is then 0 too) and for n = 2 (Sres is then exactly 0,
 // and 0/0 at s). r is missing (0/0) when Cyy is 0.
 struct LineFit {
-    int n = 0;
+    long long n = 0;
     FitResult A, B, s, sA, sB;
     std::optional<FitResult> r, rSquared;
 };
 
 LineFit fitLine(std::span<const double> xs, std::span<const double> ys);
+
+// The same from the points' sums; without `withDigits` only the doubles are
+// worked out (no result then has digits, and none of the texts below may be
+// asked of it).
+LineFit fitSums(const LineSums& sums, bool withDigits);
+
+// Which of the failures above a fit of these sums meets first, if any.
+enum class NoFit { None, NoPoints, EqualX, TwoPoints };
+NoFit whyNoFit(const LineSums& sums);
 
 // A point's fitted value A x + B and its residual y - (A x + B), both from
 // the exact A and B of the fit of all the points, each rounded once; the

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Random sets, widely scaled, offset and noisy: every text the fit shows is
-// that of a plain exact reference, the formulas computed term by term in
-// rationals and the roots taken with ample precision.
+// Random sets, widely scaled, offset and noisy: every text the fit shows,
+// and every double it draws and prints, is that of a plain exact reference,
+// the formulas computed term by term in rationals and the roots taken with
+// ample precision.
 #include "regression/least_squares.h"
 
 #include "points/number_text.h"
@@ -9,7 +10,9 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,8 +54,23 @@ mpf_class root(const mpq_class& q) {
     return sqrt(f);
 }
 
-std::vector<std::string> referenceTexts(const std::vector<double>& xs,
-                                        const std::vector<double>& ys) {
+// The double nearest to v (ties to even), v given to 4000 bits.
+double nearestTo(const mpf_class& v) {
+    const double toward = v.get_d(); // truncated towards zero
+    const double away = std::nextafter(toward, sgn(v) < 0 ? -INFINITY : INFINITY);
+    const mpf_class middle = (mpf_class(toward, 4000) + mpf_class(away, 4000)) / 2;
+    const int side = cmp(abs(v), abs(middle));
+    if (side > 0 || (side == 0 && (std::bit_cast<std::uint64_t>(toward) & 1)))
+        return away;
+    return toward;
+}
+
+struct Reference {
+    std::vector<std::string> texts;
+    std::vector<double> doubles; // A, B, sA, sB, r, s
+};
+
+Reference reference(const std::vector<double>& xs, const std::vector<double>& ys) {
     const long n = static_cast<long>(xs.size());
     mpq_class sx, sy;
     for (long i = 0; i < n; ++i) {
@@ -78,10 +96,17 @@ std::vector<std::string> referenceTexts(const std::vector<double>& xs,
         return sgn(q) == 0 ? std::string("0,000E+0") : eText(referenceDigits(root(q), false));
     };
     const mpq_class r2 = cxy * cxy / (cxx * cyy);
+    const mpq_class sB2 = s2 * (mpq_class(1, n) + mx * mx / cxx);
+    const mpf_class r = sgn(cxy) < 0 ? mpf_class(-root(r2)) : root(r2);
     return {
-        signedText(A), signedText(B), rootText(s2 / cxx),
-        rootText(s2 * (mpq_class(1, n) + mx * mx / cxx)),
-        points::generalText(points::cutDigits(referenceDigits(root(r2), sgn(cxy) < 0), 15), ',')};
+        {signedText(A), signedText(B), rootText(s2 / cxx), rootText(sB2),
+         points::generalText(points::cutDigits(referenceDigits(root(r2), sgn(cxy) < 0), 15), ',')},
+        {nearestTo(mpf_class(A, 4000)), nearestTo(mpf_class(B, 4000)), nearestTo(root(s2 / cxx)),
+         nearestTo(root(sB2)), nearestTo(r), nearestTo(root(s2))}};
+}
+
+std::vector<double> doublesOf(const LineFit& f) {
+    return {f.A.nearest, f.B.nearest, f.sA.nearest, f.sB.nearest, f.r->nearest, f.s.nearest};
 }
 
 } // namespace
@@ -103,12 +128,25 @@ TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference) {
             xs.push_back(x);
             ys.push_back(slope * (x - offset) + 3 * scale + noise * scale * (unit(random) - 0.5));
         }
+        // Every fourth set has one value whose lowest bit lies far below
+        // the others', so that its column spans more than the sums' fixed
+        // words hold: first (every sum on GMP) or last (the sums moved there).
+        if (set % 4 == 1)
+            ys.front() = scale * 1e-40;
+        if (set % 4 == 3)
+            xs.back() = scale * 1e-40 * (unit(random) + 1);
         const LineFit f = fitLine(xs, ys);
         ASSERT_TRUE(f.r) << "set " << set;
         const std::vector<std::string> shown = {
             eText(f.A.digits), eText(f.B.digits), eText(f.sA.digits), eText(f.sB.digits),
             points::generalText(points::cutDigits(f.r->digits, 15), ',')};
-        EXPECT_EQ(shown, referenceTexts(xs, ys))
-            << "set " << set << ", n " << n << ", scale " << scale;
+        const Reference expected = reference(xs, ys);
+        EXPECT_EQ(shown, expected.texts) << "set " << set << ", n " << n << ", scale " << scale;
+        EXPECT_EQ(doublesOf(f), expected.doubles) << "set " << set;
+        // The doubles alone, as the command line works them out.
+        LineSums sums;
+        for (int k = 0; k < n; ++k)
+            sums.add(xs[k], ys[k]);
+        EXPECT_EQ(doublesOf(fitSums(sums, false)), expected.doubles) << "set " << set;
     }
 }

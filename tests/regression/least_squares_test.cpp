@@ -176,6 +176,41 @@ TEST(FitLine, KeepsSlopeAndInterceptForXFarFromZero) {
     expectRelative(f.B.nearest, -25007728.36992372706658420944135229849516, 1e-13, "intercept");
 }
 
+// The double of a result is its exact value rounded once: a tie goes to the
+// even neighbour, a hair above it goes up, and below the normal range the
+// subnormals are kept down to 2^-1074. The command line's doubles-only fit
+// gives the same doubles.
+TEST(FitLine, RoundsEachDoubleOnceFromTheExactValue) {
+    struct Case {
+        const char* what;
+        std::vector<double> y; // over x = 0, 1, 2
+        double A;
+        std::string shownA;
+    } cases[] = {
+        // A = (1 + 2^-53) / 2 = 0.5 + 2^-54, halfway between 0.5 and its successor.
+        {"a tie", {-std::ldexp(1, -53), 0, 1}, 0.5, "5,000E-1"},
+        {"just above a tie",
+         {-std::ldexp(1, -53) - std::ldexp(1, -100), 0, 1},
+         0.5 + std::ldexp(1, -53),
+         "5,000E-1"},
+        // A = 2^-1073 / 2, the smallest subnormal.
+        {"the subnormal floor",
+         {0, std::ldexp(1, -1074), std::ldexp(1, -1073)},
+         std::ldexp(1, -1074),
+         "4,941E-324"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> x = {0, 1, 2};
+        const LineFit f = fitLine(x, c.y);
+        EXPECT_EQ(f.A.nearest, c.A) << c.what;
+        EXPECT_EQ(shownText(f.A, ','), c.shownA) << c.what;
+        LineSums sums;
+        for (int i = 0; i < 3; ++i)
+            sums.add(x[i], c.y[i]);
+        EXPECT_EQ(fitSums(sums, false).A.nearest, c.A) << c.what;
+    }
+}
+
 TEST(FitLine, DegenerateRangesFailWithTheRunTimesErrors) {
     using V = std::vector<double>;
     struct Case {

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <gmpxx.h>
+
+#include <cstdint>
+#include <memory>
+
+// The exact sums of the least-squares fit, taken a point at a time, so that
+// a file of any length is fitted in bounded memory.
+namespace regression {
+
+// The sums as integers: x_i = X_i · 2^xScale, y_i = Y_i · 2^yScale.
+struct BigSums {
+    mpz_class n, SX, SY, SXX, SXY, SYY;
+    long xScale = 0, yScale = 0;
+};
+
+// v / 2^scale, for a scale at or below that of v's lowest bit.
+mpz_class integerAt(double v, long scale);
+
+// n, Σx, Σy, Σx², Σxy and Σy² of the points added, exactly: every double is
+// an integer times a power of two, so with X = x / 2^ex and Y = y / 2^ey,
+// one scale for each column (that of the lowest bit any of its values has),
+// the sums are sums of integers. They are kept in fixed-width words while
+// every value of a column spans at most 127 bits of its scale (lowered, and
+// the sums shifted, when a value with a lower bit arrives), and in GMP
+// integers from the first point on which a column spans more.
+class LineSums {
+public:
+    LineSums();
+    ~LineSums();
+    LineSums(LineSums&&) noexcept;
+    LineSums& operator=(LineSums&&) noexcept;
+
+    // A point with finite coordinates.
+    void add(double x, double y);
+    std::int64_t count() const { return n_; }
+
+    // The sums as GMP integers, with the scales of x and y.
+    BigSums exact() const;
+
+private:
+    // A column's scale: the exponent of its lowest bit so far (none before
+    // its first value that is not 0), and one beyond its highest bit.
+    struct Column {
+        bool any = false;
+        long scale = 0;
+        long top = 0;
+    };
+    // Two's complement words, least significant first.
+    using Sum = std::uint64_t[3];    // Σx, Σy: below n · 2^127
+    using Square = std::uint64_t[5]; // Σx², Σxy, Σy²: below n · 2^254
+
+    bool fits(const Column& c, long scale, long top) const;
+    void rescale(int column, long by);
+    void spill();
+
+    std::int64_t n_ = 0;
+    Column x_, y_;
+    Sum sx_{}, sy_{};
+    Square sxx_{}, sxy_{}, syy_{};
+    std::unique_ptr<BigSums> big_; // once a column spans more than the words hold
+};
+
+} // namespace regression
