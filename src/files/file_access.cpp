@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -552,10 +554,35 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
     file.close();
 }
 
+namespace {
+
+// The kernel copies into a page-aligned buffer several times faster than
+// into one a few bytes past a page boundary.
+constexpr std::size_t readSize = 1 << 18;
+constexpr std::align_val_t pageAligned{4096};
+
+struct AlignedDelete {
+    void operator()(char* p) const { ::operator delete[](p, pageAligned); }
+};
+using ReadBuffer = std::unique_ptr<char[], AlignedDelete>;
+
+} // namespace
+
 void readStream(int fd, const std::function<bool(std::string_view)>& consume) {
-    std::vector<char> buffer(1 << 18);
-    while (const std::size_t got = readSome(fd, buffer.data(), buffer.size()))
-        if (!consume(std::string_view(buffer.data(), got)))
+    // One buffer a thread, taken again by each read after it, so that a batch
+    // of small files allocates (and faults in) no buffer each; a read inside
+    // a read gets one of its own.
+    thread_local ReadBuffer spare;
+    struct Lease {
+        ReadBuffer buffer;
+        ~Lease() {
+            if (!spare)
+                spare = std::move(buffer);
+        }
+    } lease{spare ? std::move(spare)
+                  : ReadBuffer(static_cast<char*>(::operator new[](readSize, pageAligned)))};
+    while (const std::size_t got = readSome(fd, lease.buffer.get(), readSize))
+        if (!consume(std::string_view(lease.buffer.get(), got)))
             break;
 }
 

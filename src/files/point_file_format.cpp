@@ -6,6 +6,8 @@
 #include "points/number_text.h"
 
 #include <array>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,7 +73,60 @@ std::size_t skipToken(std::string_view bytes, std::size_t at) {
     return at;
 }
 
+// A short token of the plain form (a sign, digits with an optional ".", an
+// exponent with digits), read at once: the scanner's double for it, or
+// nothing where the scanner is to decide (any other form, a value beyond the
+// normal range or below it).
+std::optional<double> quickNumber(std::string_view token) {
+    const std::size_t n = token.size();
+    if (n > 40)
+        return std::nullopt;
+    std::size_t i = 0;
+    if (i < n && (token[i] == '+' || token[i] == '-'))
+        ++i;
+    const std::size_t start = token[0] == '+' ? 1 : 0; // the run time's reader takes no "+"
+    std::size_t digits = 0;
+    for (; i < n && points::isDigit(token[i]); ++i)
+        ++digits;
+    if (i < n && token[i] == '.')
+        for (++i; i < n && points::isDigit(token[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (token[i] == 'E' || token[i] == 'e')) {
+        ++i;
+        if (i < n && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        const std::size_t first = i;
+        while (i < n && points::isDigit(token[i]))
+            ++i;
+        if (i == first)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(token.data() + start, token.data() + n, value);
+    if (error != std::errc() || end != token.data() + n ||
+        (value != 0 && std::fabs(value) < DBL_MIN))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
+
+void PointCollector::add(double x, double y) {
+    ++count_;
+    if (each_) {
+        each_(x, y);
+        return;
+    }
+    if (static_cast<int>(points_.xs.size()) == maxFilePoints)
+        throw platform::EInOutError("Plik ma więcej niż " + std::to_string(maxFilePoints) +
+                                    " punktów, więcej niż program może wczytać");
+    points_.xs.push_back(x);
+    points_.ys.push_back(y);
+}
 
 std::string FloatToFileText(double value) {
     // Correctly rounded; cut where rounding would leave the double range, so
@@ -122,8 +177,15 @@ bool PointFileReader::feed(std::string_view bytes) {
         // are skipped.
         const std::size_t j = skipToken(bytes, i);
         if (tokens_ < 2) {
-            scanner_.feed(bytes.substr(i, j - i));
-            inToken_ = true;
+            const std::string_view token = bytes.substr(i, j - i);
+            const std::optional<double> quick =
+                !inToken_ && j < bytes.size() ? quickNumber(token) : std::nullopt;
+            if (quick) {
+                numbers_[tokens_++] = {true, *quick, std::nullopt};
+            } else {
+                scanner_.feed(token);
+                inToken_ = true;
+            }
         }
         i = j;
     }
@@ -134,7 +196,13 @@ void PointFileReader::endToken() {
     if (!inToken_)
         return;
     inToken_ = false;
-    numbers_[tokens_++] = scanner_.finish();
+    Token& token = numbers_[tokens_++];
+    token.read = false;
+    token.number = scanner_.finish();
+}
+
+double PointFileReader::valueOf(const Token& token) const {
+    return token.read ? token.value : points::toDouble(*token.number);
 }
 
 void PointFileReader::endLine() {
@@ -143,23 +211,20 @@ void PointFileReader::endLine() {
     if (tokens == 0)
         return;
     const auto invalidInput = [] { return platform::EInOutError("Invalid numeric input"); };
-    if (tokens == 1 || !numbers_[0])
+    const auto isNumber = [](const Token& t) { return t.read || t.number.has_value(); };
+    if (tokens == 1 || !isNumber(numbers_[0]))
         throw invalidInput();
-    const double x = points::toDouble(*numbers_[0]);
-    if (!numbers_[1])
+    const double x = valueOf(numbers_[0]);
+    if (!isNumber(numbers_[1]))
         throw invalidInput();
-    const double y = points::toDouble(*numbers_[1]);
-    if (static_cast<int>(points_.xs.size()) == maxFilePoints)
-        throw platform::EInOutError("Plik ma więcej niż " + std::to_string(maxFilePoints) +
-                                    " punktów, więcej niż program może wczytać");
-    points_.xs.push_back(x);
-    points_.ys.push_back(y);
+    const double y = valueOf(numbers_[1]);
+    points_.add(x, y);
 }
 
 FilePoints PointFileReader::finish() {
     endToken();
     endLine();
-    return std::move(points_);
+    return points_.take();
 }
 
 FilePoints readPointFile(std::string_view bytes) {

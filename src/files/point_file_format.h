@@ -4,6 +4,7 @@
 #include "points/number_scanner.h"
 #include "points/point_store.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,26 +37,59 @@ struct FilePoints {
     std::vector<double> ys;
 };
 
+// Each point a reader reads, as it reads it.
+using EachPoint = std::function<void(double x, double y)>;
+
+// Where a reader puts its points: given `each`, every point goes there, as
+// many as the file holds (the command line fits files of any length);
+// otherwise they are kept for the window, EInOutError for more points than
+// the store holds.
+class PointCollector {
+public:
+    explicit PointCollector(EachPoint each = {}) : each_(std::move(each)) {}
+    void add(double x, double y);
+    // The points read so far.
+    long long count() const { return count_; }
+    FilePoints take() { return std::move(points_); }
+
+private:
+    EachPoint each_;
+    long long count_ = 0;
+    FilePoints points_;
+};
+
 // Reads a point file as it arrives, in pieces of any size, holding no more
-// than its points and two number tokens (each bounded whatever its length).
+// than its points (none with `each`) and two number tokens (each bounded
+// whatever its length).
 class PointFileReader {
 public:
+    explicit PointFileReader(EachPoint each = {}) : points_(std::move(each)) {}
     // The next bytes of the file; false once the file has ended (at the
     // byte 26), so that nothing more need be read.
     bool feed(std::string_view bytes);
     // The points, after the last piece.
     FilePoints finish();
+    // The points read so far: after a failure, those before the bad line.
+    long long count() const { return points_.count(); }
 
 private:
+    // A token of the line: read at once where it was short and whole in one
+    // piece, else by the scanner; nothing when it is not a number.
+    struct Token {
+        bool read = false;
+        double value = 0;
+        std::optional<points::DecimalNumber> number;
+    };
     void endToken();
     void endLine();
+    double valueOf(const Token& token) const;
 
     points::NumberScanner scanner_{points::fileGrammar};
-    std::optional<points::DecimalNumber> numbers_[2];
+    Token numbers_[2];
     int tokens_ = 0; // tokens of the current line, counted up to two
     bool inToken_ = false;
     bool ended_ = false;
-    FilePoints points_;
+    PointCollector points_;
 };
 
 // The points of a whole file. A line ends at LF, CR LF or a lone CR and holds

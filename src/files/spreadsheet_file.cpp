@@ -5,6 +5,7 @@
 
 #include "platform/exceptions.h"
 #include "points/conversions.h"
+#include "points/number_scanner.h"
 
 #include <optional>
 #include <vector>
@@ -44,10 +45,6 @@ std::vector<std::string> cellsOf(std::string_view line, char separator) {
     return cells;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // A cell as a number: an optional sign, digits with at most one decimal
 // mark (a full stop, or a comma where `comma`), at least one digit, an
 // optional exponent. EOverflow beyond the double range.
@@ -62,7 +59,7 @@ std::optional<double> numberOf(std::string_view cell, bool comma) {
     bool mark = false;
     for (; i < cell.size(); ++i) {
         const char c = cell[i];
-        if (isDigit(c)) {
+        if (points::isDigit(c)) {
             digits += c;
             scale -= mark;
         } else if (!mark && (c == '.' || (comma && c == ','))) {
@@ -81,7 +78,7 @@ std::optional<double> numberOf(std::string_view cell, bool comma) {
         if (i == cell.size())
             return std::nullopt;
         long long exponent = 0;
-        for (; i < cell.size() && isDigit(cell[i]); ++i)
+        for (; i < cell.size() && points::isDigit(cell[i]); ++i)
             exponent = std::min(exponent * 10 + (cell[i] - '0'), 100000LL);
         scale += down ? -exponent : exponent;
     }
@@ -113,7 +110,7 @@ bool SpreadsheetReader::feed(std::string_view bytes) {
 FilePoints SpreadsheetReader::finish() {
     if (!line_.empty())
         endLine();
-    return std::move(points_);
+    return points_.take();
 }
 
 void SpreadsheetReader::endLine() {
@@ -143,11 +140,7 @@ void SpreadsheetReader::endLine() {
         throw platform::EInOutError(where + "„" + std::string(trimmed(cells[x ? 1 : 0])) +
                                     "” nie jest liczbą");
     }
-    if (static_cast<int>(points_.xs.size()) == maxFilePoints)
-        throw platform::EInOutError("Plik ma więcej niż " + std::to_string(maxFilePoints) +
-                                    " punktów, więcej niż program może wczytać");
-    points_.xs.push_back(*x);
-    points_.ys.push_back(*y);
+    points_.add(*x, *y);
 }
 
 } // namespace files

@@ -23,9 +23,11 @@ bool isSpreadsheetName(const std::string& name);
 // store holds.
 class SpreadsheetReader {
 public:
+    explicit SpreadsheetReader(EachPoint each = {}) : points_(std::move(each)) {}
     // The next bytes; always true (a CSV file has no end mark).
     bool feed(std::string_view bytes);
     FilePoints finish();
+    long long count() const { return points_.count(); }
 
 private:
     void endLine();
@@ -33,7 +35,7 @@ private:
     std::string line_;
     int lineNumber_ = 0;
     char separator_ = 0; // 0 until the first line is seen
-    FilePoints points_;
+    PointCollector points_;
 };
 
 } // namespace files

@@ -12,10 +12,6 @@ namespace points {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 int hexValue(char c) {
     if (isDigit(c))
         return c - '0';

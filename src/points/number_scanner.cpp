@@ -5,14 +5,47 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 namespace points {
 
 namespace {
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+// Eight bytes at a time through long runs of digits and of zeros: a token
+// may be a gigabyte long.
+using Word = std::uint64_t;
+constexpr Word eachByte = 0x0101010101010101ull;
+
+Word eightBytes(const char* at) {
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// Whether all eight bytes are digits: each has the high nibble 3 and stays
+// below 0x40 when 6 is added.
+bool allDigits(Word w) {
+    constexpr Word high = eachByte * 0xF0;
+    return ((w & high) | (((w + eachByte * 6) & high) >> 4)) == eachByte * 0x33;
+}
+
+std::size_t endOfDigits(std::string_view text, std::size_t at) {
+    while (at + 8 <= text.size() && allDigits(eightBytes(text.data() + at)))
+        at += 8;
+    while (at < text.size() && isDigit(text[at]))
+        ++at;
+    return at;
+}
+
+// The first byte from `at` on that is not '0', or the text's size.
+std::size_t endOfZeros(std::string_view text, std::size_t at) {
+    while (at + 8 <= text.size() && eightBytes(text.data() + at) == eachByte * '0')
+        at += 8;
+    while (at < text.size() && text[at] == '0')
+        ++at;
+    return at;
 }
 
 // Far beyond any exponent that can matter, and far from the long long limit
@@ -30,7 +63,7 @@ void NumberScanner::digits(std::string_view run, bool fraction) {
     std::size_t i = 0;
     if (number_.digits.empty()) {
         // Leading zeros: nothing before the point, one place less after it.
-        i = std::min(run.find_first_not_of('0'), run.size());
+        i = endOfZeros(run, 0);
         if (fraction)
             number_.exponent -= static_cast<long long>(i);
     }
@@ -39,14 +72,12 @@ void NumberScanner::digits(std::string_view run, bool fraction) {
     number_.digits.append(run.substr(i, kept));
     if (!fraction)
         number_.exponent += static_cast<long long>(run.size() - i);
-    if (run.find_first_not_of('0', i + kept) != std::string_view::npos)
+    if (endOfZeros(run, i + kept) != run.size())
         dropped_ = true;
 }
 
 std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, bool fraction) {
-    std::size_t end = start;
-    while (end < piece.size() && isDigit(piece[end]))
-        ++end;
+    const std::size_t end = endOfDigits(piece, start);
     digits(piece.substr(start, end - start), fraction);
     return end - 1; // the loop steps past the run's last digit
 }

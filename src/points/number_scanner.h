@@ -11,6 +11,11 @@
 // pieces of any size, so a token of any length is read in bounded memory.
 namespace points {
 
+// '0' to '9', whatever the locale: the digits of every number text.
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 struct NumberGrammar {
     char separator;
     // Blanks (spaces) before and after the number.

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
 
 using namespace files;
 
@@ -222,4 +226,100 @@ TEST(ReadPointFile, HoldsAtMostAsManyPointsAsTheStore) {
     EXPECT_EQ(readPointFile(bytes).xs.size(), 120u);
     bytes += "120 1\r\n";
     EXPECT_THROW(readPointFile(bytes), platform::EInOutError);
+}
+
+// A short token whole in one piece is read at once, a longer or split one by
+// the scanner: both give the double, the overflow and the refusal that the
+// token's own reading gives.
+TEST(ReadPointFile, ReadsShortTokensAsTheTokenReaderDoes) {
+    const char* tokens[] = {"0",
+                            "-0",
+                            "+0",
+                            "1",
+                            "-1.5",
+                            "+2.25",
+                            ".5",
+                            "5.",
+                            "-.5",
+                            "1e5",
+                            "1E+05",
+                            "2.5e-3",
+                            "1e308",
+                            "1.7976931348623157e308",
+                            "1e309",
+                            "-1e309",
+                            "2.2250738585072014e-308",
+                            "4.9e-324",
+                            "1e-400",
+                            "-1e-400",
+                            "1e",
+                            "1e+",
+                            "E5",
+                            ".",
+                            "-",
+                            "+",
+                            "1.2.3",
+                            "0x10",
+                            "inf",
+                            "nan",
+                            "1,5",
+                            "--1",
+                            "+-1",
+                            "1e5.5",
+                            "123456789012345678901234567890",
+                            "0.1000000000000000055511151231257827",
+                            "9007199254740993",
+                            "1.00000000000000011102230246251565404236316680908203125"};
+    for (const char* token : tokens) {
+        SCOPED_TRACE(token);
+        std::optional<double> expected;
+        bool overflows = false;
+        try {
+            expected = ReadFileReal(token);
+        } catch (const platform::EOverflow&) {
+            overflows = true;
+        }
+        const std::string line = std::string(token) + " 7\r\n";
+        // Whole, split after its first byte, and fed a byte at a time.
+        for (const std::size_t piece : {line.size(), std::size_t{1}, std::size_t{2}}) {
+            PointFileReader reader;
+            const auto read = [&] {
+                for (std::size_t at = 0; at < line.size(); at += piece)
+                    reader.feed(std::string_view(line).substr(at, piece));
+                return reader.finish();
+            };
+            if (overflows) {
+                EXPECT_THROW(read(), platform::EOverflow);
+            } else if (!expected) {
+                EXPECT_THROW(read(), platform::EInOutError);
+            } else {
+                const FilePoints got = read();
+                ASSERT_EQ(got.xs.size(), 1u);
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got.xs[0]),
+                          std::bit_cast<std::uint64_t>(*expected));
+            }
+        }
+    }
+}
+
+// Given somewhere to put each point, a reader holds none and has no limit.
+TEST(ReadPointFile, HandsOnEveryPointOfAFileOfAnyLength) {
+    long long count = 0;
+    double sum = 0;
+    PointFileReader reader([&](double x, double y) {
+        ++count;
+        sum += x * y;
+    });
+    std::string bytes;
+    for (int i = 1; i <= 1000; ++i)
+        bytes += std::to_string(i) + " 2\r\n";
+    reader.feed(bytes);
+    EXPECT_TRUE(reader.finish().xs.empty());
+    EXPECT_EQ(count, 1000);
+    EXPECT_EQ(reader.count(), 1000);
+    EXPECT_EQ(sum, 1000.0 * 1001);
+    // After a bad line, the count is that of the points before it.
+    PointFileReader bad([](double, double) {});
+    EXPECT_THROW(bad.feed("1 2\r\n3 4\r\n5 x\r\n"), platform::EInOutError);
+    EXPECT_EQ(bad.count(), 2);
 }
