@@ -64,7 +64,7 @@ case "${1:-}" in
     install_missing "${packages[@]}"
     cmake --preset release >/dev/null
     cmake --build --preset release -j "$jobs"
-    exec ./build/release/src/app/regresja
+    exec ./build/release/bin/regresja
     ;;
   test)
     install_missing "${packages[@]}" "${test_packages[@]}"

@@ -2,7 +2,6 @@
 #include "application.h"
 
 #include "Unit1.h"
-#include "command_line.h"
 #include "regional_settings.h"
 #include "toolkit_translations.h"
 #include "window_placement.h"
@@ -69,8 +68,6 @@ bool displayConfigured() {
 } // namespace
 
 int runApplication(int argc, char** argv) {
-    if (wantsCommandLine(argc, argv))
-        return runCommandLine(argc, argv);
     if (!displayConfigured()) {
         sayNoDisplay();
         return 1;

@@ -586,6 +586,10 @@ void readStream(int fd, const std::function<bool(std::string_view)>& consume) {
             break;
 }
 
+void writeStream(int fd, std::string_view bytes) {
+    writeAll(fd, bytes);
+}
+
 bool fileExists(const std::string& path) {
     struct stat info {};
     return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0;

@@ -32,6 +32,11 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
 // end; the descriptor stays open.
 void readStream(int fd, const std::function<bool(std::string_view)>& consume);
 
+// All of `bytes` to an open descriptor (standard output), through
+// interruptions and short writes; EInOutError with the system's error number
+// when the descriptor takes no more (a full disk, a closed pipe).
+void writeStream(int fd, std::string_view bytes);
+
 // True when `path` names a file, through its links if it is one.
 bool fileExists(const std::string& path);
 

@@ -53,8 +53,15 @@ constexpr bool anyEqual(std::uint64_t word, std::uint64_t byte) {
 
 // The position of the first byte from `at` on that is not a plain blank.
 std::size_t skipPlainBlanks(std::string_view bytes, std::size_t at) {
+    constexpr std::uint64_t spaces = eachByte * ' ';
+    const char* p = bytes.data();
+    // Runs of spaces 32 bytes at a time, then any blanks 8 at a time.
+    while (at + 32 <= bytes.size() &&
+           ((eightBytes(p + at) ^ spaces) | (eightBytes(p + at + 8) ^ spaces) |
+            (eightBytes(p + at + 16) ^ spaces) | (eightBytes(p + at + 24) ^ spaces)) == 0)
+        at += 32;
     for (; at + 8 <= bytes.size(); at += 8) {
-        const std::uint64_t w = eightBytes(bytes.data() + at);
+        const std::uint64_t w = eightBytes(p + at);
         if (anyAbove(w, 32) || anyEqual(w, '\n') || anyEqual(w, '\r') || anyEqual(w, endOfFile))
             break;
     }
@@ -65,8 +72,16 @@ std::size_t skipPlainBlanks(std::string_view bytes, std::size_t at) {
 
 // The position of the first blank from `at` on.
 std::size_t skipToken(std::string_view bytes, std::size_t at) {
+    const char* p = bytes.data();
+    const auto blanks = [&](std::size_t i) {
+        const std::uint64_t w = eightBytes(p + i);
+        return (w - eachByte * 33) & ~w & highBits; // a byte below 33 (anyBelow)
+    };
+    while (at + 32 <= bytes.size() &&
+           (blanks(at) | blanks(at + 8) | blanks(at + 16) | blanks(at + 24)) == 0)
+        at += 32;
     for (; at + 8 <= bytes.size(); at += 8)
-        if (anyBelow(eightBytes(bytes.data() + at), 33))
+        if (anyBelow(eightBytes(p + at), 33))
             break;
     while (at < bytes.size() && !isBlank(static_cast<unsigned char>(bytes[at])))
         ++at;

@@ -32,7 +32,12 @@ bool allDigits(Word w) {
 }
 
 std::size_t endOfDigits(std::string_view text, std::size_t at) {
-    while (at + 8 <= text.size() && allDigits(eightBytes(text.data() + at)))
+    const char* p = text.data();
+    while (at + 32 <= text.size() && allDigits(eightBytes(p + at)) &&
+           allDigits(eightBytes(p + at + 8)) && allDigits(eightBytes(p + at + 16)) &&
+           allDigits(eightBytes(p + at + 24)))
+        at += 32;
+    while (at + 8 <= text.size() && allDigits(eightBytes(p + at)))
         at += 8;
     while (at < text.size() && isDigit(text[at]))
         ++at;
@@ -41,7 +46,13 @@ std::size_t endOfDigits(std::string_view text, std::size_t at) {
 
 // The first byte from `at` on that is not '0', or the text's size.
 std::size_t endOfZeros(std::string_view text, std::size_t at) {
-    while (at + 8 <= text.size() && eightBytes(text.data() + at) == eachByte * '0')
+    constexpr Word zeros = eachByte * '0';
+    const char* p = text.data();
+    while (at + 32 <= text.size() &&
+           ((eightBytes(p + at) ^ zeros) | (eightBytes(p + at + 8) ^ zeros) |
+            (eightBytes(p + at + 16) ^ zeros) | (eightBytes(p + at + 24) ^ zeros)) == 0)
+        at += 32;
+    while (at + 8 <= text.size() && eightBytes(p + at) == zeros)
         at += 8;
     while (at < text.size() && text[at] == '0')
         ++at;
@@ -58,27 +69,31 @@ NumberGrammar tableGrammar(char separator) {
     return {separator, true, true, false, 500};
 }
 
-void NumberScanner::digits(std::string_view run, bool fraction) {
+std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, bool fraction) {
     mantissa_ = true;
-    std::size_t i = 0;
+    std::size_t i = start;
     if (number_.digits.empty()) {
         // Leading zeros: nothing before the point, one place less after it.
-        i = endOfZeros(run, 0);
+        i = endOfZeros(piece, i);
         if (fraction)
-            number_.exponent -= static_cast<long long>(i);
+            number_.exponent -= static_cast<long long>(i - start);
     }
+    // The significant digits, up to maxDigits of them.
     const std::size_t room = DecimalNumber::maxDigits - number_.digits.size();
-    const std::size_t kept = std::min(room, run.size() - i);
-    number_.digits.append(run.substr(i, kept));
+    std::size_t end = i;
+    while (end < piece.size() && end - i < room && isDigit(piece[end]))
+        ++end;
+    number_.digits.append(piece.substr(i, end - i));
+    if (end - i == room) {
+        // Beyond them zeros change nothing, and any other digit cuts the
+        // number: one pass through the zeros, then through the other digits.
+        const std::size_t after = dropped_ ? end : endOfZeros(piece, end);
+        if (after < piece.size() && isDigit(piece[after]))
+            dropped_ = true;
+        end = endOfDigits(piece, after);
+    }
     if (!fraction)
-        number_.exponent += static_cast<long long>(run.size() - i);
-    if (endOfZeros(run, i + kept) != run.size())
-        dropped_ = true;
-}
-
-std::size_t NumberScanner::digitRun(std::string_view piece, std::size_t start, bool fraction) {
-    const std::size_t end = endOfDigits(piece, start);
-    digits(piece.substr(start, end - start), fraction);
+        number_.exponent += static_cast<long long>(end - i);
     return end - 1; // the loop steps past the run's last digit
 }
 

@@ -68,7 +68,6 @@ private:
         Trail,
         Invalid
     };
-    void digits(std::string_view run, bool fraction);
     std::size_t digitRun(std::string_view piece, std::size_t start, bool fraction);
 
     NumberGrammar grammar_;

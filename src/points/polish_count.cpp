@@ -3,9 +3,9 @@
 
 namespace points {
 
-std::string polishCount(int n, const std::string& one, const std::string& few,
+std::string polishCount(long long n, const std::string& one, const std::string& few,
                         const std::string& many) {
-    const int last = n % 10, lastTwo = n % 100;
+    const long long last = n % 10, lastTwo = n % 100;
     const bool isFew = last >= 2 && last <= 4 && !(lastTwo >= 12 && lastTwo <= 14);
     return std::to_string(n) + " " + (n == 1 ? one : isFew ? few : many);
 }

@@ -8,7 +8,7 @@ namespace points {
 // A count with its noun in the Polish form the count takes: `one` for 1,
 // `few` for 2-4 and 22-24, 32-34 ... (but not 12-14), `many` otherwise:
 // "1 wiersz", "3 wiersze", "12 wierszy".
-std::string polishCount(int n, const std::string& one, const std::string& few,
+std::string polishCount(long long n, const std::string& one, const std::string& few,
                         const std::string& many);
 
 } // namespace points

@@ -11,13 +11,13 @@
 #include "app/toolkit_translations.h"
 #include "app/window_placement.h"
 
+#include "batch/batch_fit.h"
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
 #include "plot/plot_colours.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
-#include "regression/batch_fit.h"
 #include "regression/fit_report.h"
 #include "support/answering_dialogs.h"
 
@@ -1489,16 +1489,11 @@ private slots:
             child<QLineEdit>("pkon")->setText(to);
             click("Button2");
             QVERIFY(errors->shown.isEmpty());
-            files::PointFileReader reader;
-            QFile again(name);
-            QVERIFY(again.open(QIODevice::ReadOnly));
-            reader.feed(again.readAll().toStdString());
-            const files::FilePoints points = reader.finish();
-            regression::BatchRange range;
+            batch::Range range;
             range.from = std::stoi(from);
             range.to = std::stoi(to);
-            const regression::BatchResult batch = regression::batchFit(
-                "dokladne.dat", &points, "", range, regression::BatchFormat::Window, ',');
+            const batch::Result batch = batch::fitFile(QFile::encodeName(name).toStdString(), range,
+                                                       batch::Format::Window, ',');
             QVERIFY(batch.ok);
             QMap<QString, QString> printed;
             for (const QString& line : QString::fromStdString(batch.text).split('\n'))

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "record.h"
+
+#include <climits>
+#include <string>
+
+// The fit of point files without the window, for scripts: each file read
+// as it arrives and fitted exactly, whatever its length.
+namespace batch {
+
+struct Range {
+    long long from = 1;       // the first point number of the file, from 1
+    long long to = LLONG_MAX; // the last; beyond the file's count, its last point
+};
+
+// The lines of one file ("-": standard input; a name ending in ".csv" is a
+// spreadsheet's export), its name as the bytes given: n, A, sA, B, sB, r and
+// s, each value the shortest text that reads back to its double (Keys, Json)
+// or the window's texts of A, sA, B, sB and r with `separator` (Window).
+// A file that fails gives what the window would show before its failure
+// (A, sA, B and sB when all y are equal), then `error` with the window's
+// message and `reason` in plain Polish words. `ok` tells which.
+struct Result {
+    std::string text;
+    bool ok;
+};
+Result fitFile(const std::string& name, Range range, Format format, char separator);
+
+} // namespace batch
