@@ -77,7 +77,7 @@ median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[
 
 ours=() floor=()
 for _ in $(seq "$runs"); do
-  ours+=("$(measure "$root/build/release/src/app/regresja" Form1)")
+  ours+=("$(measure "$root/build/release/bin/regresja" Form1)")
   floor+=("$(measure "$work/minimal/build/minimal" Minimal)")
 done
 col() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }

@@ -9,6 +9,7 @@
 #include "points/polish_count.h"
 #include "regression/least_squares.h"
 
+#include <cerrno>
 #include <charconv>
 #include <optional>
 
@@ -53,6 +54,8 @@ std::optional<Failure> readInto(const std::string& name, Range range, regression
             return Failure{e.message(), "liczba punktu nr " + std::to_string(count + 1) +
                                             " wykracza poza zakres liczb podwójnej precyzji"};
         } catch (const platform::EInOutError& e) {
+            if (e.errorNumber() == ENOENT)
+                return Failure{e.message(), "nie ma takiego pliku"};
             if (e.errorNumber() != 0)
                 return Failure{e.message(),
                                "nie można odczytać pliku: " + files::reasonInPolish(e)};

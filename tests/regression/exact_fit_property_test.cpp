@@ -6,6 +6,7 @@
 #include "regression/least_squares.h"
 
 #include "points/number_text.h"
+#include "support/reference_rounding.h"
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -52,17 +53,6 @@ std::string eText(const points::SignificantDigits& d) {
 mpf_class root(const mpq_class& q) {
     const mpf_class f(q, 4000);
     return sqrt(f);
-}
-
-// The double nearest to v (ties to even), v given to 4000 bits.
-double nearestTo(const mpf_class& v) {
-    const double toward = v.get_d(); // truncated towards zero
-    const double away = std::nextafter(toward, sgn(v) < 0 ? -INFINITY : INFINITY);
-    const mpf_class middle = (mpf_class(toward, 4000) + mpf_class(away, 4000)) / 2;
-    const int side = cmp(abs(v), abs(middle));
-    if (side > 0 || (side == 0 && (std::bit_cast<std::uint64_t>(toward) & 1)))
-        return away;
-    return toward;
 }
 
 struct Reference {

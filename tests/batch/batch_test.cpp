@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The batch fit as a script reads it: a file of any length fitted exactly in
+// bounded memory, every failure with its reason, every name on one line.
+#include "batch/batch_fit.h"
+#include "batch/record.h"
+#include "batch/user_environment.h"
+
+#include "support/reference_rounding.h"
+#include "support/temp_folder.h"
+
+#include <gmpxx.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace batch;
+using testing_support::TempFolder;
+
+namespace {
+
+// The points of the test's files, as text and as the doubles that text reads as.
+struct PointText {
+    std::string bytes;
+    std::vector<double> xs, ys;
+};
+
+// Time stamps in seconds with milliseconds and a wavy reading: both columns'
+// lowest bits vary from point to point.
+PointText loggerFile(int n) {
+    PointText t;
+    t.bytes.reserve(static_cast<std::size_t>(n) * 32);
+    char line[64];
+    for (int k = 0; k < n; ++k) {
+        std::snprintf(line, sizeof line, "%.3f %.6f\r\n", 1700000000 + k * 0.001,
+                      20 + 0.5 * std::sin(k * 0.01) + k * 1e-6);
+        t.bytes += line;
+        char* end = nullptr;
+        t.xs.push_back(std::strtod(line, &end)); // glibc's strtod rounds correctly
+        t.ys.push_back(std::strtod(end, nullptr));
+    }
+    return t;
+}
+
+std::map<std::string, std::string> keysOf(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at), tab = text.find('\t', at);
+        keys[text.substr(at, tab - at)] = text.substr(tab + 1, end - tab - 1);
+        at = end + 1;
+    }
+    return keys;
+}
+
+// The fit of points first..last (from 0) computed plainly: every value an
+// integer at the one scale 2^-80, the sums in GMP, the roots to 4000 bits.
+std::map<std::string, double> referenceFit(const PointText& t, std::size_t first,
+                                           std::size_t last) {
+    mpz_class n, SX, SY, SXX, SXY, SYY;
+    for (std::size_t k = first; k <= last; ++k) {
+        const mpz_class X(std::ldexp(t.xs[k], 80)), Y(std::ldexp(t.ys[k], 80)); // exact
+        n += 1;
+        SX += X;
+        SY += Y;
+        SXX += X * X;
+        SXY += X * Y;
+        SYY += Y * Y;
+    }
+    const mpz_class Nxx = n * SXX - SX * SX, Nxy = n * SXY - SX * SY, Nyy = n * SYY - SY * SY;
+    const mpz_class R = Nyy * Nxx - Nxy * Nxy;
+    const auto value = [](const mpz_class& num, const mpz_class& den, int power) {
+        mpf_class v(mpq_class(num, den), 4000);
+        mpf_div_2exp(v.get_mpf_t(), v.get_mpf_t(), static_cast<mp_bitcnt_t>(power));
+        return v;
+    };
+    const auto root = [&](const mpz_class& num, const mpz_class& den, int power) {
+        mpf_class v(mpq_class(num, den), 4000);
+        v = sqrt(v);
+        mpf_div_2exp(v.get_mpf_t(), v.get_mpf_t(), static_cast<mp_bitcnt_t>(power));
+        return v;
+    };
+    mpf_class r = root(Nxy * Nxy, Nxx * Nyy, 0);
+    if (sgn(Nxy) < 0)
+        r = -r;
+    return {{"A", nearestTo(value(Nxy, Nxx, 0))},
+            {"B", nearestTo(value(SY * Nxx - Nxy * SX, n * Nxx, 80))},
+            {"sA", nearestTo(root(R, (n - 2) * Nxx * Nxx, 0))},
+            {"sB", nearestTo(root(R * SXX, n * (n - 2) * Nxx * Nxx, 80))},
+            {"r", nearestTo(r)},
+            {"s", nearestTo(root(R, n * (n - 2) * Nxx, 80))}};
+}
+
+// The peak memory of the program fitting `file`, in KiB.
+long peakKibibytes(const std::string& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execl(REGRESJA_PROGRAM, "regresja", "--fit", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file;
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST(BatchFit, FitsAMillionPointsExactlyInWholeAndInARange) {
+    TempFolder folder;
+    const PointText t = loggerFile(1'000'000);
+    const std::string file = folder.path("logger.dat");
+    TempFolder::write(file, t.bytes);
+    struct Case {
+        Range range;
+        std::size_t first, last, n;
+    } cases[] = {{{}, 0, 999'999, 1'000'000}, {{1000, 600'000}, 999, 599'999, 599'001}};
+    for (const auto& c : cases) {
+        const Result result = fitFile(file, c.range, Format::Keys, '.');
+        ASSERT_TRUE(result.ok) << result.text;
+        const auto keys = keysOf(result.text);
+        EXPECT_EQ(keys.at("n"), std::to_string(c.n));
+        for (const auto& [key, expected] : referenceFit(t, c.first, c.last))
+            EXPECT_EQ(std::strtod(keys.at(key).c_str(), nullptr), expected)
+                << key << " of points " << c.first + 1 << " to " << c.last + 1;
+    }
+}
+
+TEST(BatchFit, HoldsNoMoreMemoryForALongerFile) {
+    TempFolder folder;
+    const std::string shorter = folder.path("short.dat"), longer = folder.path("long.dat");
+    TempFolder::write(shorter, loggerFile(100'000).bytes);
+    TempFolder::write(longer, loggerFile(2'000'000).bytes);
+    // Twenty times the points (60 MB of text) within 2 MiB of the same peak.
+    EXPECT_LT(peakKibibytes(longer) - peakKibibytes(shorter), 2048);
+}
+
+// Each failure: what the window shows before it, its message, and why.
+TEST(BatchFit, SaysWhyEachFitFails) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.path("folder"));
+    const struct {
+        const char* what;
+        std::string bytes; // none: the name is given as it is
+        Range range;
+        std::string lines; // after the file's own line
+    } cases[] = {
+        {"no point",
+         "",
+         {},
+         "error\tInvalid floating point operation.\n"
+         "reason\tplik nie zawiera żadnego punktu\n"},
+        {"one point",
+         "1 1\r\n",
+         {},
+         "error\tInvalid floating point operation.\nreason\tdo dopasowania prostej z błędami "
+         "potrzeba co najmniej trzech punktów, a jest 1 punkt\n"},
+        {"two points",
+         "1 1\r\n2 3\r\n",
+         {},
+         "error\tInvalid floating point operation.\nreason\tdo dopasowania prostej z błędami "
+         "potrzeba co najmniej trzech punktów, a jest 2 punkty\n"},
+        {"equal x",
+         "1 1\r\n1 2\r\n1 3\r\n",
+         {},
+         "error\tInvalid floating point operation.\n"
+         "reason\twszystkie x są równe, więc nachylenie prostej jest nieokreślone\n"},
+        {"equal y: the window's four results, then its error at r",
+         "1 5\r\n2 5\r\n3 5\r\n4 5\r\n",
+         {},
+         "n\t4\nA\t0\nsA\t0\nB\t5\nsB\t0\nerror\tInvalid floating point operation.\n"
+         "reason\twszystkie y są równe, więc współczynnik korelacji r jest nieokreślony\n"},
+        {"an empty range",
+         "1 1\r\n2 3\r\n3 4\r\n4 4\r\n",
+         {5, 3},
+         "error\tInvalid floating point operation.\nreason\tw zakresie od punktu nr 5 do nr 3 "
+         "nie ma żadnego punktu (plik ma 4 punkty)\n"},
+        {"a range past the end",
+         "1 1\r\n2 3\r\n3 4\r\n4 4\r\n",
+         {7},
+         "error\tInvalid floating point operation.\nreason\tw zakresie od punktu nr 7 nie ma "
+         "żadnego punktu (plik ma 4 punkty)\n"},
+        {"a number beyond the doubles",
+         "1 2\r\n1e999 3\r\n",
+         {},
+         "error\tFloating point overflow.\n"
+         "reason\tliczba punktu nr 2 wykracza poza zakres liczb podwójnej precyzji\n"},
+        // x only 1e-310 apart: A and B are shown, sA lies beyond the doubles.
+        {"a result beyond the doubles",
+         "0 0\r\n1E-310 1\r\n2E-310 1\r\n3E-310 0\r\n",
+         {},
+         "n\t4\nA\t0\nB\t0.5\nerror\tFloating point overflow.\n"
+         "reason\tsA wykracza poza zakres liczb podwójnej precyzji\n"},
+        {"a line that is no point",
+         "1 2\r\n3 x\r\n",
+         {},
+         "error\tInvalid numeric input.\nreason\tpunkt nr 2 nie jest parą liczb (wiersz z jedną "
+         "liczbą albo coś, co nie jest liczbą)\n"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string file = folder.path("f" + std::to_string(i++) + ".dat");
+        TempFolder::write(file, c.bytes);
+        const Result result = fitFile(file, c.range, Format::Keys, '.');
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(result.text, "file\t" + file + "\n" + c.lines) << c.what;
+    }
+    for (const auto& [name, lines] :
+         {std::pair{folder.path("brak.dat"),
+                    "error\tFile not found.\nreason\tnie ma takiego pliku\n"},
+          std::pair{folder.path("folder"),
+                    "error\tNie można wczytać „folder”: to nie jest zwykły plik.\n"
+                    "reason\tNie można wczytać „folder”: to nie jest zwykły plik\n"}}) {
+        const Result result = fitFile(name, {}, Format::Keys, '.');
+        EXPECT_EQ(result.text, "file\t" + name + "\n" + lines);
+    }
+}
+
+// No name, however odd, makes a second line or breaks a JSON document.
+TEST(Record, KeepsEveryNameOneFieldOfOneLine) {
+    const struct {
+        std::string name, keys, json;
+    } cases[] = {
+        {"plain.dat", "plain.dat", "\"file\":\"plain.dat\""},
+        {"a\nA\t999\nb.dat", "a\\nA\\t999\\nb.dat", "\"file\":\"a\\nA\\t999\\nb.dat\""},
+        {"back\\slash \"quoted\"", "back\\\\slash \"quoted\"",
+         "\"file\":\"back\\\\slash \\\"quoted\\\"\""},
+        {"unit\x1fsep\r\x7f", "unit\\x1fsep\\r\\x7f", "\"file\":\"unit\\u001fsep\\u000d\x7f\""},
+        {"łódź.dat", "łódź.dat", "\"file\":\"łódź.dat\""},
+        {"bad\xff.dat", "bad\xff.dat",
+         "\"file\":\"bad\xEF\xBF\xBD.dat\",\"file_bytes\":\"626164ff2e646174\""},
+        // An overlong "/" and a lone surrogate are no UTF-8 either.
+        {"\xC0\xAF\xED\xA0\x80", "\xC0\xAF\xED\xA0\x80",
+         "\"file\":\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\","
+         "\"file_bytes\":\"c0afeda080\""},
+    };
+    for (const auto& c : cases) {
+        Record record(c.name);
+        record.text("error", "Nie można wczytać „" + c.name + "”");
+        EXPECT_EQ(record.render(Format::Keys),
+                  "file\t" + c.keys + "\nerror\tNie można wczytać „" + c.keys + "”\n");
+        const std::string json = record.render(Format::Json);
+        EXPECT_EQ(json.substr(0, c.json.size() + 1), "{" + c.json) << json;
+        EXPECT_EQ(json.find('\n'), json.size() - 1);
+        EXPECT_TRUE(isUtf8(json)) << json;
+    }
+}
+
+TEST(UserEnvironment, ReadsLanguageAndSeparatorFromTheFirstVariableSet) {
+    const struct {
+        std::map<std::string, std::string> variables;
+        bool polish;
+        char separator;
+    } cases[] = {
+        {{}, false, '.'},
+        {{{"LANG", "pl_PL.UTF-8"}}, true, ','},
+        {{{"LANG", "pl_PL.UTF-8"}, {"LC_ALL", "C.UTF-8"}}, false, '.'},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "pl_PL"}}, true, '.'},
+        {{{"LANG", "pl_PL.UTF-8"}, {"LC_NUMERIC", "en_GB.UTF-8"}}, true, '.'},
+        {{{"LC_ALL", ""}, {"LANG", "pl"}}, true, ','},
+        {{{"LANG", "de_DE.UTF-8"}}, false, ','},
+        {{{"LANG", "de_CH.UTF-8"}}, false, '.'},
+        {{{"LANG", "plx_XX"}}, false, '.'},
+    };
+    for (const auto& c : cases) {
+        const UserEnvironment e = userEnvironment([&](const char* name) -> const char* {
+            const auto found = c.variables.find(name);
+            return found == c.variables.end() ? nullptr : found->second.c_str();
+        });
+        EXPECT_EQ(e.polish, c.polish);
+        EXPECT_EQ(e.separator, c.separator);
+    }
+}
