@@ -27,17 +27,16 @@ for check in "A 1.00211681802045 1e-13" "B -0.262323073774029 1e-12" "sA 0.42979
 done
 [ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = "file n A sA B sB r s " ] || fail "keys or their order: $out"
 
-# Every kind of failure: its message, and the run goes on.
+# Failures: the message, the reason, and the run goes on (the reasons
+# themselves are the batch test's).
 printf '1 2\r\n3 x\r\n' >"$work/zly.dat"
 printf '1 1\r\n' >"$work/jeden.dat"
-for i in $(seq 121); do printf '%d 1\r\n' "$i"; done >"$work/duzo.dat"
 mkdir "$work/folder"
 printf '1 2\r\n2 4.1\r\n3 5.9\r\n4 8.2\r\n' >"$work/dobry.dat"
 cases=(
   "$work/brak.dat|File not found."
   "$work/folder|Nie można wczytać „folder”: to nie jest zwykły plik."
   "$work/zly.dat|Invalid numeric input."
-  "$work/duzo.dat|Plik ma więcej niż 120 punktów, więcej niż program może wczytać."
   "$work/jeden.dat|Invalid floating point operation."
 )
 for c in "${cases[@]}"; do
@@ -46,9 +45,47 @@ for c in "${cases[@]}"; do
   status=$?
   [ "$status" -eq 1 ] || fail "$file: status $status"
   [ "$(head -n2 <<<"$out")" = "$(printf 'file\t%s\nerror\t%s' "$file" "$message")" ] || fail "$file: $out"
+  [ "$(sed -n 3p <<<"$out" | cut -f1)" = reason ] || fail "$file: no reason: $out"
   [ "$(grep -c '^file' <<<"$out")" -eq 2 ] || fail "$file: the next file is not reported"
   [ "$(value A <<<"$out")" = 2.04 ] || fail "$file: the good file after it: $out"
 done
+
+# Any number of points: a file far beyond the window's 120, from standard
+# input too.
+awk 'BEGIN { for (i = 1; i <= 50000; i++) printf "%d %d\r\n", i, 3 * i + 1 }' >"$work/duzo.dat"
+out=$(fit "$work/duzo.dat") || fail "50000 points: status $?"
+[ "$(value n <<<"$out")" = 50000 ] && [ "$(value A <<<"$out")" = 3 ] && [ "$(value B <<<"$out")" = 1 ] ||
+  fail "50000 points: $out"
+out=$(fit --from 101 --to 40000 - <"$work/duzo.dat") || fail "50000 points, a range: status $?"
+[ "$(value n <<<"$out")" = 39900 ] || fail "50000 points, a range: $out"
+
+# Names as bytes: each opened, each printed on one line of its own, each
+# JSON document one line.
+names=($'a\nA\t999\nb.dat' 'back\slash.dat' '"quoted".dat' $'bad\xff.dat' '-dash.dat' $'unit\x1f.dat')
+expected=('a\nA\t999\nb.dat' 'back\\slash.dat' '"quoted".dat' $'bad\xff.dat' '-dash.dat' 'unit\x1f.dat')
+for i in "${!names[@]}"; do
+  cp "$work/dobry.dat" "$work/${names[$i]}"
+  out=$(cd "$work" && env -i "$program" --fit -- "${names[$i]}") || fail "name $i: status $?"
+  [ "$(wc -l <<<"$out")" -eq 8 ] || fail "name $i: $(wc -l <<<"$out") lines: $out"
+  [ "$(head -n1 <<<"$out")" = "file	${expected[$i]}" ] || fail "name $i: $(head -n1 <<<"$out")"
+  [ "$(value A <<<"$out")" = 2.04 ] || fail "name $i: not fitted: $out"
+  out=$(cd "$work" && env -i "$program" --fit --format=json -- "${names[$i]}") || fail "json name $i"
+  [ "$(wc -l <<<"$out")" -eq 1 ] || fail "json name $i: $out"
+done
+
+# A lost output is a failure, said on standard error.
+if [ -w /dev/full ]; then
+  for args in "--fit $work/dobry.dat" "--help" "--version"; do
+    # shellcheck disable=SC2086
+    err=$(env -i "$program" $args 2>&1 >/dev/full)
+    status=$?
+    [ "$status" -eq 1 ] || fail "'$args' > /dev/full: status $status"
+    [ "$(wc -l <<<"$err")" -eq 1 ] && grep -q '^regresja: ' <<<"$err" || fail "'$args' > /dev/full: $err"
+  done
+  err=$(env -i LANG=pl_PL.UTF-8 "$program" --fit "$work/dobry.dat" 2>&1 >/dev/full)
+  [ "$err" = "regresja: nie można pisać na standardowe wyjście: brak miejsca na dysku" ] ||
+    fail "/dev/full in Polish: $err"
+fi
 
 # The range, standard input and the formats.
 out=$(fit --from 2 --to 3 "$work/dobry.dat") && fail "two points fitted"
@@ -61,7 +98,7 @@ out=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --format=window "$work/dobry.dat"
   fail "window format: $out"
 out=$(fit --format=json "$work/dobry.dat" "$work/brak.dat")
 [ $? -eq 1 ] || fail "json: status"
-[ "$(sed -n 2p <<<"$out")" = "{\"file\":\"$work/brak.dat\",\"error\":\"File not found.\"}" ] || fail "json error: $out"
+[ "$(sed -n 2p <<<"$out")" = "{\"file\":\"$work/brak.dat\",\"error\":\"File not found.\",\"reason\":\"nie ma takiego pliku\"}" ] || fail "json error: $out"
 grep -q "^{\"file\":\"$work/dobry.dat\",\"n\":4,\"A\":2.04,\"sA\":0.06480740698407837," <<<"$out" || fail "json: $out"
 if command -v python3 >/dev/null; then
   python3 -c 'import json,sys; [json.loads(l) for l in sys.stdin]' <<<"$out" || fail "json does not parse"
@@ -72,17 +109,29 @@ printf 'x;y\r\n1;2\r\n2;4,1\r\n3;5,9\r\n4;8,2\r\n' >"$work/arkusz.csv"
 out=$(fit "$work/arkusz.csv") || fail "csv: status $?"
 [ "$(value A <<<"$out")" = 2.04 ] && [ "$(value n <<<"$out")" = 4 ] || fail "csv: $out"
 
-# Usage errors, help and version.
-for bad in "" "--from 0 $work/dobry.dat" "--from x $work/dobry.dat" "--format=xml $work/dobry.dat" \
-           "--nosuch $work/dobry.dat"; do
+# Usage errors, help and version, in the user's language.
+for bad in "--fit" "--fit --from 0 $work/dobry.dat" "--fit --from x $work/dobry.dat" \
+           "--fit --format=xml $work/dobry.dat" "--fit --nosuch $work/dobry.dat" "--fit --from" \
+           "--from 2 $work/dobry.dat" "--to=3 $work/dobry.dat" "$work/dobry.dat $work/zly.dat"; do
   # shellcheck disable=SC2086
-  err=$(fit $bad 2>&1 >/dev/null)
+  err=$(env -i "$program" $bad 2>&1 >/dev/null)
   status=$?
-  [ "$status" -eq 2 ] || fail "'--fit $bad': status $status"
-  grep -q 'Usage:' <<<"$err" || fail "'--fit $bad': no usage on standard error: $err"
+  [ "$status" -eq 2 ] || fail "'$bad': status $status"
+  grep -q '^Usage: regresja' <<<"$err" || fail "'$bad': no usage on standard error: $err"
+  # shellcheck disable=SC2086
+  err=$(env -i LANG=pl_PL.UTF-8 "$program" $bad 2>&1 >/dev/null)
+  grep -q '^Użycie: regresja' <<<"$err" || fail "'$bad' in Polish: $err"
 done
-env -i "$program" --from 2 "$work/dobry.dat" >/dev/null 2>&1
-[ $? -eq 2 ] || fail "--from without --fit"
-env -i "$program" --help | grep -q -- '--fit' || fail "--help"
-env -i "$program" --version | grep -Eq '^regresja [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
+err=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --from x "$work/dobry.dat" 2>&1)
+[ "$(head -n1 <<<"$err")" = "regresja: --from przyjmuje numer punktu od 1" ] || fail "Polish usage error: $err"
+help=$(env -i "$program" --help) || fail "--help: status $?"
+grep -q -- '--fit  *fit each FILE' <<<"$help" || fail "--help: $help"
+help=$(env -i LC_ALL=pl_PL.UTF-8 "$program" --help) || fail "Polish --help: status $?"
+grep -q -- '--fit  *dopasowuje prostą do każdego PLIKU' <<<"$help" || fail "Polish --help: $help"
+help=$(env -i LANG=pl_PL.UTF-8 LC_MESSAGES=C.UTF-8 "$program" --help)
+grep -q '^Usage:' <<<"$help" || fail "LC_MESSAGES before LANG: $help"
+for lang in C.UTF-8 pl_PL.UTF-8; do
+  env -i LANG=$lang "$program" --version | head -n1 | grep -Eq '^regresja [0-9]+\.[0-9]+\.[0-9]+$' ||
+    fail "--version under $lang"
+done
 echo "command line: OK"

@@ -14,7 +14,8 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for f in bin/regresja share/applications/regresja.desktop share/man/man1/regresja.1.gz \
+for f in bin/regresja libexec/regresja/regresja share/applications/regresja.desktop \
+         share/man/man1/regresja.1.gz share/man/pl/man1/regresja.1.gz \
          share/icons/hicolor/scalable/apps/regresja.svg share/metainfo/regresja.metainfo.xml \
          share/doc/regresja/copyright share/doc/regresja/changelog.gz; do
   [ -e "$scratch/prefix/$f" ] || fail "not installed: $f"
@@ -30,9 +31,21 @@ fi
 grep -q '^Exec=regresja %f$' "$scratch/prefix/share/applications/regresja.desktop" || fail "Exec opens no file"
 grep -q '<project_license>GPL-3.0-or-later</project_license>' "$scratch/prefix/share/metainfo/regresja.metainfo.xml" ||
   fail "no project license in the metainfo"
-warnings=$(man --warnings -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>&1 >/dev/null) || fail "man failed"
-[ -z "$warnings" ] || fail "the manual page warns: $warnings"
-grep -q 'regresja' <(man -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>/dev/null) || fail "empty manual page"
+# The installed command line fits without a display and finds the window's
+# program beside it (which then finds no display).
+printf '1 2\r\n2 4\r\n3 7\r\n' >"$scratch/p.dat"
+env -i "$scratch/prefix/bin/regresja" --fit "$scratch/p.dat" | grep -q '^A	2.5$' || fail "installed --fit"
+window=$(env -i "$scratch/prefix/bin/regresja" 2>&1) && fail "a window without a display"
+grep -q '^regresja: no graphical display found' <<<"$window" || fail "the window's program: $window"
+for page in man1 pl/man1; do
+  warnings=$(man --warnings -l "$scratch/prefix/share/man/$page/regresja.1.gz" 2>&1 >/dev/null) ||
+    fail "man failed: $page"
+  [ -z "$warnings" ] || fail "the manual page $page warns: $warnings"
+done
+grep -q 'straight-line least-squares' <(man -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>/dev/null) ||
+  fail "empty manual page"
+grep -q 'najmniejszych kwadratów' <(man -l "$scratch/prefix/share/man/pl/man1/regresja.1.gz" 2>/dev/null) ||
+  fail "empty Polish manual page"
 grep -q '^Icon=regresja$' "$scratch/prefix/share/applications/regresja.desktop" || fail "icon name"
 grep -q '^Comment\[pl\]=' "$scratch/prefix/share/applications/regresja.desktop" || fail "Polish comment"
 
@@ -41,12 +54,13 @@ if command -v dpkg-shlibdeps >/dev/null; then
     fail "cpack"
   deb=$(ls "$scratch"/pkg/*.deb)
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgmp10 libgmpxx4ldbl qt6-translations-l10n libqt6svg6 libqt6printsupport6 fonts-liberation2; do
+  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgmp10 qt6-translations-l10n libqt6svg6 libqt6printsupport6 fonts-liberation2; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = regresja ] || fail "package name"
   dpkg-deb -x "$deb" "$scratch/unpacked"
-  for f in usr/bin/regresja usr/share/applications/regresja.desktop \
+  for f in usr/bin/regresja usr/libexec/regresja/regresja usr/share/man/pl/man1/regresja.1.gz \
+           usr/share/applications/regresja.desktop \
            usr/share/icons/hicolor/scalable/apps/regresja.svg usr/share/metainfo/regresja.metainfo.xml; do
     [ -e "$scratch/unpacked/$f" ] || fail "not in the package: $f"
   done
