@@ -55,10 +55,13 @@ constexpr bool anyEqual(std::uint64_t word, std::uint64_t byte) {
 std::size_t skipPlainBlanks(std::string_view bytes, std::size_t at) {
     constexpr std::uint64_t spaces = eachByte * ' ';
     const char* p = bytes.data();
-    // Runs of spaces 32 bytes at a time, then any blanks 8 at a time.
-    while (at + 32 <= bytes.size() &&
-           ((eightBytes(p + at) ^ spaces) | (eightBytes(p + at + 8) ^ spaces) |
-            (eightBytes(p + at + 16) ^ spaces) | (eightBytes(p + at + 24) ^ spaces)) == 0)
+    // Runs of spaces or of zero bytes (a sparse file's hole) 32 bytes at a
+    // time, then any blanks 8 at a time.
+    const auto run = [&](std::uint64_t blank) {
+        return ((eightBytes(p + at) ^ blank) | (eightBytes(p + at + 8) ^ blank) |
+                (eightBytes(p + at + 16) ^ blank) | (eightBytes(p + at + 24) ^ blank)) == 0;
+    };
+    while (at + 32 <= bytes.size() && (run(spaces) || run(0)))
         at += 32;
     for (; at + 8 <= bytes.size(); at += 8) {
         const std::uint64_t w = eightBytes(p + at);

@@ -5,7 +5,8 @@
 # usage: layers_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
-for check in "shell_from_core app/Unit1.h" "plot_from_points plot/plot_frame.h"; do
+for check in "shell_from_core app/Unit1.h" "plot_from_points plot/plot_frame.h" \
+             "files_from_fit files/file_access.h"; do
   read -r target header <<<"$check"
   output=$(cmake --build "$build" --target "layer_$target" 2>&1)
   status=$?
