@@ -138,8 +138,6 @@ void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& f, char separator)
         canvas.LineTo(f.left, t.pixel);
         canvas.TextOut(yLabelLeft(f, t), t.pixel - lineHeight / 2, t.label);
     }
-    if (!ticks.x.empty())
-        canvas.TextOut(f.right + 4, f.bottom - lineHeight / 2, "x");
     canvas.setPenColor(pen);
 }
 

@@ -30,9 +30,9 @@ AxisTicks axisTicks(const PlotFrame& frame, char separator, int charWidth = 6, i
 // drawAxisTicks writes beside the y axis reach; 0 when they stay inside.
 int yLabelOverhang(const PlotFrame& frame, char separator);
 
-// Draws the ticks and their numbers beside the axes, and the name "x" at
-// the end of the x axis, for a plot as a file or on paper; the screen keeps
-// its own drawing.
+// Draws the ticks and their numbers beside the axes, for a plot as a file
+// or on paper (whose figure names the axes); the screen keeps its own
+// drawing.
 void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& frame, char separator);
 
 } // namespace plot

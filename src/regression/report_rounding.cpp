@@ -88,7 +88,7 @@ ReportLine reportLine(const std::string& name, const points::SignificantDigits& 
     if (uncertainty.digits.empty()) {
         const std::string text = points::generalText(points::cutDigits(value, 15), separator);
         return {name + " = " + text + " ± 0",
-                "$" + name + " = " + latexNumber(text, separator) + " \\pm 0$"};
+                "$" + name + " = " + latexNumber(text, separator) + " \\pm 0$", text};
     }
     // Two significant digits of the uncertainty, rounded up.
     int place = uncertainty.exponent - 2;
@@ -113,14 +113,27 @@ ReportLine reportLine(const std::string& name, const points::SignificantDigits& 
     const std::string errorText = decimalText(uDigits, shown, separator);
     ReportLine line;
     line.text = name + " = (" + valueText + " ± " + errorText + ")";
+    line.value = valueText;
     line.latex = "$" + name + " = (" + latexNumber(valueText, separator) + " \\pm " +
                  latexNumber(errorText, separator) + ")";
     if (scaled) {
         line.text += "·10" + superscript(k);
+        line.value += "·10" + superscript(k);
         line.latex += " \\cdot 10^{" + std::to_string(k) + "}";
     }
     line.latex += "$";
     return line;
+}
+
+std::string fittedLineText(const points::SignificantDigits& A, const points::SignificantDigits& sA,
+                           const points::SignificantDigits& B, const points::SignificantDigits& sB,
+                           char separator) {
+    const std::string slope = reportLine("A", A, sA, separator).value;
+    std::string intercept = reportLine("B", B, sB, separator).value;
+    const bool below = !intercept.empty() && intercept[0] == '-';
+    if (below)
+        intercept.erase(0, 1);
+    return "y = " + slope + "·x " + (below ? "- " : "+ ") + intercept;
 }
 
 } // namespace regression

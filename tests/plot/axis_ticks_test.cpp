@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot/axis_ticks.h"
+#include "plot/figure_layout.h"
 #include "plot/plot_file.h"
 #include "points/conversions.h"
 
@@ -89,7 +90,8 @@ TEST(AxisTicks, AreDrawnBesideTheAxesWithTheCanvasCalls) {
     EXPECT_EQ(canvas.calls[1], testing_support::lineTo(t.x[0].pixel, 204, platform::clBlack));
     EXPECT_EQ(canvas.calls[2].op, "TextOut");
     EXPECT_EQ(canvas.calls[2].text, t.x[0].label);
-    EXPECT_EQ(canvas.calls.back().text, "x");
+    // The last call writes the last y tick's number; the axes' names are the figure's.
+    EXPECT_EQ(canvas.calls.back().text, t.y.back().label);
     EXPECT_EQ(canvas.pen, platform::clBlue); // the pen as it was
 }
 
@@ -189,4 +191,38 @@ TEST(AxisTicks, StayFewAndDistinctForAnyFrame) {
             EXPECT_EQ(t.y.front().value, f.yMin) << c.what;
         }
     }
+}
+
+// A figure for a report: the title above the plot, the x name under the
+// x axis's numbers, the y name left of the y axis's, the legend below, and
+// all of it inside the figure.
+TEST(FigureLayout, PlacesTheTextsAroundThePlotWithoutOverlap) {
+    const PlotFrame f = frameFor(0, 10, 0, 5); // left 37, right 280, top 20, bottom 200
+    const auto width = [](const std::string& text) { return static_cast<int>(text.size()) * 6; };
+    const std::vector<LegendEntry> legend = legendEntries(std::string("y = 2,0·x + 1,0"));
+    ASSERT_EQ(legend.size(), 2u);
+    EXPECT_EQ(legend[0].text, "pomiary");
+    EXPECT_EQ(legend[1].text, "dopasowanie: y = 2,0·x + 1,0");
+    EXPECT_TRUE(legend[1].line);
+    EXPECT_EQ(legendEntries(std::nullopt).size(), 1u); // after a new draw, only the points
+
+    const FigureLayout l =
+        layOutFigure({"Sprężyna", "m [kg]", "Δl [m]"}, legend, f, 400, 220, 40, 12, width);
+    ASSERT_TRUE(l.title);
+    EXPECT_LT(l.title->y + 12, l.plotY);                      // above the plot
+    EXPECT_EQ(l.title->x, (l.width - width("Sprężyna")) / 2); // centred
+    EXPECT_GT(l.xName.y, l.plotY + f.bottom + 4 + 12);        // under the numbers
+    EXPECT_EQ(l.xName.x + width("m [kg]") / 2, l.plotX + (37 + 280) / 2);
+    EXPECT_LT(l.yName.x + 6, l.plotX - 40 + 1);     // left of the numbers' room
+    EXPECT_EQ(l.yName.y, l.plotY + (20 + 200) / 2); // along the axis's middle
+    ASSERT_EQ(l.legend.size(), 2u);
+    EXPECT_GE(l.legend[0].y, l.xName.y + 12);
+    EXPECT_GE(l.legend[1].y, l.legend[0].y + 12);
+    EXPECT_LE(l.legend[1].y + 12, l.height);
+    EXPECT_LE(l.legend[1].textX + width(legend[1].text), l.width);
+    EXPECT_GE(l.width, l.plotX + 400);
+
+    // No title: the plot starts near the top.
+    EXPECT_FALSE(layOutFigure({}, legend, f, 400, 220, 40, 12, width).title);
+    EXPECT_LT(layOutFigure({}, legend, f, 400, 220, 40, 12, width).plotY, l.plotY);
 }

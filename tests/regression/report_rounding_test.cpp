@@ -64,3 +64,16 @@ TEST(ReportLine, RoundsTheUncertaintyUpAndTheValueToItsPlace) {
     EXPECT_EQ(point.text, "B = (39.350 ± 0.073)");
     EXPECT_EQ(point.latex, "$B = (39.350 \\pm 0.073)$");
 }
+
+// The legend's line: A and B as their report lines round them, without the
+// uncertainties, a negative B as a subtraction.
+TEST(FittedLineText, WritesTheRoundedValuesAlone) {
+    EXPECT_EQ(fittedLineText(decimal("39.3504"), decimal("0.0727"), decimal("0.12634"),
+                             decimal("0.02655"), ','),
+              "y = 39,350·x + 0,126");
+    EXPECT_EQ(fittedLineText(decimal("0.0010024"), decimal("0.0000421"), decimal("-2.5"),
+                             decimal("0.31"), ','),
+              "y = 1,002·10⁻³·x - 2,50");
+    EXPECT_EQ(fittedLineText(decimal("2"), decimal("0"), decimal("-0.05"), decimal("0"), '.'),
+              "y = 2·x - 0.05");
+}

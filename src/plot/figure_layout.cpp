@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "figure_layout.h"
+
+#include <algorithm>
+
+namespace plot {
+
+std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine) {
+    std::vector<LegendEntry> entries{{"pomiary", false}};
+    if (fittedLine)
+        entries.push_back({"dopasowanie: " + *fittedLine, true});
+    return entries;
+}
+
+FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>& legend,
+                          const PlotFrame& frame, int areaWidth, int areaHeight, int tickMargin,
+                          int lineHeight, const std::function<int(const std::string&)>& width) {
+    constexpr int pad = 6;
+    FigureLayout l;
+    // The y name, turned, takes a line's height left of the numbers.
+    const int yNameRoom = text.yName.empty() ? 0 : lineHeight + pad;
+    l.plotX = yNameRoom + tickMargin;
+    l.plotY = text.title.empty() ? pad : 2 * lineHeight;
+    const int frameMiddleX = l.plotX + (frame.left + frame.right) / 2;
+    if (!text.title.empty())
+        l.title = PlacedText{0, lineHeight / 3, text.title}; // centred once the width is known
+    l.yName = {pad / 2 + lineHeight / 2, l.plotY + (frame.top + frame.bottom) / 2, text.yName};
+    // The x axis's numbers end a line below its tick marks.
+    const int belowNumbers = l.plotY + std::max(areaHeight, frame.bottom + 5 + lineHeight + 1);
+    l.xName = {frameMiddleX - width(text.xName) / 2, belowNumbers + pad / 2, text.xName};
+    int bottom = text.xName.empty() ? belowNumbers : l.xName.y + lineHeight;
+    int right = l.plotX + areaWidth;
+    for (const LegendEntry& entry : legend) {
+        bottom += pad / 2;
+        const int markX = l.plotX + frame.left;
+        const int textX = markX + FigureLayout::markWidth + pad;
+        l.legend.push_back({markX, bottom, textX, entry});
+        right = std::max(right, textX + width(entry.text) + pad);
+        bottom += lineHeight;
+    }
+    l.height = bottom + pad;
+    if (l.title) {
+        right = std::max(right, width(text.title) + 2 * pad);
+        l.width = right;
+        l.title->x = (l.width - width(text.title)) / 2;
+    }
+    l.width = right;
+    return l;
+}
+
+} // namespace plot

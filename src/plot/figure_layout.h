@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "plot_frame.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A report's figure: the plot as drawn, with the texts a lab report asks of
+// a figure around it.
+namespace plot {
+
+// The texts the figure adds: its title (none by default) and its axes'
+// names, quantity and unit ("Δl [m]").
+struct FigureText {
+    std::string title;
+    std::string xName = "x";
+    std::string yName = "y";
+};
+
+// The legend: the points' mark, and while the last fit's line is on the
+// plot that line ("dopasowanie: y = …").
+struct LegendEntry {
+    std::string text;
+    bool line; // the line's mark, else the points'
+};
+std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine);
+
+struct PlacedText {
+    int x, y; // the text's top left; for the y name, the centre it turns about
+    std::string text;
+};
+
+// Where everything stands, in the plot's pixels: the plot area (as drawn,
+// with its ticks and their room `tickMargin` on its left) at `plot`, the
+// title centred above it, the x name centred under the x axis's numbers,
+// the y name turned along the y axis left of its numbers, and the legend's
+// rows below the x name, each a mark `markWidth` wide and its text.
+struct FigureLayout {
+    int width = 0, height = 0;
+    int plotX = 0, plotY = 0; // where the area's top left goes
+    std::optional<PlacedText> title;
+    PlacedText xName, yName;
+    struct Row {
+        int markX, y, textX;
+        LegendEntry entry;
+    };
+    std::vector<Row> legend;
+    static constexpr int markWidth = 20;
+};
+
+// `width` measures a text in pixels; lines are `lineHeight` high. The area
+// is `areaWidth` by `areaHeight`; `frame` is its axes.
+FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>& legend,
+                          const PlotFrame& frame, int areaWidth, int areaHeight, int tickMargin,
+                          int lineHeight, const std::function<int(const std::string&)>& width);
+
+} // namespace plot
