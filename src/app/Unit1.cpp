@@ -24,6 +24,7 @@
 #include "points/point_table.h"
 #include "points/table_clipboard.h"
 #include "regression/fit_command.h"
+#include "regression/report_rounding.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -88,8 +89,15 @@ void TForm1::setUpReport() {
         app::PaintBox* box = ui_->rys1;
         if (box->picture().empty())
             return std::nullopt;
-        return app::PlotPicture{box->picture(), frame_,         box->size(),
-                                box->font(),    box->colours(), points::DecimalSeparator};
+        app::PlotPicture picture{box->picture(), frame_,         box->size(),
+                                 box->font(),    box->colours(), points::DecimalSeparator};
+        // The legend names the line while the last fit's line is on the plot.
+        if (lastFit_ && !drawnLine_.empty()) {
+            const regression::LineFit& f = lastFit_->fit;
+            picture.fittedLine = regression::fittedLineText(f.A.digits, f.sA.digits, f.B.digits,
+                                                            f.sB.digits, points::DecimalSeparator);
+        }
+        return picture;
     };
     sources.screen = [this] { return ui_->rys1->image(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };

@@ -21,24 +21,68 @@ int tickMarginFor(const PlotPicture& p) {
     return std::max(tickMargin, plot::yLabelOverhang(p.frame, p.separator) + 2);
 }
 
-QSize reportSize(const PlotPicture& p) {
-    return {p.area.width() + tickMarginFor(p), p.area.height()};
+namespace {
+
+plot::FigureLayout layoutOf(const PlotPicture& p, bool withTitle) {
+    const QFontMetrics metrics(p.font);
+    plot::FigureText text = p.text;
+    if (!withTitle)
+        text.title.clear();
+    return plot::layOutFigure(
+        text, plot::legendEntries(p.fittedLine), p.frame, p.area.width(), p.area.height(),
+        tickMarginFor(p), metrics.height(),
+        [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
 }
 
-void paintReportPlot(QPainter& painter, const PlotPicture& p) {
+} // namespace
+
+QSize reportSize(const PlotPicture& p, bool withTitle) {
+    const plot::FigureLayout l = layoutOf(p, withTitle);
+    return {l.width, l.height};
+}
+
+void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
+    const plot::FigureLayout l = layoutOf(p, withTitle);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // A report's figure stands on white paper with black text, whatever the
     // desktop's colours; the marks keep theirs.
     constexpr platform::Palette paper{0xFFFFFF, 0x000000};
-    const QSize size = reportSize(p);
-    painter.fillRect(QRect(QPoint(0, 0), size),
+    painter.fillRect(QRect(0, 0, l.width, l.height),
                      QColor::fromRgb(platform::rgb(platform::clBtnFace, paper)));
-    painter.translate(tickMarginFor(p), 0);
+    painter.save();
+    painter.translate(l.plotX, l.plotY);
     PainterCanvas canvas(painter, p.area, p.font, paper);
     p.drawing.replay(canvas);
     plot::drawAxisTicks(canvas, p.frame, p.separator);
+    painter.restore();
+
+    const QFontMetrics metrics(p.font);
+    const auto text = [&](const plot::PlacedText& t) {
+        painter.drawText(QPoint(t.x, t.y + metrics.ascent()), QString::fromStdString(t.text));
+    };
+    painter.setPen(Qt::black);
+    painter.setFont(p.font);
+    text(l.xName);
+    painter.save(); // the y name reads upwards along its axis
+    painter.translate(l.yName.x, l.yName.y);
+    painter.rotate(-90);
+    const QString yName = QString::fromStdString(l.yName.text);
+    painter.drawText(QPoint(-metrics.horizontalAdvance(yName) / 2, metrics.ascent() / 2), yName);
+    painter.restore();
+    for (const plot::FigureLayout::Row& row : l.legend) {
+        const int middle = row.y + metrics.height() / 2;
+        const int markMiddle = row.markX + plot::FigureLayout::markWidth / 2;
+        painter.setBrush(Qt::NoBrush);
+        if (row.entry.line)
+            painter.drawLine(row.markX, middle, row.markX + plot::FigureLayout::markWidth, middle);
+        else // the points' ring, as the plot draws them
+            painter.drawEllipse(QRect(markMiddle - 2, middle - 2, 4, 4));
+        text({row.textX, row.y, row.entry.text});
+    }
+    if (l.title)
+        text(*l.title);
     painter.restore();
 }
 

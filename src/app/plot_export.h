@@ -3,6 +3,7 @@
 
 #include "platform/color.h"
 #include "platform/replayable_canvas.h"
+#include "plot/figure_layout.h"
 #include "plot/plot_file.h"
 #include "plot/plot_frame.h"
 
@@ -10,6 +11,9 @@
 #include <QFont>
 #include <QImage>
 #include <QSize>
+
+#include <optional>
+#include <string>
 
 class QPainter;
 
@@ -23,6 +27,9 @@ struct PlotPicture {
     QFont font;                // the area's own font
     platform::Palette palette; // the colours the screen used
     char separator;            // for the tick numbers
+    // The figure's own texts, and the fitted line's while it is on the plot.
+    plot::FigureText text = {};
+    std::optional<std::string> fittedLine = {};
 };
 
 // Room on the left of a file's picture for the numbers of the y axis: at
@@ -30,12 +37,14 @@ struct PlotPicture {
 inline constexpr int tickMargin = 40;
 int tickMarginFor(const PlotPicture& picture);
 
-// The picture's size in screen pixels once ticks and their room are added.
-QSize reportSize(const PlotPicture& picture);
+// The picture's size in screen pixels once ticks, the title, the axes'
+// names and the legend are added (the title left out when not `withTitle`).
+QSize reportSize(const PlotPicture& picture, bool withTitle = true);
 
-// Paints the picture into `painter` at the report size: the same drawing as
-// the screen, then the axes' ticks with their numbers and the name "x".
-void paintReportPlot(QPainter& painter, const PlotPicture& picture);
+// Paints the figure into `painter` at the report size, on white: the same
+// drawing as the screen, the axes' ticks with their numbers, the title, the
+// axes' names (the y name turned along its axis) and the legend.
+void paintReportPlot(QPainter& painter, const PlotPicture& picture, bool withTitle = true);
 
 // The picture as an image redrawn at `scale` (2 or 4) times the screen's
 // pixels, with ticks; a 1x image is the screen's own, taken from the area.

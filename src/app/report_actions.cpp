@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report_actions.h"
 
+#include "figure_text_dialog.h"
 #include "keyboard_reach.h"
 #include "residuals_window.h"
 #include "window_placement.h"
@@ -65,7 +66,8 @@ const Choice choices[] = {
 } // namespace
 
 ReportActions::ReportActions(QWidget* window, Sources sources)
-    : QObject(window), window_(window), sources_(std::move(sources)), menu_(new QMenu(window)) {
+    : QObject(window), window_(window), sources_(std::move(sources)), menu_(new QMenu(window)),
+      figureText_(storedFigureText()) {
     menu_->setObjectName(QStringLiteral("menuRaportu"));
     copyResults = addAction(menu_, window, QStringLiteral("Kopiuj wyniki"),
                             QKeySequence(QStringLiteral("Ctrl+Shift+C")));
@@ -73,6 +75,7 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
                          QKeySequence(QStringLiteral("Ctrl+Shift+K")));
     savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"),
                          QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    describePlot = addAction(menu_, window, QStringLiteral("Opis wykresu…"));
     print =
         addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
     residuals =
@@ -86,12 +89,28 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
     connect(copyResults, &QAction::triggered, this, through(&ReportActions::copyResultsText));
     connect(copyPlot, &QAction::triggered, this, through(&ReportActions::copyPlotImage));
     connect(savePlot, &QAction::triggered, this, through(&ReportActions::savePlotFile));
+    connect(describePlot, &QAction::triggered, this, through(&ReportActions::editFigureText));
     connect(print, &QAction::triggered, this, through(&ReportActions::printWithPreview));
     connect(residuals, &QAction::triggered, this, through(&ReportActions::showResiduals));
     refresh();
 }
 
 ReportActions::~ReportActions() = default;
+
+std::optional<PlotPicture> ReportActions::figure() const {
+    std::optional<PlotPicture> picture = sources_.picture();
+    if (picture)
+        picture->text = figureText_;
+    return picture;
+}
+
+void ReportActions::editFigureText() {
+    FigureTextDialog dialog(figureText_, window_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    figureText_ = dialog.text();
+    storeFigureText(figureText_);
+}
 
 void ReportActions::refresh() {
     const bool fitted = sources_.fit() != nullptr;
@@ -117,12 +136,12 @@ void ReportActions::copyResultsText() {
 }
 
 void ReportActions::copyPlotImage() {
-    if (const auto picture = sources_.picture())
+    if (const auto picture = figure())
         QGuiApplication::clipboard()->setImage(scaledPlotImage(*picture, 2));
 }
 
 void ReportActions::savePlotFile() {
-    const auto picture = sources_.picture();
+    const auto picture = figure();
     if (!picture)
         return;
     const auto file = choosePlotFile();
@@ -180,20 +199,31 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     QPainter painter(&device);
     // The printable area, in the device's own pixels.
     const QRectF page(0, 0, device.width(), device.height());
-    const auto picture = sources_.picture();
-    double top = 0;
+    const auto picture = figure();
+    // The page's heading: the figure's title, or the program's.
+    QFont headingFont(QStringLiteral("DejaVu Sans"));
+    headingFont.setPointSizeF(14);
+    headingFont.setBold(true);
+    const QFontMetricsF headingMetrics(headingFont, &device);
+    const QString heading = figureText_.title.empty() ? QStringLiteral("Regresja liniowa")
+                                                      : QString::fromStdString(figureText_.title);
+    painter.setFont(headingFont);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 0, page.width(), headingMetrics.lineSpacing()),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, heading);
+    double top = headingMetrics.lineSpacing() * 1.5;
     if (picture) {
-        // The plot across most of the page's width (and at most half its
-        // height), as vector drawing.
-        const QSize size = reportSize(*picture);
+        // The figure (its title is the heading) across the page's width, at
+        // most half its height, as vector drawing.
+        const QSize size = reportSize(*picture, false);
         const double scale =
-            std::min(0.8 * page.width() / size.width(), 0.5 * page.height() / size.height());
+            std::min(page.width() / size.width(), 0.5 * page.height() / size.height());
         painter.save();
-        painter.translate((page.width() - size.width() * scale) / 2, 0);
+        painter.translate((page.width() - size.width() * scale) / 2, top);
         painter.scale(scale, scale);
-        paintReportPlot(painter, *picture);
+        paintReportPlot(painter, *picture, false);
         painter.restore();
-        top = size.height() * scale + page.height() / 30;
+        top += size.height() * scale + page.height() / 30;
     }
     const regression::FitRecord* fit = sources_.fit();
     if (!fit)

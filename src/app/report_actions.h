@@ -54,10 +54,14 @@ public:
     void printPage(QPrinter& printer);
     // The print preview's tools and keys for a keyboard user.
     static void reachableByKeyboard(QDialog& preview);
+    // What a report's figure shows: the plot with the figure's texts.
+    std::optional<PlotPicture> figure() const;
+    const plot::FigureText& figureText() const { return figureText_; }
 
     QAction* copyResults;
     QAction* copyPlot;
     QAction* savePlot;
+    QAction* describePlot;
     QAction* print;
     QAction* residuals;
 
@@ -65,6 +69,7 @@ private:
     void copyResultsText();
     void copyPlotImage();
     void savePlotFile();
+    void editFigureText();
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();
     void printWithPreview();
@@ -74,6 +79,7 @@ private:
     QMenu* menu_;
     QPointer<ResidualsWindow> residualsWindow_;
     std::function<std::optional<plot::PlotFile>()> chooser_;
+    plot::FigureText figureText_;
 };
 
 } // namespace app

@@ -25,8 +25,9 @@ FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>
     if (!text.title.empty())
         l.title = PlacedText{0, lineHeight / 3, text.title}; // centred once the width is known
     l.yName = {pad / 2 + lineHeight / 2, l.plotY + (frame.top + frame.bottom) / 2, text.yName};
-    // The x axis's numbers end a line below its tick marks.
-    const int belowNumbers = l.plotY + std::max(areaHeight, frame.bottom + 5 + lineHeight + 1);
+    // The x axis's numbers end a line below its tick marks; the area below
+    // them is empty, and the x name takes its place.
+    const int belowNumbers = l.plotY + std::min(areaHeight, frame.bottom + 5 + lineHeight + 1);
     l.xName = {frameMiddleX - width(text.xName) / 2, belowNumbers + pad / 2, text.xName};
     int bottom = text.xName.empty() ? belowNumbers : l.xName.y + lineHeight;
     int right = l.plotX + areaWidth;

@@ -4,6 +4,7 @@
 
 #include "app/Unit1.h"
 #include "app/error_display.h"
+#include "app/figure_text_dialog.h"
 #include "app/file_dialogs.h"
 #include "app/paint_box.h"
 #include "app/report_actions.h"
@@ -30,6 +31,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,6 +59,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -118,8 +121,12 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // the figure's texts stored apart from the user's
+    }
     void init() {
         points::DecimalSeparator = '.';
+        app::storeFigureText({}); // every test starts from the figure's defaults
         form = std::make_unique<TForm1>("regresja");
         auto display = std::make_unique<RecordedErrors>();
         errors = display.get();
@@ -559,7 +566,7 @@ private slots:
         for (QAction* action : tableMenu->actions())
             entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
         QCOMPARE(entries, (QStringList{"Cofnij", "Ponów", "—", "Kopiuj wyniki", "Kopiuj wykres",
-                                       "Zapisz wykres…", "Drukuj…", "Reszty…"}));
+                                       "Zapisz wykres…", "Opis wykresu…", "Drukuj…", "Reszty…"}));
         tableMenu->close();
         // An edit box keeps its own menu.
         QTest::keyClick(child("ilpunk"), Qt::Key_F10, Qt::ShiftModifier);
@@ -1097,6 +1104,8 @@ private slots:
     }
 
     // Three points drawn and fitted, (2, 2.5) off the line of the others.
+    // The size of the figure the report makes of the plot as it stands.
+    QSize figureSize() { return app::reportSize(*form->report().figure()); }
     void drawAndFitThreePoints() {
         typePoint(1, "1", "1");
         typePoint(2, "3", "3");
@@ -1115,14 +1124,15 @@ private slots:
     }
 
     void theReportMenuOffersWhatTheFitAndThePlotAllow() {
-        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…", "Drukuj…",
-                                 "Reszty…"};
+        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…",
+                                 "Opis wykresu…", "Drukuj…",       "Reszty…"};
         QCOMPARE(reportEntries(false), all);
-        QCOMPARE(reportEntries(true), QStringList());
+        QCOMPARE(reportEntries(true), QStringList{"Opis wykresu…"});
         typePoint(1, "1", "1");
         typePoint(2, "3", "3");
         click("Button1");
-        QCOMPARE(reportEntries(true), (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Drukuj…"}));
+        QCOMPARE(reportEntries(true),
+                 (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Opis wykresu…", "Drukuj…"}));
         typePoint(3, "2", "2.5");
         child<QLineEdit>("pkon")->setText("3");
         click("Button2");
@@ -1164,7 +1174,90 @@ private slots:
         QVERIFY(text.contains("\n95 %\t12.7062047361747\t"));
         QGuiApplication::clipboard()->clear();
         form->report().copyPlot->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 40), 2 * 241));
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), 2 * figureSize());
+    }
+
+    // "Opis wykresu…": the texts typed there are remembered, and every
+    // figure made for a report shows them, its legend naming the fitted line
+    // until the next "Rysuj"; the screen keeps its picture.
+    void aReportFigureHasATitleAxisNamesAndALegend() {
+        drawAndFitScatteredPoints(',');
+        const QImage screenBefore = child<app::PaintBox>("rys1")->image();
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog && dialog->objectName() == "opisWykresu");
+            dialog->findChild<QLineEdit*>("tytul")->setText("Sprężyna");
+            dialog->findChild<QLineEdit*>("osX")->setText("m [kg]");
+            dialog->findChild<QLineEdit*>("osY")->setText("Δl [m]");
+            dialog->accept();
+        });
+        form->report().describePlot->trigger();
+        QCOMPARE(app::storedFigureText().yName, std::string("Δl [m]")); // for the next run
+        QCOMPARE(child<app::PaintBox>("rys1")->image(), screenBefore);
+
+        QTemporaryDir folder;
+        const auto save = [&](const QString& name) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        // SVG, parsed: the texts, the y name turned, the background white.
+        const QString xml = QString::fromUtf8(save("opis.svg"));
+        QDomDocument svg;
+        QVERIFY(svg.setContent(xml));
+        // A text drawn in two fonts (the Δ from another) comes as two
+        // elements of one group on one baseline: the text is their join.
+        QStringList texts;
+        QString yNameTransform;
+        const QDomNodeList nodes = svg.elementsByTagName("text");
+        QDomNode group;
+        QString baseline;
+        for (int i = 0; i < nodes.size(); ++i) {
+            const QDomElement text = nodes.at(i).toElement();
+            if (text.parentNode() == group && text.attribute("y") == baseline && !texts.isEmpty())
+                texts.back() += text.text().trimmed();
+            else
+                texts << text.text().trimmed();
+            group = text.parentNode();
+            baseline = text.attribute("y");
+            if (texts.back() == "Δl [m]")
+                yNameTransform = group.toElement().attribute("transform");
+        }
+        const QString line = "dopasowanie: y = 2,040·x - 0,05";
+        for (const QString& wanted :
+             {QString("Sprężyna"), QString("m [kg]"), QString("Δl [m]"), QString("pomiary")})
+            QVERIFY2(texts.contains(wanted), qPrintable(wanted + " not in " + texts.join("|")));
+        QVERIFY2(std::any_of(texts.begin(), texts.end(),
+                             [&](const QString& t) { return t.startsWith(line); }),
+                 qPrintable(texts.join("|")));
+        // Turned a quarter to the left: matrix(0,-1,1,0,x,y).
+        QVERIFY2(yNameTransform.startsWith("matrix(0,-1,1,0,"), qPrintable(yNameTransform));
+        QVERIFY(xml.contains(R"(fill="#ffffff")"));
+
+        // The PDF, rendered, stands on white and carries the same texts.
+        save("opis.pdf");
+        QProcess render;
+        render.start("pdftoppm", {"-r", "72", "-png", "-singlefile", folder.filePath("opis.pdf"),
+                                  folder.filePath("opis")});
+        QVERIFY2(render.waitForFinished(30000) && render.exitCode() == 0,
+                 "pdftoppm (Debian poppler-utils) failed");
+        const QImage page(folder.filePath("opis.png"));
+        QCOMPARE(page.pixel(1, 1) & 0xFFFFFFu, 0xFFFFFFu);
+        QProcess toText;
+        toText.start("pdftotext", {folder.filePath("opis.pdf"), "-"});
+        QVERIFY(toText.waitForFinished(30000) && toText.exitCode() == 0);
+        const QString pdfText = QString::fromUtf8(toText.readAllStandardOutput());
+        for (const QString& wanted :
+             {QString("Sprężyna"), QString("m [kg]"), QString("Δl [m]"), QString("pomiary"), line})
+            QVERIFY2(pdfText.contains(wanted), qPrintable(wanted + " not in " + pdfText));
+
+        // After a new draw the legend shows only the points.
+        click("Button1");
+        const QString redrawn = QString::fromUtf8(save("potem.svg"));
+        QVERIFY(redrawn.contains("pomiary"));
+        QVERIFY(!redrawn.contains("dopasowanie"));
     }
 
     void savesThePlotAsPngSvgAndPdf() {
@@ -1183,24 +1276,37 @@ private slots:
         QCOMPARE(QImage(saveAs("ekran.png", 1)).convertToFormat(QImage::Format_RGB32), screen);
         // 2x: redrawn at twice the pixels, ticks added on the left.
         const QImage twice(saveAs("raport@2x.png", 1));
-        QCOMPARE(twice.size(), QSize(2 * (364 + 40), 2 * 241));
-        QCOMPARE(twice.pixel(2 * 40 + 1, 2 * 2) & 0xFFFFFFu, 0xFFFFFFu); // a report's white
-        QVERIFY(qGray(twice.pixel(2 * (40 + 55), 2 * 183)) < 128);       // a ring, dark
+        QCOMPARE(twice.size(), 2 * figureSize());
 
-        // SVG: the rings as ellipses at the centres of the canvas's boxes.
+        // SVG: the rings as ellipses at the centres of the canvas's boxes,
+        // in the plot's group, which stands right of the ticks' room.
         QFile svg(saveAs("raport.svg", 1));
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(svg.readAll());
         QSet<QString> centres;
-        QRegularExpression ellipse(R"re(<(?:circle|ellipse) cx="([-\d.]+)" cy="([-\d.]+)")re");
-        for (auto m = ellipse.globalMatch(xml); m.hasNext();) {
-            const auto match = m.next();
-            centres << match.captured(1) + "," + match.captured(2);
+        QPoint plotAt;
+        const QRegularExpression group(
+            R"re(<g [^>]*transform="matrix\(1,0,0,1,(\d+),(\d+)\)"[^>]*>(.*?)</g>)re",
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression ellipse(
+            R"re(<(?:circle|ellipse) cx="([-\d.]+)" cy="([-\d.]+)")re");
+        for (auto g = group.globalMatch(xml); g.hasNext();) {
+            const auto inGroup = g.next();
+            if (inGroup.captured(1) == "0") // the legend's ring stands in the figure itself
+                continue;
+            for (auto m = ellipse.globalMatch(inGroup.captured(3)); m.hasNext();) {
+                const auto match = m.next();
+                centres << match.captured(1) + "," + match.captured(2);
+                plotAt = QPoint(inGroup.captured(1).toInt(), inGroup.captured(2).toInt());
+            }
         }
         // (1, 1), (3, 3) and (2, 2.5): boxes (54, 183, 58, 187),
         // (249, 34, 253, 38) and (152, 72, 156, 76).
         QCOMPARE(centres, (QSet<QString>{"56,185", "251,36", "154,74"}));
-        QVERIFY(xml.contains("matrix(1,0,0,1,40,0)"));
+        QVERIFY2(plotAt.x() >= 40, qPrintable(QString::number(plotAt.x())));
+        // The 2x PNG: white around the plot, a ring dark where it stands.
+        QCOMPARE(twice.pixel(1, 1) & 0xFFFFFFu, 0xFFFFFFu);
+        QVERIFY(qGray(twice.pixel(2 * (plotAt.x() + 55), 2 * (plotAt.y() + 183))) < 128);
         // The axes from MoveTo(37, 200), LineTo(280, 200) and LineTo(37, 10),
         // between pixel centres.
         QVERIFY(xml.contains(R"(points="37.5,200.5 280.5,200.5 ")"));
@@ -1215,14 +1321,15 @@ private slots:
                  "pdftoppm (Debian poppler-utils) failed");
         const QImage page =
             QImage(folder.filePath("strona.png")).convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(page.size(), QSize(364 + 40, 241));
+        QCOMPARE(page.size(), figureSize());
         int differing = 0;
-        for (int y = 0; y < 241; ++y)
+        // Down to the x axis's numbers: below them the x name takes the place.
+        for (int y = 0; y < 220; ++y)
             for (int x = 0; x < 364; ++x) {
-                const QColor a(screen.pixel(x, y)), b(page.pixel(x + 40, y));
+                const QColor a(screen.pixel(x, y)), b(page.pixel(x + plotAt.x(), y + plotAt.y()));
                 differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 160;
             }
-        QVERIFY2(differing < 364 * 241 / 50,
+        QVERIFY2(differing < 364 * 220 / 50,
                  qPrintable(QString::number(differing) + " pixels differ"));
 
         // A file that cannot be written is reported, and nothing else breaks.
@@ -1314,7 +1421,8 @@ private slots:
         click("Button1");
         form->report().copyPlot->trigger();
         // Room on the left for "1,0000000000000002E16" (95 pixels and 2 more).
-        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(2 * (364 + 97), 2 * 241));
+        QCOMPARE(app::tickMarginFor(*form->report().figure()), 97);
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), 2 * figureSize());
         QTemporaryDir folder;
         for (const char* name : {"duze@2x.png", "duze.svg", "duze.pdf"}) {
             const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
@@ -1350,7 +1458,7 @@ private slots:
         question->yes = true;
         form->report().savePlot->trigger();
         const QImage saved(folder.filePath("wykres.png"));
-        QCOMPARE(saved.size(), QSize(2 * 404, 2 * 241));
+        QCOMPARE(saved.size(), 2 * figureSize());
         QCOMPARE(saved.dotsPerMeterX(), 7559); // 192 dpi: printed at the 1x size
         QCOMPARE(saved.dotsPerMeterY(), 7559);
 

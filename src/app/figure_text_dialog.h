@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "plot/figure_layout.h"
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace app {
+
+// "Opis wykresu…": the figure's title and its axes' names, as a report
+// figure shows them.
+class FigureTextDialog : public QDialog {
+    Q_OBJECT
+public:
+    FigureTextDialog(const plot::FigureText& text, QWidget* parent);
+    plot::FigureText text() const;
+
+private:
+    QLineEdit* title_;
+    QLineEdit* xName_;
+    QLineEdit* yName_;
+};
+
+// The texts as the last run left them (the program's one stored setting),
+// and storing them for the next.
+plot::FigureText storedFigureText();
+void storeFigureText(const plot::FigureText& text);
+
+} // namespace app
