@@ -141,15 +141,17 @@ void ReportActions::copyPlotImage() {
 }
 
 void ReportActions::savePlotFile() {
-    const auto picture = figure();
-    if (!picture)
-        return;
+    if (const auto picture = figure())
+        saveFigure(*picture, sources_.screen());
+}
+
+void ReportActions::saveFigure(const PlotPicture& picture, const QImage& screen) {
     const auto file = choosePlotFile();
     // The question for the name the file gets, its extension included.
     if (!file ||
         (files::fileExists(file->path) && !sources_.ask(files::replaceQuestion(file->path))))
         return;
-    app::savePlot(*file, *picture, sources_.screen());
+    app::savePlot(*file, picture, screen);
 }
 
 void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser) {
@@ -182,8 +184,18 @@ void ReportActions::showResiduals() {
     if (!fit)
         return;
     const bool first = !residualsWindow_;
-    if (first)
+    if (first) {
         residualsWindow_ = new ResidualsWindow(window_);
+        ResidualsWindow* w = residualsWindow_;
+        connect(w->copyFigure, &QAction::triggered, this, [this, w] {
+            sources_.run([&] {
+                QGuiApplication::clipboard()->setImage(scaledPlotImage(w->figure(figureText_), 2));
+            });
+        });
+        connect(w->saveFigure, &QAction::triggered, this, [this, w] {
+            sources_.run([&] { saveFigure(w->figure(figureText_), w->plotImage()); });
+        });
+    }
     residualsWindow_->setFit(*fit, points::DecimalSeparator);
     if (first) {
         QWidget* main = window_->window();

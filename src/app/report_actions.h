@@ -69,6 +69,8 @@ private:
     void copyResultsText();
     void copyPlotImage();
     void savePlotFile();
+    // Asks for the file and writes the figure there (`screen`: its 1x PNG).
+    void saveFigure(const PlotPicture& picture, const QImage& screen);
     void editFigureText();
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "residuals_window.h"
 
+#include "painter_canvas.h"
+
+#include "plot/axis_ticks.h"
+#include "plot/residual_plot.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,48 +22,68 @@
 
 namespace app {
 
-// The residuals against x, around a zero line; painted only in paintEvent.
+namespace {
+
+// Where the residual plot's drawing is kept while nothing shows it.
+struct NoCanvas : platform::Canvas {
+    platform::Color penColor() const override { return pen; }
+    void setPenColor(platform::Color color) override { pen = color; }
+    void setFontName(const std::string&) override {}
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void TextOut(int, int, const std::string&) override {}
+    void Ellipse(int, int, int, int) override {}
+    void Refresh() override {}
+    platform::Color pen = platform::clBlack;
+};
+
+} // namespace
+
+// The residuals against x, around their zero line, with numbers on both
+// axes: the core's drawing, kept to be drawn again in a figure; painted only
+// in paintEvent.
 class ResidualsWindow::Plot : public QWidget {
 public:
-    explicit Plot(QWidget* parent) : QWidget(parent) {
+    explicit Plot(QWidget* parent) : QWidget(parent), drawing_(sink_) {
         setObjectName(QStringLiteral("residualPlot"));
-        setMinimumSize(320, 140);
+        setAccessibleName(QStringLiteral("Wykres reszt"));
+        setMinimumSize(320, 160);
     }
-    void setResiduals(std::vector<regression::Residual> residuals) {
-        residuals_ = std::move(residuals);
-        update();
+    void setResiduals(std::vector<plot::ResidualPoint> points, char separator) {
+        points_ = std::move(points);
+        separator_ = separator;
+        redraw();
+    }
+    // The plot as a report's figure takes it.
+    PlotPicture picture(const plot::FigureText& text) const {
+        const QPalette& p = palette();
+        const platform::Palette colours{p.color(QPalette::Window).rgb() & 0xFFFFFFu,
+                                        p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
+        return {drawing_, frame_, size(), font(), colours, separator_, text, std::nullopt};
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override { redraw(); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(10, 10, -10, -10);
-        painter.setPen(Qt::gray);
-        painter.drawLine(QPointF(area.left(), area.center().y()),
-                         QPointF(area.right(), area.center().y()));
-        if (residuals_.empty())
-            return;
-        const auto [xLow, xHigh] =
-            std::minmax_element(residuals_.begin(), residuals_.end(),
-                                [](const auto& a, const auto& b) { return a.x < b.x; });
-        double largest = 0;
-        for (const auto& r : residuals_)
-            largest = std::max(largest, std::fabs(r.residual.nearest));
-        const double xSpan = xHigh->x - xLow->x;
-        painter.setPen(Qt::black);
-        for (const auto& r : residuals_) {
-            const double u = xSpan > 0 ? (r.x - xLow->x) / xSpan : 0.5;
-            const double v = largest > 0 ? r.residual.nearest / largest : 0;
-            painter.drawEllipse(
-                QPointF(area.left() + u * area.width(), area.center().y() - v * area.height() / 2),
-                2.5, 2.5);
-        }
+        const PlotPicture p = picture({});
+        PainterCanvas canvas(painter, size(), font(), p.palette, PainterCanvas::Lines::DevicePixel);
+        drawing_.replay(canvas);
+        plot::drawAxisTicks(canvas, frame_, separator_);
     }
 
 private:
-    std::vector<regression::Residual> residuals_;
+    void redraw() {
+        frame_ = plot::residualFrame(points_, width(), height(), separator_);
+        plot::drawResidualPlot(drawing_, points_, frame_);
+        update();
+    }
+
+    NoCanvas sink_;
+    platform::ReplayableCanvas drawing_;
+    plot::PlotFrame frame_;
+    std::vector<plot::ResidualPoint> points_;
+    char separator_ = '.';
 };
 
 ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -86,6 +111,12 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
     connect(copyAction, &QAction::triggered, this, &ResidualsWindow::copy);
     addAction(copyAction);
     table_->addAction(copyAction);
+    // The residual plot's own figure, as the report's menu makes the plot's.
+    plot_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    copyFigure = new QAction(QStringLiteral("Kopiuj wykres"), plot_);
+    saveFigure = new QAction(QStringLiteral("Zapisz wykres…"), plot_);
+    plot_->addAction(copyFigure);
+    plot_->addAction(saveFigure);
     // Escape and Ctrl+W close the window, from the table too.
     table_->installEventFilter(this);
     resize(460, 420);
@@ -104,7 +135,10 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
             table_->setItem(row - 1, col,
                             new QTableWidgetItem(QString::fromStdString(rows[row][col])));
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
-    plot_->setResiduals(residuals);
+    std::vector<plot::ResidualPoint> points;
+    for (const regression::Residual& r : residuals)
+        points.push_back({r.x, r.residual.nearest});
+    plot_->setResiduals(std::move(points), separator);
     // Wide enough for every column's texts, as far as the screen allows.
     int wanted = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
     const QFontMetrics metrics = table_->fontMetrics();
@@ -141,6 +175,14 @@ void ResidualsWindow::keyPressEvent(QKeyEvent* event) {
 bool ResidualsWindow::closes(const QKeyEvent* key) {
     return (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) ||
            (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier);
+}
+
+PlotPicture ResidualsWindow::figure(const plot::FigureText& mainFigure) const {
+    return plot_->picture({"", mainFigure.xName, "reszta: " + mainFigure.yName});
+}
+
+QImage ResidualsWindow::plotImage() const {
+    return plot_->grab().toImage();
 }
 
 void ResidualsWindow::copy() {

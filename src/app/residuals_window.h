@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "plot_export.h"
+
 #include "regression/fit_report.h"
 
 #include <QWidget>
 
 #include <vector>
 
+class QAction;
 class QKeyEvent;
 class QTableWidget;
 
@@ -23,6 +26,14 @@ public:
     void setFit(const regression::FitRecord& record, char separator);
     // The table as the clipboard gets it.
     QString text() const { return text_; }
+    // The residual plot as a figure, its axes named after the main figure's.
+    PlotPicture figure(const plot::FigureText& mainFigure) const;
+    // The residual plot's pixels, for its 1x PNG.
+    QImage plotImage() const;
+
+    // The residual plot's menu: its figure copied or saved.
+    QAction* copyFigure;
+    QAction* saveFigure;
 
 public slots:
     void copy();

@@ -1639,6 +1639,44 @@ private slots:
         window->close();
     }
 
+    // The residual plot: numbers on both axes, and its own figure copied and
+    // saved from its menu, its axes named after the main figure's.
+    void theResidualPlotHasNumbersAndItsOwnFigure() {
+        drawAndFitScatteredPoints('.');
+        form->report().residuals->trigger();
+        auto* window = form->findChild<app::ResidualsWindow*>();
+        QVERIFY(window);
+        auto* plotWidget = window->findChild<QWidget*>("residualPlot");
+        QStringList entries;
+        for (QAction* action : plotWidget->actions())
+            entries << action->text();
+        QCOMPARE(entries, (QStringList{"Kopiuj wykres", "Zapisz wykres…"}));
+
+        QTemporaryDir folder;
+        const std::string path = QFile::encodeName(folder.filePath("reszty.svg")).toStdString();
+        form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+        window->saveFigure->trigger();
+        QFile svg(folder.filePath("reszty.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QDomDocument document;
+        QVERIFY(document.setContent(svg.readAll()));
+        QStringList texts;
+        const QDomNodeList nodes = document.elementsByTagName("text");
+        for (int i = 0; i < nodes.size(); ++i)
+            texts << nodes.at(i).toElement().text().trimmed();
+        QVERIFY2(texts.contains("reszta: y") && texts.contains("x"), qPrintable(texts.join("|")));
+        // x from 1 to 4 and residuals within ±0.2: numbers of both.
+        QVERIFY2(texts.contains("2") && texts.contains("3"), qPrintable(texts.join("|")));
+        QVERIFY2(texts.contains("0") && texts.contains("-0.1"), qPrintable(texts.join("|")));
+
+        QGuiApplication::clipboard()->clear();
+        window->copyFigure->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(),
+                 2 * app::reportSize(window->figure(form->report().figureText())));
+        QVERIFY(errors->shown.isEmpty());
+        window->close();
+    }
+
     // 99 points of offset data: every text of the residuals' table whole on
     // one line; Escape and Ctrl+W close the window; it opens beside the main
     // window where there is room, else over its right part, on the screen.
