@@ -1253,6 +1253,15 @@ private slots:
              {QString("Sprężyna"), QString("m [kg]"), QString("Δl [m]"), QString("pomiary"), line})
             QVERIFY2(pdfText.contains(wanted), qPrintable(wanted + " not in " + pdfText));
 
+        // The printed page is headed by the title.
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printToPdf(printer, folder.filePath("wydruk.pdf"));
+            form->report().paintReport(printer);
+        }
+        QCOMPARE(textInsidePage(folder.filePath("wydruk.pdf")).split('\n').value(0).trimmed(),
+                 QStringLiteral("Sprężyna"));
+
         // After a new draw the legend shows only the points.
         click("Button1");
         const QString redrawn = QString::fromUtf8(save("potem.svg"));
@@ -1393,6 +1402,15 @@ private slots:
                     form->report().paintReport(printer);
                 }
                 const QStringList lines = textInsidePage(pdf).split('\n');
+                // The heading first, then the figure with its legend's line,
+                // then the block.
+                const QString page = lines.join('\n');
+                QVERIFY2(lines.value(0).trimmed() == "Regresja liniowa", qPrintable(page));
+                const QString legend = separator == ',' ? "dopasowanie: y = 2,040·x - 0,05"
+                                                        : "dopasowanie: y = 2.040·x - 0.05";
+                QVERIFY2(page.indexOf(legend) > 0 &&
+                             page.indexOf(legend) < page.indexOf("Liczba punktów"),
+                         qPrintable(page));
                 // Each row of the block on one line: its label first, then
                 // every value in order.
                 for (const auto& row : regression::resultsRows(record, separator)) {
