@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <new>
 #include <optional>
@@ -92,10 +93,33 @@ void syncFolder(int folder) {
         throw fileError(errno);
 }
 
+// The process's umask, read without changing it: setting it for a moment
+// would race with any other thread creating a file.
+mode_t currentUmask() {
+    Descriptor status(os().openat(AT_FDCWD, "/proc/self/status", O_RDONLY | O_CLOEXEC, 0));
+    if (status.fd >= 0) {
+        char text[4096];
+        const std::size_t got = readSome(status.fd, text, sizeof text - 1);
+        const std::string_view lines(text, got);
+        const std::size_t at = lines.find("\nUmask:");
+        if (at != std::string_view::npos) {
+            unsigned mask = 0;
+            const char* digits = lines.data() + at + 8;
+            while (*digits == '\t' || *digits == ' ')
+                ++digits;
+            const auto [end, error] = std::from_chars(digits, lines.data() + lines.size(), mask, 8);
+            if (error == std::errc() && end != digits)
+                return static_cast<mode_t>(mask & 0777);
+        }
+    }
+    // Kernels before 4.7 have no such line.
+    const mode_t mask = os().umask(0);
+    os().umask(mask);
+    return mask;
+}
+
 mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~currentUmask();
 }
 
 // The file a save writes: the path itself, or, where it is a symbolic link,
@@ -465,7 +489,7 @@ void rewriteInPlace(const Target& t, std::string_view bytes, bool kept) {
                 Descriptor backup(
                     os().openat(t.folder, backupName.c_str(), O_RDONLY | O_CLOEXEC, 0));
                 if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 &&
-                    ::lseek(file.fd, 0, SEEK_SET) == 0) {
+                    os().lseek(file.fd, 0, SEEK_SET) == 0) {
                     copyFile(backup.fd, file.fd);
                     check(os().fsync(file.fd));
                     os().unlinkat(t.folder, backupName.c_str(), 0);
@@ -610,7 +634,7 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     t.exists = os().fstatat(t.folder, t.name.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;
     // Renaming over a file needs no right to write it; a read-only file is
     // still refused, as writing into it would be.
-    if (t.exists && ::faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
+    if (t.exists && os().faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw fileError(errno);
     const Backup backup = backupBeside(t.folder, t.name, t.exists ? &t.old : nullptr);
     if (backup == Backup::Foreign)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -37,6 +38,9 @@ const SystemCalls& realSystemCalls() {
         ::readdir,
         ::closedir,
         ::dup,
+        ::faccessat,
+        ::lseek,
+        ::umask,
     };
     return calls;
 }

@@ -35,6 +35,9 @@ struct SystemCalls {
     struct dirent* (*readdir)(DIR* folder);
     int (*closedir)(DIR* folder);
     int (*dup)(int fd);
+    int (*faccessat)(int folder, const char* path, int mode, int flags);
+    off_t (*lseek)(int fd, off_t offset, int whence);
+    mode_t (*umask)(mode_t mask);
 };
 
 // The table in use; the real calls unless a test has replaced some.

@@ -142,6 +142,67 @@ TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup) {
     EXPECT_EQ(info("c.dat").st_mode & 07777, 0644u);
 }
 
+// A new file's mode comes from the umask, read from the kernel's status
+// line without setting it (which would race with other threads' files);
+// only where that line cannot be read is it set and put back.
+int umaskCalls = 0;
+mode_t countedUmask(mode_t mask) {
+    ++umaskCalls;
+    return realSystemCalls().umask(mask);
+}
+int openWithoutStatus(int folder, const char* path, int flags, mode_t mode) {
+    if (std::string_view(path) == "/proc/self/status") {
+        errno = ENOENT;
+        return -1;
+    }
+    return realSystemCalls().openat(folder, path, flags, mode);
+}
+
+TEST_F(FileAccess, ANewFilesModeComesFromTheUmaskLeftAsItIs) {
+    const mode_t old = ::umask(027);
+    umaskCalls = 0;
+    systemCalls().umask = countedUmask;
+    ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "x"); }), "");
+    EXPECT_EQ(info("a.dat").st_mode & 07777, 0640u);
+    EXPECT_EQ(umaskCalls, 0);
+    systemCalls().openat = openWithoutStatus;
+    ASSERT_EQ(messageOf([&] { replaceFile(path("b.dat"), "x"); }), "");
+    EXPECT_EQ(info("b.dat").st_mode & 07777, 0640u);
+    EXPECT_EQ(umaskCalls, 2); // read by setting it, then put back
+    EXPECT_EQ(::umask(old), 027u);
+}
+
+// The new bytes are on the disk before the name points at them, and the
+// folder's entry after: fsync of the file, the rename, fsync of the folder.
+std::vector<std::string> syncEvents;
+int recordedFsync(int fd) {
+    struct stat s {};
+    ::fstat(fd, &s);
+    syncEvents.push_back(S_ISDIR(s.st_mode) ? "fsync folder" : "fsync file");
+    return realSystemCalls().fsync(fd);
+}
+int recordedRename(int fromFolder, const char* from, int toFolder, const char* to) {
+    syncEvents.push_back("rename");
+    return realSystemCalls().renameat(fromFolder, from, toFolder, to);
+}
+
+TEST_F(FileAccess, SyncsTheFileBeforeTheRenameAndTheFolderAfter) {
+    write(path("a.dat"), "old");
+    syncEvents.clear();
+    systemCalls().fsync = recordedFsync;
+    systemCalls().renameat = recordedRename;
+    ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
+    const auto at = [&](const std::string& event) {
+        return std::find(syncEvents.begin(), syncEvents.end(), event) - syncEvents.begin();
+    };
+    const auto rename = at("rename");
+    ASSERT_LT(rename, static_cast<long>(syncEvents.size()));
+    EXPECT_LT(at("fsync file"), rename);
+    EXPECT_TRUE(std::find(syncEvents.begin() + rename, syncEvents.end(), "fsync folder") !=
+                syncEvents.end());
+    EXPECT_EQ(read(path("a.dat")), "new");
+}
+
 TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to make a file of another owner";
