@@ -815,11 +815,13 @@ private slots:
     }
 
     void aLocaleChangeTakesTheSeparatorAgain() {
-        // The test runs under C.UTF-8, whose separator is ".".
-        points::DecimalSeparator = ',';
+        // Whatever the locale the test runs under: the other separator
+        // first, then the locale's own again.
+        const char system = QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+        points::DecimalSeparator = system == ',' ? '.' : ',';
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(form.get(), &change);
-        QCOMPARE(points::DecimalSeparator, '.');
+        QCOMPARE(points::DecimalSeparator, system);
     }
 
     void theErrorBoxFitsTheScreenWhateverTheMessage_data() {
@@ -1134,6 +1136,16 @@ private slots:
         QCOMPARE(reportEntries(true),
                  (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Opis wykresu…", "Drukuj…"}));
         typePoint(3, "2", "2.5");
+        child<QLineEdit>("pkon")->setText("3");
+        click("Button2");
+        QCOMPARE(reportEntries(true), all);
+        // A fit that fails leaves no results to copy, nor residuals.
+        child<QLineEdit>("pkon")->setText("1");
+        click("Button2");
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY(!form->report().copyResults->isEnabled());
+        QVERIFY(!form->report().residuals->isEnabled());
+        errors->shown.clear();
         child<QLineEdit>("pkon")->setText("3");
         click("Button2");
         QCOMPARE(reportEntries(true), all);
