@@ -6,6 +6,7 @@
 #include "files/spreadsheet_file.h"
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
+#include "points/number_text.h"
 #include "points/polish_count.h"
 #include "regression/least_squares.h"
 
@@ -16,11 +17,6 @@
 namespace batch {
 
 namespace {
-
-std::string shortest(double value) {
-    char buffer[32];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
-}
 
 std::string points(long long n) {
     return points::polishCount(n, "punkt", "punkty", "punktów");
@@ -127,7 +123,7 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         if (format == Format::Window)
             record.text(key, regression::shownText(result, separator));
         else
-            record.number(key, shortest(result.nearest));
+            record.number(key, points::shortestText(result.nearest));
     };
     // The window shows A, B, sA, sB in turn and stops at the first beyond
     // the double range; the lines keep their own order.
@@ -156,11 +152,11 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         record.text("r", regression::correlationText(*fit.r, separator));
         return {record.render(format), true};
     }
-    record.number("r", shortest(fit.r->nearest));
+    record.number("r", points::shortestText(fit.r->nearest));
     if (fit.s.beyondRange)
         return failed(
             {platform::EOverflow().message(), "s wykracza poza zakres liczb podwójnej precyzji"});
-    record.number("s", shortest(fit.s.nearest));
+    record.number("s", points::shortestText(fit.s.nearest));
     return {record.render(format), true};
 }
 

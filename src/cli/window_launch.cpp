@@ -2,6 +2,7 @@
 #include "window_launch.h"
 
 #include "batch/command_line.h"
+#include "platform/path_names.h"
 
 #include <unistd.h>
 
@@ -30,7 +31,8 @@ int startWindow(int argc, char** argv, const batch::UserEnvironment& user) {
         return 2;
     }
     const std::string own = ownPath();
-    const std::string window = own.substr(0, own.rfind('/') + 1) + REGRESJA_WINDOW_PROGRAM;
+    const std::string window =
+        std::string(platform::splitPath(own).folder) + "/" + REGRESJA_WINDOW_PROGRAM;
     ::execv(window.c_str(), argv);
     const int error = errno;
     std::fprintf(stderr,

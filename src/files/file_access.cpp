@@ -3,6 +3,8 @@
 
 #include "system_calls.h"
 
+#include "platform/path_names.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -28,10 +30,7 @@ SystemCalls& os() {
 }
 
 std::string folderOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return std::string(platform::splitPath(path).folder);
 }
 
 bool isFolder(const std::string& path) {
@@ -665,18 +664,8 @@ std::optional<std::string> interruptedSaveBackup(const std::string& path) {
     return folderPath + "/" + temporaryName(name, "kopia");
 }
 
-bool hasExtension(const std::string& name, std::string_view extension) {
-    if (name.size() < extension.size())
-        return false;
-    return std::equal(extension.begin(), extension.end(), name.end() - extension.size(),
-                      [](char wanted, char c) {
-                          return wanted == (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
-                      });
-}
-
 std::string ExtractFileName(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return std::string(platform::splitPath(path).name);
 }
 
 } // namespace files

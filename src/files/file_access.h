@@ -63,7 +63,4 @@ std::optional<std::string> interruptedSaveBackup(const std::string& path);
 // The name without its folder.
 std::string ExtractFileName(const std::string& path);
 
-// Whether `name` ends in `extension` (".dat"), in any letter case.
-bool hasExtension(const std::string& name, std::string_view extension);
-
 } // namespace files

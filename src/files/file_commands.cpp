@@ -6,6 +6,7 @@
 #include "spreadsheet_file.h"
 
 #include "platform/exceptions.h"
+#include "platform/path_names.h"
 #include "points/conversions.h"
 #include "points/number_text.h"
 #include "points/point_table.h"
@@ -14,7 +15,7 @@ namespace files {
 
 std::string pointFileName(const std::string& chosen) {
     static constexpr std::string_view extension = ".dat";
-    return hasExtension(chosen, extension) ? chosen : chosen + std::string(extension);
+    return platform::hasExtension(chosen, extension) ? chosen : chosen + std::string(extension);
 }
 
 std::string replaceQuestion(const std::string& path) {

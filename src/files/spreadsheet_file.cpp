@@ -4,6 +4,7 @@
 #include "file_access.h"
 
 #include "platform/exceptions.h"
+#include "platform/path_names.h"
 #include "points/conversions.h"
 #include "points/number_scanner.h"
 
@@ -90,7 +91,7 @@ std::optional<double> numberOf(std::string_view cell, bool comma) {
 } // namespace
 
 bool isSpreadsheetName(const std::string& name) {
-    return hasExtension(name, ".csv");
+    return platform::hasExtension(name, ".csv");
 }
 
 bool SpreadsheetReader::feed(std::string_view bytes) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "error_text.h"
 
+#include "path_names.h"
+
 namespace platform {
 
 std::string errorDisplayText(std::string_view message) {
@@ -11,9 +13,7 @@ std::string errorDisplayText(std::string_view message) {
 }
 
 std::string applicationTitle(std::string_view programPath) {
-    const auto slash = programPath.find_last_of('/');
-    std::string_view name =
-        slash == std::string_view::npos ? programPath : programPath.substr(slash + 1);
+    std::string_view name = splitPath(programPath).name;
     name = name.substr(0, name.find('.'));
     std::string title(name);
     for (std::size_t i = 1; i < title.size(); ++i)

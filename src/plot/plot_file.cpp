@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plot_file.h"
 
+#include "platform/path_names.h"
+
 #include <algorithm>
 #include <iterator>
 
 namespace plot {
-
-namespace {
-
-bool endsWith(const std::string& text, const std::string& tail) {
-    if (text.size() < tail.size())
-        return false;
-    return std::equal(tail.begin(), tail.end(),
-                      text.end() - static_cast<std::ptrdiff_t>(tail.size()),
-                      [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? b + 32 : b); });
-}
-
-} // namespace
 
 PlotFile plotFile(const std::string& chosen, int scale, PlotFormat unnamed) {
     static constexpr struct {
@@ -24,8 +14,9 @@ PlotFile plotFile(const std::string& chosen, int scale, PlotFormat unnamed) {
         const char* extension;
     } formats[] = {{PlotFormat::Png, ".png"}, {PlotFormat::Svg, ".svg"}, {PlotFormat::Pdf, ".pdf"}};
     PlotFile file{chosen, unnamed, scale};
-    const auto named = std::find_if(std::begin(formats), std::end(formats),
-                                    [&](const auto& f) { return endsWith(chosen, f.extension); });
+    const auto named = std::find_if(std::begin(formats), std::end(formats), [&](const auto& f) {
+        return platform::hasExtension(chosen, f.extension);
+    });
     if (named != std::end(formats))
         file.format = named->format;
     else
@@ -33,9 +24,9 @@ PlotFile plotFile(const std::string& chosen, int scale, PlotFormat unnamed) {
                          return f.format == unnamed;
                      })->extension;
     const std::string stem = file.path.substr(0, file.path.size() - 4);
-    if (endsWith(stem, "@2x"))
+    if (platform::hasExtension(stem, "@2x"))
         file.scale = 2;
-    else if (endsWith(stem, "@4x"))
+    else if (platform::hasExtension(stem, "@4x"))
         file.scale = 4;
     return file;
 }

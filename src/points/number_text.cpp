@@ -168,4 +168,11 @@ std::string exponentFormatText(const SignificantDigits& d, int precision, int ex
     return sign + exponentText(d, precision, exponentDigits, separator);
 }
 
+std::string shortestText(double value, char separator) {
+    char buffer[32];
+    std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 } // namespace points

@@ -43,6 +43,10 @@ SignificantDigits readableDigits(double value, int precision, Rounding rounding)
 std::string exponentText(const SignificantDigits& digits, int precision, int exponentDigits,
                          char separator);
 
+// The shortest text that reads back to the same double (the C++ run time's
+// to_chars), with `separator`: "2.04", "1e-05", "-0".
+std::string shortestText(double value, char separator = '.');
+
 // The general text: 15 significant digits, plain for magnitudes from 0.0001
 // up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros. The digits are
 // readableDigits', so that every text reads back.

@@ -20,15 +20,6 @@ namespace {
 
 using Wide = boost::multiprecision::cpp_bin_float_50;
 
-// The shortest text that reads back to the same double, with `separator`.
-std::string fullText(double value, char separator) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string text(buffer, end);
-    std::replace(text.begin(), text.end(), '.', separator);
-    return text;
-}
-
 Wide wide(const points::SignificantDigits& d) {
     if (d.digits.empty())
         return 0;
@@ -114,8 +105,8 @@ std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator) {
         rows.push_back({{name},
                         number(shownText(*value, separator)),
                         number(shownText(*error, separator)),
-                        number(fullText(value->nearest, separator)),
-                        number(fullText(error->nearest, separator))});
+                        number(points::shortestText(value->nearest, separator)),
+                        number(points::shortestText(error->nearest, separator))});
     if (f.r) {
         rows.push_back({{"r"}, number(correlationText(*f.r, separator))});
         rows.push_back({{"R²"}, number(generalText(*f.rSquared, separator))});
