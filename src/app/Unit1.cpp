@@ -226,7 +226,7 @@ void TForm1::setDialogs(std::unique_ptr<platform::FileDialog> open,
 }
 
 platform::StringGrid& TForm1::table() {
-    return *grid_;
+    return grid_->cells();
 }
 
 void TForm1::run(const std::function<void()>& command) {
@@ -234,13 +234,13 @@ void TForm1::run(const std::function<void()>& command) {
 }
 
 void TForm1::TabelaClick() {
-    run([this] { points::numberTable(*grid_); });
+    run([this] { points::numberTable(grid_->cells()); });
 }
 
 void TForm1::Button1Click() {
     run([this] {
         plot::drawScatterPlot(
-            {ui_->rys1->canvas(), *grid_, store_, frame_, ports_->ilpunk, ports_->pkon});
+            {ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk, ports_->pkon});
     });
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
@@ -261,9 +261,9 @@ void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
         lastFit_.reset();
-        lastFit_ = regression::fitAndShow({*grid_, p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10,
-                                           p.Label8, p.Label9, p.Label12, p.Label13, p.poziom,
-                                           ui_->rys1->canvas(), frame_});
+        lastFit_ = regression::fitAndShow({grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11,
+                                           p.Label10, p.Label8, p.Label9, p.Label12, p.Label13,
+                                           p.poziom, ui_->rys1->canvas(), frame_});
     });
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, points::DecimalSeparator);
@@ -300,7 +300,7 @@ void TForm1::load(const std::string& path) {
 }
 
 files::LoadTargets TForm1::loadTargets() {
-    return {store_, *grid_, ports_->ilpunk, ports_->pkon, ports_->plik, question_.get()};
+    return {store_, grid_->cells(), ports_->ilpunk, ports_->pkon, ports_->plik, question_.get()};
 }
 
 void TForm1::Button4Click() {

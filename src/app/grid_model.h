@@ -16,19 +16,16 @@ namespace app {
 // The point table's cells as a Qt model. Row 0 and column 0 of the grid are
 // the view's headers (fixed, never edited, never scrolled); the model's own
 // rows and columns are the grid's data cells, rows 1..99 and columns 1..2.
-class GridModel : public QAbstractTableModel, public platform::StringGrid {
+// The commands see the whole grid, headers included, through cells(): one
+// row count each, never one by the pointer's type.
+class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
 
-    // platform::StringGrid
-    int colCount() const override { return grid_.colCount(); }
-    int rowCount() const override { return grid_.rowCount(); }
-    std::string cell(int col, int row) const override { return grid_.cell(col, row); }
-    void setCell(int col, int row, const std::string& text) override;
-    int defaultColWidth() const override { return grid_.defaultColWidth(); }
-    int colWidth(int col) const override { return grid_.colWidth(col); }
-    void setColWidth(int col, int width) override;
+    // The grid as the commands see it: rows 0..99, columns 0..2.
+    platform::StringGrid& cells() { return cells_; }
+    const platform::StringGrid& cells() const { return cells_; }
 
     // QAbstractTableModel
     int rowCount(const QModelIndex& parent) const override;
@@ -62,8 +59,30 @@ private:
     };
     class CellsCommand;
     void write(int col, int row, const std::string& text);
+    void setCell(int col, int row, const std::string& text);
+    void setColWidth(int col, int width);
+
+    // The grid port over the model: every write goes through it, so the
+    // view and the undo stack follow.
+    class Cells : public platform::StringGrid {
+    public:
+        explicit Cells(GridModel& model) : model_(model) {}
+        int colCount() const override { return model_.grid_.colCount(); }
+        int rowCount() const override { return model_.grid_.rowCount(); }
+        std::string cell(int col, int row) const override { return model_.grid_.cell(col, row); }
+        void setCell(int col, int row, const std::string& text) override {
+            model_.setCell(col, row, text);
+        }
+        int defaultColWidth() const override { return model_.grid_.defaultColWidth(); }
+        int colWidth(int col) const override { return model_.grid_.colWidth(col); }
+        void setColWidth(int col, int width) override { model_.setColWidth(col, width); }
+
+    private:
+        GridModel& model_;
+    };
 
     points::PointTable grid_;
+    Cells cells_{*this};
     QUndoStack* undo_;
     std::vector<CellChange> pending_;
     int depth_ = 0;

@@ -146,8 +146,8 @@ void PointTableView::setGrid(GridModel* model) {
     connect(model, &QAbstractItemModel::headerDataChanged, this, &PointTableView::updateCorner);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { emit tableClicked(); });
-    for (int col = 0; col < model->colCount(); ++col)
-        applyColWidth(col, model->colWidth(col));
+    for (int col = 0; col < model->cells().colCount(); ++col)
+        applyColWidth(col, model->cells().colWidth(col));
     updateCorner();
 }
 
@@ -170,9 +170,9 @@ void PointTableView::pasteAtCurrentCell() {
     if (!grid_ || !currentIndex().isValid())
         return;
     const GridModel::Change change(*grid_);
-    const points::Pasted pasted =
-        points::pasteIntoTable(*grid_, currentIndex().column() + 1, currentIndex().row() + 1,
-                               QGuiApplication::clipboard()->text().toStdString());
+    const points::Pasted pasted = points::pasteIntoTable(
+        grid_->cells(), currentIndex().column() + 1, currentIndex().row() + 1,
+        QGuiApplication::clipboard()->text().toStdString());
     if (pasted.rowsLeftOut > 0)
         emit rowsLeftOut(pasted.rowsLeftOut);
 }
@@ -292,12 +292,12 @@ void PointTableView::keyPressEvent(QKeyEvent* event) {
         const points::CellRange range = selectedCells();
         if (event->matches(QKeySequence::Copy) && range.lastCol >= 0) {
             QGuiApplication::clipboard()->setText(
-                QString::fromStdString(points::copyFromTable(*grid_, range)));
+                QString::fromStdString(points::copyFromTable(grid_->cells(), range)));
             return;
         }
         if (event->matches(QKeySequence::Delete) && range.lastCol >= 0) {
             const GridModel::Change change(*grid_);
-            points::clearCells(*grid_, range);
+            points::clearCells(grid_->cells(), range);
             return;
         }
     }
@@ -321,7 +321,7 @@ void PointTableView::applyColWidth(int col, int width) {
 void PointTableView::updateCorner() {
     if (!grid_)
         return;
-    corner_->setText(QString::fromStdString(grid_->cell(0, 0)));
+    corner_->setText(QString::fromStdString(grid_->cells().cell(0, 0)));
     const int frame = frameWidth();
     corner_->setGeometry(frame, frame, verticalHeader()->width(), horizontalHeader()->height());
 }
