@@ -129,6 +129,8 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
     connect(clickedEdit_, &QTimer::timeout, this, [this] {
         if (clickedIndex_.isValid() && clickedIndex_ == currentIndex() &&
             state() != QAbstractItemView::EditingState)
+            // The parent's edit, not ours: ours would take this trigger for
+            // a new click and start the timer again.
             QTableView::edit(clickedIndex_, AllEditTriggers, nullptr);
     });
 
@@ -189,6 +191,8 @@ void PointTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     if (editedIndex_.isValid() && grid_)
         grid_->endChange();
     editedIndex_ = QPersistentModelIndex();
+    // The widget's own focus chain, not the view's, which would move to
+    // the next cell instead of the next control.
     if (leave)
         QWidget::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }

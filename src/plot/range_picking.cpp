@@ -56,10 +56,6 @@ void pickRange(const PickTargets& t, int x, int y) {
         pick(t, Kind::End, x, y);
 }
 
-} // namespace plot
-
-namespace plot {
-
 bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_pocz,
                 const platform::Toggle& x_konc) {
     return checkBox1.checked() && (x_pocz.checked() || x_konc.checked());

@@ -75,6 +75,8 @@ void drawScatterPlot(const DrawTargets& t) {
     // move the window's right end left of the largest x and mirror the plot.
     xMax = xMax >= 0 ? storeDouble(elevenTenths * xMax) : storeDouble(xMax - tenth * xMax);
     yMin = storeDouble(yMin - tenth * (Extended(yMax) - yMin));
+    // On purpose from the yMin just widened, as the design computes it: the
+    // top margin is a tenth of the widened span.
     yMax = storeDouble(yMax + tenth * (Extended(yMax) - yMin));
     // The axis may stand at y = 0 only when no point lies below it.
     if (yMin < 0 && !anyNegativeY)

@@ -14,16 +14,18 @@ struct CellRange {
     int firstCol, firstRow, lastCol, lastRow;
 };
 
+// What a paste wrote, and what it left out.
+struct Pasted {
+    int cellsWritten = 0;
+    int rowsLeftOut = 0; // lines that fell below the table's last row
+};
+
 // Writes clipboard text into the table from (col, row) right- and downward.
 // Lines end at LF, CR LF or CR, and a line end at the very end makes no
 // empty row; a line's cells are separated by tabs, or where it has no tab by
 // semicolons, or where it has neither by runs of blanks. Only the data cells
 // (columns 1-2, rows 1-99) are written, with the text as it stands; what
 // falls outside them is dropped.
-struct Pasted {
-    int cellsWritten = 0;
-    int rowsLeftOut = 0; // lines that fell below the table's last row
-};
 Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text);
 
 // What the user is told when a paste left rows out.
