@@ -95,10 +95,6 @@ void loadPointFile(const std::string& path, const LoadTargets& t, const PointsRe
         storePoints(*points, ExtractFileName(path), t);
 }
 
-void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& t) {
-    storePoints(readPointFile(bytes), name, t);
-}
-
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
     const int count = static_cast<int>(loaded.xs.size());
     for (int i = 0; i < count; ++i) {

@@ -71,10 +71,6 @@ using PointsReader = std::function<std::optional<FilePoints>(const std::string& 
 void loadPointFile(const std::string& path, const LoadTargets& targets,
                    const PointsReader& read = {});
 
-// The same for a file's bytes already read, `name` being its name without a
-// folder.
-void loadPointBytes(std::string_view bytes, const std::string& name, const LoadTargets& targets);
-
 // Points read and checked: into the store, the table and the boxes.
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& targets);
 

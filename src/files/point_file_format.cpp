@@ -245,10 +245,4 @@ FilePoints PointFileReader::finish() {
     return points_.take();
 }
 
-FilePoints readPointFile(std::string_view bytes) {
-    PointFileReader reader;
-    reader.feed(bytes);
-    return reader.finish();
-}
-
 } // namespace files

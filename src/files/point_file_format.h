@@ -60,7 +60,12 @@ private:
 
 // Reads a point file as it arrives, in pieces of any size, holding no more
 // than its points (none with `each`) and two number tokens (each bounded
-// whatever its length).
+// whatever its length). A line ends at LF, CR LF or a lone CR and holds one
+// point: its first two tokens (runs of bytes above 32); later tokens are
+// ignored and a line with no token is skipped. The byte 26 ends the file.
+// EInOutError "Invalid numeric input" for a line with one token or a token
+// that is not a number; EOverflow for a number beyond the double range;
+// EInOutError when the file holds more points than the store (without `each`).
 class PointFileReader {
 public:
     explicit PointFileReader(EachPoint each = {}) : points_(std::move(each)) {}
@@ -91,13 +96,5 @@ private:
     bool ended_ = false;
     PointCollector points_;
 };
-
-// The points of a whole file. A line ends at LF, CR LF or a lone CR and holds
-// one point: its first two tokens (runs of bytes above 32); later tokens are
-// ignored and a line with no token is skipped. The byte 26 ends the file.
-// EInOutError "Invalid numeric input" for a line with one token or a token
-// that is not a number; EOverflow for a number beyond the double range;
-// EInOutError when the file holds more points than the store.
-FilePoints readPointFile(std::string_view bytes);
 
 } // namespace files

@@ -2,6 +2,7 @@
 #include "files/point_file_format.h"
 
 #include "platform/exceptions.h"
+#include "support/point_file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 using namespace files;
+using testing_support::readPointFile;
 
 TEST(FloatToFileText, WritesTwentyThreeCharactersInScientificForm) {
     const struct {

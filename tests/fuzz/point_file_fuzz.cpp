@@ -10,6 +10,7 @@
 #include "platform/string_grid.h"
 #include "points/conversions.h"
 #include "points/point_table.h"
+#include "support/point_file_bytes.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -64,7 +65,7 @@ template <typename Read> std::string outcome(Read read) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t piece = 1 + size % 13;
-    const std::string whole = outcome([&] { return files::readPointFile(bytes); });
+    const std::string whole = outcome([&] { return testing_support::readPointFile(bytes); });
     const std::string inPieces = outcome([&] {
         files::PointFileReader reader;
         for (std::size_t at = 0; at < bytes.size() && reader.feed(bytes.substr(at, piece));
@@ -78,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     State state;
     const State before;
     try {
-        files::loadPointBytes(bytes, "f.dat",
-                              {state.store, state.table, state.ilpunk, state.pkon, state.plik});
+        testing_support::loadPointBytes(
+            bytes, "f.dat", {state.store, state.table, state.ilpunk, state.pkon, state.plik});
     } catch (const platform::EInOutError&) {
         if (!(state == before))
             std::abort();
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         state.plik.value != "f.dat")
         std::abort();
     const std::string saved = files::pointFileText(state.store, count);
-    const files::FilePoints again = files::readPointFile(saved);
+    const files::FilePoints again = testing_support::readPointFile(saved);
     if (static_cast<int>(again.xs.size()) != count)
         std::abort();
     for (int i = 0; i < count; ++i)
