@@ -81,6 +81,18 @@ TEST_F(PointFiles, SavesAsManySlotsAsIlpunkSays) {
     }
 }
 
+// The store's whole capacity saves: 120 lines, the last slot's point last.
+TEST_F(PointFiles, SavesAllHundredAndTwentySlots) {
+    store.xs[119] = 3;
+    store.ys[119] = 4;
+    ilpunk.value = "120";
+    ASSERT_EQ(save(path("pelny")), "");
+    const std::string bytes = contents(path("pelny.dat"));
+    EXPECT_EQ(bytes.size(), 120u * zeroLine.size());
+    EXPECT_EQ(bytes.substr(119 * zeroLine.size()),
+              " 3.00000000000000E+0000   4.00000000000000E+0000\r\n");
+}
+
 TEST_F(PointFiles, AppendsDatOnlyWhenTheNameLacksIt) {
     ilpunk.value = "1";
     for (const auto& [chosen, written] :
