@@ -90,18 +90,19 @@ void TForm1::setUpReport() {
         if (box->picture().empty())
             return std::nullopt;
         app::PlotPicture picture{box->picture(), frame_,         box->size(),
-                                 box->font(),    box->colours(), points::DecimalSeparator};
+                                 box->font(),    box->colours(), decimalSeparator_};
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
             picture.fittedLine = regression::fittedLineText(f.A.digits, f.sA.digits, f.B.digits,
-                                                            f.sB.digits, points::DecimalSeparator);
+                                                            f.sB.digits, decimalSeparator_);
         }
         return picture;
     };
     sources.screen = [this] { return ui_->rys1->image(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };
     sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
+    sources.separator = [this] { return decimalSeparator_; };
     report_ = new app::ReportActions(this, std::move(sources));
 
     // The results panel and its labels, and the plot when a press there
@@ -239,8 +240,8 @@ void TForm1::TabelaClick() {
 
 void TForm1::Button1Click() {
     run([this] {
-        plot::drawScatterPlot(
-            {ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk, ports_->pkon});
+        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk,
+                               ports_->pkon, decimalSeparator_});
     });
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
@@ -254,19 +255,19 @@ void TForm1::describePlot() {
     } catch (const platform::Exception&) {
     }
     ui_->rys1->setAccessibleDescription(QString::fromStdString(
-        plot::plotDescription(store_, count, points::DecimalSeparator, drawnLine_)));
+        plot::plotDescription(store_, count, decimalSeparator_, drawnLine_)));
 }
 
 void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
         lastFit_.reset();
-        lastFit_ = regression::fitAndShow({grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11,
-                                           p.Label10, p.Label8, p.Label9, p.Label12, p.Label13,
-                                           p.poziom, ui_->rys1->canvas(), frame_});
+        lastFit_ = regression::fitAndShow(
+            {grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10, p.Label8, p.Label9,
+             p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(), frame_, decimalSeparator_});
     });
     if (lastFit_) {
-        drawnLine_ = regression::lineEquation(lastFit_->fit, points::DecimalSeparator);
+        drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);
         describePlot();
     }
     report_->fitChanged();
@@ -300,7 +301,8 @@ void TForm1::load(const std::string& path) {
 }
 
 files::LoadTargets TForm1::loadTargets() {
-    return {store_, grid_->cells(), ports_->ilpunk, ports_->pkon, ports_->plik, question_.get()};
+    return {store_,       grid_->cells(),  ports_->ilpunk,   ports_->pkon,
+            ports_->plik, question_.get(), decimalSeparator_};
 }
 
 void TForm1::Button4Click() {
@@ -343,6 +345,6 @@ void TForm1::openFile(const std::string& path) {
 
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
-        app::takeRegionalSettings();
+        decimalSeparator_ = app::regionalSeparator();
     QWidget::changeEvent(event);
 }

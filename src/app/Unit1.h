@@ -2,6 +2,7 @@
 #pragma once
 
 #include "error_display.h"
+#include "regional_settings.h"
 
 #include "files/file_commands.h"
 #include "platform/dialogs.h"
@@ -57,6 +58,10 @@ public:
     void openFile(const std::string& path);
     // The results, the plot as a file or on paper, the residuals.
     app::ReportActions& report() { return *report_; }
+    // The decimal separator every command gets: the regional settings', taken
+    // at start and again when they change; tests choose their own.
+    char decimalSeparator() const { return decimalSeparator_; }
+    void setDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
 public slots:
     void zapisClick();
@@ -104,6 +109,7 @@ private:
     plot::RangeMarks marks_;
     std::optional<regression::FitRecord> lastFit_;
     app::ReportActions* report_ = nullptr;
+    char decimalSeparator_ = app::regionalSeparator();
     std::string drawnLine_; // the equation of the last line drawn since the last draw
     QMenu* tableMenu_ = nullptr;
     QAction* undoAction_ = nullptr;

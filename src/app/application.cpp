@@ -88,7 +88,6 @@ int runApplication(int argc, char** argv) {
                                          : parser.errorText().toLocal8Bit().constData());
         return 2;
     }
-    takeRegionalSettings();
     loadToolkitTranslations();
     // Made before the window and so ended after it: the scroll area the
     // window may stand in on a small screen.

@@ -7,9 +7,8 @@
 
 namespace app {
 
-void takeRegionalSettings() {
-    points::DecimalSeparator =
-        points::separatorFromSetting(QLocale::system().decimalPoint().toStdString());
+char regionalSeparator() {
+    return points::separatorFromSetting(QLocale::system().decimalPoint().toStdString());
 }
 
 } // namespace app

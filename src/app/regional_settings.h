@@ -3,7 +3,7 @@
 
 namespace app {
 
-// Takes the decimal separator from the user's regional settings.
-void takeRegionalSettings();
+// The decimal separator of the user's regional settings.
+char regionalSeparator();
 
 } // namespace app

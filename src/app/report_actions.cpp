@@ -126,13 +126,13 @@ void ReportActions::fitChanged() {
     refresh();
     const regression::FitRecord* fit = sources_.fit();
     if (residualsWindow_ && fit)
-        sources_.run([&] { residualsWindow_->setFit(*fit, points::DecimalSeparator); });
+        sources_.run([&] { residualsWindow_->setFit(*fit, sources_.separator()); });
 }
 
 void ReportActions::copyResultsText() {
     if (const regression::FitRecord* fit = sources_.fit())
         QGuiApplication::clipboard()->setText(
-            QString::fromStdString(regression::resultsText(*fit, points::DecimalSeparator)));
+            QString::fromStdString(regression::resultsText(*fit, sources_.separator())));
 }
 
 void ReportActions::copyPlotImage() {
@@ -196,7 +196,7 @@ void ReportActions::showResiduals() {
             sources_.run([&] { saveFigure(w->figure(figureText_), w->plotImage()); });
         });
     }
-    residualsWindow_->setFit(*fit, points::DecimalSeparator);
+    residualsWindow_->setFit(*fit, sources_.separator());
     if (first) {
         QWidget* main = window_->window();
         const QScreen* screen = main->screen();
@@ -240,7 +240,7 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     const regression::FitRecord* fit = sources_.fit();
     if (!fit)
         return;
-    const char separator = points::DecimalSeparator;
+    const char separator = sources_.separator();
     const std::vector<regression::ResultsRow> rows = regression::resultsRows(*fit, separator);
     // The block's columns measured in the printer's own resolution; a block
     // wider than the page takes a smaller font.

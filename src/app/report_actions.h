@@ -36,6 +36,7 @@ public:
         std::function<QImage()> screen;                        // the plot area's pixels
         std::function<void(const std::function<void()>&)> run; // through the error display
         std::function<bool(const std::string&)> ask;           // a yes/no question
+        std::function<char()> separator;                       // the window's decimal separator
     };
     ReportActions(QWidget* window, Sources sources);
     ~ReportActions() override;

@@ -102,8 +102,8 @@ void storePoints(const FilePoints& loaded, const std::string& name, const LoadTa
         t.store.ys[i] = loaded.ys[i];
         // Points beyond the table's last row stay in the store only.
         if (i + 1 <= points::lastDataRow) {
-            t.table.setCell(points::xColumn, i + 1, points::cellText(loaded.xs[i]));
-            t.table.setCell(points::yColumn, i + 1, points::cellText(loaded.ys[i]));
+            t.table.setCell(points::xColumn, i + 1, points::cellText(loaded.xs[i], t.separator));
+            t.table.setCell(points::yColumn, i + 1, points::cellText(loaded.ys[i], t.separator));
         }
     }
     t.ilpunk.setText(points::IntToStr(count));

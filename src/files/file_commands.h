@@ -42,6 +42,7 @@ struct LoadTargets {
     // Asks whether to load a backup that an interrupted save left; without
     // one, the file is loaded as it is.
     platform::Question* question = nullptr;
+    char separator = '.'; // of the table's texts: the regional settings'
 };
 
 // "wczytaj": the file chosen in the open dialog.

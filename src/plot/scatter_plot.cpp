@@ -46,7 +46,7 @@ void drawScatterPlot(const DrawTargets& t) {
     f.bottom = frameBottom;
     drawAxes(t.canvas, f);
 
-    const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon);
+    const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator);
     const auto& xs = t.store.xs;
     const auto& ys = t.store.ys;
 

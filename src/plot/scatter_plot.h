@@ -17,6 +17,7 @@ struct DrawTargets {
     PlotFrame& frame;
     platform::TextBox& ilpunk;
     platform::TextBox& pkon;
+    char separator; // the regional settings' decimal separator
 };
 
 // "Rysuj": clears the plot area, draws the axes and the label "y", reads the

@@ -16,7 +16,7 @@ namespace points {
 // blanks. The value is rounded to the nearest double.
 // EConvertError naming the whole text when it is not of this form (or beyond
 // the extended range); EOverflow when it lies beyond the double range.
-double StrToFloat(std::string_view text, char separator = DecimalSeparator);
+double StrToFloat(std::string_view text, char separator);
 
 // Optional leading blanks and sign, then decimal digits within the 32-bit
 // range, or "$", "x", "X", "0x", "0X" and hexadecimal digits of at most 32

@@ -50,16 +50,16 @@ std::string shortestText(double value, char separator = '.');
 // The general text: 15 significant digits, plain for magnitudes from 0.0001
 // up to below 1E15, otherwise d.dddE[-]x; "0" for both zeros. The digits are
 // readableDigits', so that every text reads back.
-std::string FloatToStr(double value, char separator = DecimalSeparator);
+std::string FloatToStr(double value, char separator);
 
 // The text a table cell gets for a stored double: the general text when its
 // 15 digits read back to the same double, otherwise the general text of the
 // shortest digits that do (16 or 17), so that a loaded value never changes
 // on its way through the table.
-std::string cellText(double value, char separator = DecimalSeparator);
+std::string cellText(double value, char separator);
 
 // The general text of digits already cut to at most 15.
-std::string generalText(const SignificantDigits& digits, char separator = DecimalSeparator);
+std::string generalText(const SignificantDigits& digits, char separator);
 
 enum class FloatFormat { Exponent };
 
@@ -67,10 +67,10 @@ enum class FloatFormat { Exponent };
 // them written) and a signed exponent; an exponent-digit count above 4 counts
 // as 0, so the exponent has no leading zeros.
 std::string FloatToStrF(double value, FloatFormat format, int precision, int exponentDigits,
-                        char separator = DecimalSeparator);
+                        char separator);
 
 // The same text for digits already cut to `precision`.
 std::string exponentFormatText(const SignificantDigits& digits, int precision, int exponentDigits,
-                               char separator = DecimalSeparator);
+                               char separator);
 
 } // namespace points

@@ -17,11 +17,11 @@ namespace points {
 // Raises EConvertError or EOverflow for a bad cell and EListError for a
 // negative row, leaving what was stored before that cell.
 int ReadTableRows(const platform::StringGrid& table, int first, int last, std::span<double> xs,
-                  std::span<double> ys);
+                  std::span<double> ys, char separator);
 
 // The reading of "Rysuj": rows 1 to 99 into the store, then the count into
 // ilpunk and then into pkon. Returns the count.
 int readTableIntoStore(const platform::StringGrid& table, PointStore& store,
-                       platform::TextBox& ilpunk, platform::TextBox& pkon);
+                       platform::TextBox& ilpunk, platform::TextBox& pkon, char separator);
 
 } // namespace points

@@ -19,9 +19,9 @@ namespace {
 
 // The exponent text with 4 digits of the exact value; EOverflow for a value
 // beyond the double range.
-std::string resultCaption(const FitResult& result) {
+std::string resultCaption(const FitResult& result, char separator) {
     result.value();
-    return " " + shownText(result, points::DecimalSeparator) + " ";
+    return " " + shownText(result, separator) + " ";
 }
 
 const std::string plusMinus = "\u00B1";
@@ -49,22 +49,22 @@ FitRecord fitAndShow(const FitTargets& t) {
     const int p = points::StrToInt(t.pkon.text());
     const int last = std::min(p, points::lastDataRow);
     std::array<double, points::PointStore::capacity> xs{}, ys{};
-    const int n = points::ReadTableRows(t.table, first, last, xs, ys);
+    const int n = points::ReadTableRows(t.table, first, last, xs, ys, t.separator);
     t.ilpunk.setText(points::IntToStr(n));
 
     const std::span<const double> x(xs.data(), n), y(ys.data(), n);
     const LineFit fit = fitLine(x, y);
 
-    t.Label11.setCaption(resultCaption(fit.A));
-    t.Label9.setCaption(resultCaption(fit.B));
+    t.Label11.setCaption(resultCaption(fit.A, t.separator));
+    t.Label9.setCaption(resultCaption(fit.B, t.separator));
     t.Label10.setCaption(plusMinus);
     t.Label8.setFontColor(platform::clRed);
-    t.Label8.setCaption(resultCaption(fit.sA));
+    t.Label8.setCaption(resultCaption(fit.sA, t.separator));
     t.Label12.setCaption(plusMinus);
     t.Label13.setFontColor(platform::clRed);
-    t.Label13.setCaption(resultCaption(fit.sB));
+    t.Label13.setCaption(resultCaption(fit.sB, t.separator));
 
-    t.poziom.setText(correlationText(correlationCoefficient(fit), points::DecimalSeparator));
+    t.poziom.setText(correlationText(correlationCoefficient(fit), t.separator));
     drawFittedLine(t, fit, x);
     return {first, last, std::vector<double>(x.begin(), x.end()),
             std::vector<double>(y.begin(), y.end()), fit};

@@ -24,6 +24,7 @@ struct FitTargets {
     platform::TextBox& poziom; // r
     platform::Canvas& canvas;
     const plot::PlotFrame& frame;
+    char separator; // the regional settings' decimal separator
 };
 
 // "Wylicz parametry": fits the table rows from ppocz to pkon (at most row

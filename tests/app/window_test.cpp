@@ -125,9 +125,9 @@ private slots:
         QStandardPaths::setTestModeEnabled(true); // the figure's texts stored apart from the user's
     }
     void init() {
-        points::DecimalSeparator = '.';
         app::storeFigureText({}); // every test starts from the figure's defaults
         form = std::make_unique<TForm1>("regresja");
+        form->setDecimalSeparator('.');
         auto display = std::make_unique<RecordedErrors>();
         errors = display.get();
         form->setErrorDisplay(std::move(display));
@@ -332,7 +332,7 @@ private slots:
     // A click on the selected cell and typing at once: the keys go into that
     // cell, none is lost and no other cell changes.
     void typingRightAfterAClickWritesTheClickedCell() {
-        points::DecimalSeparator = ',';
+        form->setDecimalSeparator(',');
         typePoint(1, "2,09", "1");
         typePoint(2, "3", "2");
         typePoint(3, "1,5", "3");
@@ -678,7 +678,7 @@ private slots:
     }
 
     void fitShowsItsResultsOnTheWindow() {
-        points::DecimalSeparator = ',';
+        form->setDecimalSeparator(',');
         typePoint(1, "1", "2");
         typePoint(2, "2", "4,1");
         typePoint(3, "3", "5,9");
@@ -700,7 +700,7 @@ private slots:
         child<QLineEdit>("ppocz")->setText("-1");
         click("Button2");
         QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)"});
-        points::DecimalSeparator = '.';
+        form->setDecimalSeparator('.');
     }
 
     void savedPointsLoadBackIntoTheTable() {
@@ -818,10 +818,10 @@ private slots:
         // Whatever the locale the test runs under: the other separator
         // first, then the locale's own again.
         const char system = QLocale::system().decimalPoint() == QStringLiteral(",") ? ',' : '.';
-        points::DecimalSeparator = system == ',' ? '.' : ',';
+        form->setDecimalSeparator(system == ',' ? '.' : ',');
         QEvent change(QEvent::LocaleChange);
         QApplication::sendEvent(form.get(), &change);
-        QCOMPARE(points::DecimalSeparator, system);
+        QCOMPARE(form->decimalSeparator(), system);
     }
 
     void theErrorBoxFitsTheScreenWhateverTheMessage_data() {
@@ -1361,7 +1361,7 @@ private slots:
 
     // The worked example's scattered points, typed with the separator.
     regression::FitRecord drawAndFitScatteredPoints(char separator) {
-        points::DecimalSeparator = separator;
+        form->setDecimalSeparator(separator);
         const char* ys[] = {"2", "4.1", "5.9", "8.2"};
         regression::FitRecord record;
         for (int row = 1; row <= 4; ++row) {
@@ -1606,7 +1606,7 @@ private slots:
     // A file whose values need 16 or 17 digits: the table keeps them, and
     // the window's fit shows what the command line prints for the file.
     void aLoadedFileFitsAsOnTheCommandLine() {
-        points::DecimalSeparator = ',';
+        form->setDecimalSeparator(',');
         QTemporaryDir folder;
         const QString name =
             writeFile(folder.filePath("dokladne.dat"), "1000000000000001 3000000000000003\n"

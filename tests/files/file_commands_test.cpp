@@ -33,7 +33,6 @@ using testing_support::messageOf;
 
 struct PointFiles : ::testing::Test, testing_support::TempFolder {
     PointFiles() { points::numberTable(table); }
-    ~PointFiles() override { points::DecimalSeparator = '.'; }
 
     static std::string contents(const std::string& file) { return read(file); }
     std::vector<std::string> folderListing() const { return listing(); }
@@ -44,7 +43,9 @@ struct PointFiles : ::testing::Test, testing_support::TempFolder {
     }
     std::string load(const std::optional<std::string>& chosen) {
         openDialog.answer = chosen;
-        return messageOf([&] { loadPoints(openDialog, {store, table, ilpunk, pkon, plik}); });
+        return messageOf([&] {
+            loadPoints(openDialog, {store, table, ilpunk, pkon, plik, nullptr, separator});
+        });
     }
 
     AnsweringDialog saveDialog, openDialog;
@@ -52,6 +53,7 @@ struct PointFiles : ::testing::Test, testing_support::TempFolder {
     points::PointStore store;
     points::PointTable table;
     FakeTextBox ilpunk{"100"}, pkon{"4"}, plik{""};
+    char separator = '.';
 };
 
 const std::string zeroLine = " 0.00000000000000E+0000   0.00000000000000E+0000\r\n";
@@ -153,7 +155,7 @@ TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 TEST_F(PointFiles, LoadsIntoTheStoreTheTableAndTheBoxes) {
-    points::DecimalSeparator = ',';
+    separator = ',';
     for (int r = 1; r <= 10; ++r) {
         table.setCell(1, r, "old");
         table.setCell(2, r, "old");

@@ -78,38 +78,34 @@ TEST(StrToFloat, RejectsOtherTextsNamingTheWholeText) {
 
 TEST(StrToFloat, TakesExponentDigitsOnlyWhileTheExponentIsBelow500) {
     // 500 is taken whole, then a further digit is left over.
-    EXPECT_THROW(StrToFloat("1e500"), platform::EOverflow);
-    EXPECT_EQ(StrToFloat("1e-500"), 0.0);
-    EXPECT_THROW(StrToFloat("1e5000"), platform::EConvertError);
-    EXPECT_EQ(StrToFloat("1e-0499"), 0.0);
+    EXPECT_THROW(StrToFloat("1e500", '.'), platform::EOverflow);
+    EXPECT_EQ(StrToFloat("1e-500", '.'), 0.0);
+    EXPECT_THROW(StrToFloat("1e5000", '.'), platform::EConvertError);
+    EXPECT_EQ(StrToFloat("1e-0499", '.'), 0.0);
     // 4999 is taken (499 is still below 500); the result then leaves the
     // extended range and the text is invalid.
-    EXPECT_THROW(StrToFloat("1e4999"), platform::EConvertError);
-    EXPECT_EQ(StrToFloat("1e-4999"), 0.0);
+    EXPECT_THROW(StrToFloat("1e4999", '.'), platform::EConvertError);
+    EXPECT_EQ(StrToFloat("1e-4999", '.'), 0.0);
 }
 
 TEST(StrToFloat, BeyondTheDoubleRangeOverflowsAndBelowItUnderflowsSilently) {
-    EXPECT_THROW(StrToFloat("1e400"), platform::EOverflow);
-    EXPECT_THROW(StrToFloat("-1.8e308"), platform::EOverflow);
-    EXPECT_EQ(StrToFloat("1e-400"), 0.0);
-    EXPECT_EQ(StrToFloat("2e-310"), 2e-310); // subnormal
+    EXPECT_THROW(StrToFloat("1e400", '.'), platform::EOverflow);
+    EXPECT_THROW(StrToFloat("-1.8e308", '.'), platform::EOverflow);
+    EXPECT_EQ(StrToFloat("1e-400", '.'), 0.0);
+    EXPECT_EQ(StrToFloat("2e-310", '.'), 2e-310); // subnormal
     // Many digits scaled back into range are fine, however many.
-    EXPECT_EQ(StrToFloat("0." + std::string(400, '0') + "1e401"), 1.0);
+    EXPECT_EQ(StrToFloat("0." + std::string(400, '0') + "1e401", '.'), 1.0);
     EXPECT_EQ(
-        StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 "),
+        StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 ", '.'),
         1.0);
-    EXPECT_EQ(StrToFloat("0." + std::string(10'000'000, '0') + "1e499"), 0.0);
+    EXPECT_EQ(StrToFloat("0." + std::string(10'000'000, '0') + "1e499", '.'), 0.0);
 }
 
-TEST(StrToFloat, UsesTheCurrentSeparatorByDefault) {
-    const char saved = DecimalSeparator;
-    DecimalSeparator = ',';
-    EXPECT_EQ(StrToFloat("0,5"), 0.5);
-    EXPECT_THROW(StrToFloat("0.5"), platform::EConvertError);
-    DecimalSeparator = '.';
-    EXPECT_EQ(StrToFloat("0.5"), 0.5);
-    EXPECT_THROW(StrToFloat("0,5"), platform::EConvertError);
-    DecimalSeparator = saved;
+TEST(StrToFloat, TakesTheSeparatorItIsGiven) {
+    EXPECT_EQ(StrToFloat("0,5", ','), 0.5);
+    EXPECT_THROW(StrToFloat("0.5", ','), platform::EConvertError);
+    EXPECT_EQ(StrToFloat("0.5", '.'), 0.5);
+    EXPECT_THROW(StrToFloat("0,5", '.'), platform::EConvertError);
 }
 
 TEST(StrToInt, ReadsDecimalAndHexadecimalThirtyTwoBitIntegers) {

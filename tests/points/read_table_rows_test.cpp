@@ -55,11 +55,11 @@ TEST_F(ReadTableRowsTest, SkipsGapsAndHalfFilledRowsAndCountsInTableOrder) {
     row(6, "", "60"); // no x
     xs.fill(-1);
     ys.fill(-1);
-    EXPECT_EQ(ReadTableRows(table, 1, 99, xs, ys), 3);
+    EXPECT_EQ(ReadTableRows(table, 1, 99, xs, ys, '.'), 3);
     EXPECT_EQ((std::array{xs[0], xs[1], xs[2], xs[3]}), (std::array{1.0, 2.0, 5.0, -1.0}));
     EXPECT_EQ((std::array{ys[0], ys[1], ys[2], ys[3]}), (std::array{10.0, 20.0, 50.0, -1.0}));
-    EXPECT_EQ(ReadTableRows(table, 1, 3, xs, ys), 2);
-    EXPECT_EQ(ReadTableRows(table, 5, 3, xs, ys), 0);
+    EXPECT_EQ(ReadTableRows(table, 1, 3, xs, ys, '.'), 2);
+    EXPECT_EQ(ReadTableRows(table, 5, 3, xs, ys, '.'), 0);
 }
 
 TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored) {
@@ -68,7 +68,7 @@ TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored) {
     row(3, "3", "x");
     xs.fill(-1);
     ys.fill(-1);
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys); }),
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys, '.'); }),
               "'x' is not a valid floating point value");
     // The x of the failing row was stored before its y was converted.
     EXPECT_EQ(xs[2], 3);
@@ -76,7 +76,7 @@ TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored) {
 
     row(3, "  ", "3");
     xs.fill(-1);
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys); }),
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys, '.'); }),
               "'  ' is not a valid floating point value");
     EXPECT_EQ(xs[2], -1);
 }
@@ -84,14 +84,14 @@ TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored) {
 TEST_F(ReadTableRowsTest, AnOverflowingCellKeepsTheSlotsOldValue) {
     row(1, "1e400", "1");
     xs.fill(-1);
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys); }), "Floating point overflow");
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys, '.'); }), "Floating point overflow");
     EXPECT_EQ(xs[0], -1);
 }
 
 TEST_F(ReadTableRowsTest, RowZeroIsTheHeaderAndANegativeRowIsRefused) {
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 0, 4, xs, ys); }),
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 0, 4, xs, ys, '.'); }),
               "'    x' is not a valid floating point value");
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, -1, 4, xs, ys); }),
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, -1, 4, xs, ys, '.'); }),
               "List index out of bounds (-1)");
 }
 
@@ -102,7 +102,7 @@ TEST_F(ReadTableRowsTest, TheDrawsReadingWritesTheCountIntoIlpunkThenPkon) {
     row(1, "1", "1");
     row(2, "2", "2");
     row(5, "5", "5");
-    EXPECT_EQ(readTableIntoStore(table, store, ilpunk, pkon), 3);
+    EXPECT_EQ(readTableIntoStore(table, store, ilpunk, pkon, '.'), 3);
     EXPECT_EQ(ilpunk.value, "3");
     EXPECT_EQ(pkon.value, "3");
     EXPECT_EQ(store.xs[2], 5);
@@ -110,13 +110,13 @@ TEST_F(ReadTableRowsTest, TheDrawsReadingWritesTheCountIntoIlpunkThenPkon) {
 
     // An empty table reads nothing and keeps the store.
     points::PointTable empty;
-    EXPECT_EQ(readTableIntoStore(empty, store, ilpunk, pkon), 0);
+    EXPECT_EQ(readTableIntoStore(empty, store, ilpunk, pkon, '.'), 0);
     EXPECT_EQ(ilpunk.value, "0");
     EXPECT_EQ(store.xs[0], 1);
 
     // A bad cell leaves both boxes as they were.
     row(2, "2", "oops");
-    EXPECT_THROW(readTableIntoStore(table, store, ilpunk, pkon), platform::EConvertError);
+    EXPECT_THROW(readTableIntoStore(table, store, ilpunk, pkon, '.'), platform::EConvertError);
     EXPECT_EQ(ilpunk.value, "0");
     EXPECT_EQ(pkon.value, "0");
 }

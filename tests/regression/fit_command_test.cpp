@@ -16,14 +16,13 @@ namespace {
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
 struct FitCommand : PlotFixture {
-    FitCommand() { points::DecimalSeparator = ','; }
-    ~FitCommand() override { points::DecimalSeparator = '.'; }
+    FitCommand() { separator = ','; }
 
     std::string fit() {
         canvas.calls.clear();
         return messageOf([&] {
             regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
-                                    Label12, Label13, poziom, canvas, frame});
+                                    Label12, Label13, poziom, canvas, frame, separator});
         });
     }
     void range(const char* first, const char* last) {
@@ -192,7 +191,7 @@ TEST_F(FitCommand, AResultBeyondTheDoubleRangeOverflowsWhereItIsShown) {
 }
 
 TEST_F(FitCommand, DrawsTheLineWithThePenTheLastDrawingLeft) {
-    points::DecimalSeparator = '.';
+    separator = '.';
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     range("1", "3");
@@ -217,7 +216,7 @@ TEST_F(FitCommand, BeforeAnyDrawTheLineCollapsesToThePixelOrigin) {
 // The line spans the fit range from its smallest to its largest x, whatever
 // the order of the rows.
 TEST_F(FitCommand, LineSpansTheWholeRangeForUnsortedRows) {
-    points::DecimalSeparator = '.';
+    separator = '.';
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");
     for (const Rows& rows :

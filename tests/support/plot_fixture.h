@@ -37,10 +37,11 @@ struct PlotFixture : ::testing::Test {
     std::string draw() {
         canvas.calls.clear();
         return messageOf([&] {
-            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon});
+            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, separator});
         });
     }
 
+    char separator = '.'; // the regional settings' the window would pass
     points::PointTable table;
     RecordingCanvas canvas;
     points::PointStore store;
