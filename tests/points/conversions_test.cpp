@@ -96,7 +96,8 @@ TEST(StrToFloat, BeyondTheDoubleRangeOverflowsAndBelowItUnderflowsSilently) {
     // Many digits scaled back into range are fine, however many.
     EXPECT_EQ(StrToFloat("0." + std::string(400, '0') + "1e401", '.'), 1.0);
     EXPECT_EQ(
-        StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 ", '.'),
+        StrToFloat(" 1" + std::string(300, '0') + "." + std::string(10'000'000, '0') + "e-300 ",
+                   '.'),
         1.0);
     EXPECT_EQ(StrToFloat("0." + std::string(10'000'000, '0') + "1e499", '.'), 0.0);
 }

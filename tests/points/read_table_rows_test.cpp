@@ -84,7 +84,8 @@ TEST_F(ReadTableRowsTest, ABadCellStopsTheReadingWithWhatCameBeforeStored) {
 TEST_F(ReadTableRowsTest, AnOverflowingCellKeepsTheSlotsOldValue) {
     row(1, "1e400", "1");
     xs.fill(-1);
-    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys, '.'); }), "Floating point overflow");
+    EXPECT_EQ(messageOf([&] { ReadTableRows(table, 1, 99, xs, ys, '.'); }),
+              "Floating point overflow");
     EXPECT_EQ(xs[0], -1);
 }
 
