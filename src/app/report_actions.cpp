@@ -137,7 +137,11 @@ void ReportActions::copyResultsText() {
 
 void ReportActions::copyPlotImage() {
     if (const auto picture = figure())
-        QGuiApplication::clipboard()->setImage(scaledPlotImage(*picture, 2));
+        copyFigure(*picture);
+}
+
+void ReportActions::copyFigure(const PlotPicture& picture) {
+    QGuiApplication::clipboard()->setImage(scaledPlotImage(picture, 2));
 }
 
 void ReportActions::savePlotFile() {
@@ -187,11 +191,8 @@ void ReportActions::showResiduals() {
     if (first) {
         residualsWindow_ = new ResidualsWindow(window_);
         ResidualsWindow* w = residualsWindow_;
-        connect(w->copyFigure, &QAction::triggered, this, [this, w] {
-            sources_.run([&] {
-                QGuiApplication::clipboard()->setImage(scaledPlotImage(w->figure(figureText_), 2));
-            });
-        });
+        connect(w->copyFigure, &QAction::triggered, this,
+                [this, w] { sources_.run([&] { copyFigure(w->figure(figureText_)); }); });
         connect(w->saveFigure, &QAction::triggered, this, [this, w] {
             sources_.run([&] { saveFigure(w->figure(figureText_), w->plotImage()); });
         });
@@ -217,8 +218,7 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     headingFont.setPointSizeF(14);
     headingFont.setBold(true);
     const QFontMetricsF headingMetrics(headingFont, &device);
-    const QString heading = figureText_.title.empty() ? QStringLiteral("Regresja liniowa")
-                                                      : QString::fromStdString(figureText_.title);
+    const QString heading = QString::fromStdString(plot::pageHeading(figureText_));
     painter.setFont(headingFont);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(0, 0, page.width(), headingMetrics.lineSpacing()),

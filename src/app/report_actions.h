@@ -70,6 +70,8 @@ private:
     void copyResultsText();
     void copyPlotImage();
     void savePlotFile();
+    // The figure on the clipboard, as a 2x image.
+    void copyFigure(const PlotPicture& picture);
     // Asks for the file and writes the figure there (`screen`: its 1x PNG).
     void saveFigure(const PlotPicture& picture, const QImage& screen);
     void editFigureText();

@@ -22,29 +22,12 @@
 
 namespace app {
 
-namespace {
-
-// Where the residual plot's drawing is kept while nothing shows it.
-struct NoCanvas : platform::Canvas {
-    platform::Color penColor() const override { return pen; }
-    void setPenColor(platform::Color color) override { pen = color; }
-    void setFontName(const std::string&) override {}
-    void MoveTo(int, int) override {}
-    void LineTo(int, int) override {}
-    void TextOut(int, int, const std::string&) override {}
-    void Ellipse(int, int, int, int) override {}
-    void Refresh() override {}
-    platform::Color pen = platform::clBlack;
-};
-
-} // namespace
-
 // The residuals against x, around their zero line, with numbers on both
 // axes: the core's drawing, kept to be drawn again in a figure; painted only
 // in paintEvent.
 class ResidualsWindow::Plot : public QWidget {
 public:
-    explicit Plot(QWidget* parent) : QWidget(parent), drawing_(sink_) {
+    explicit Plot(QWidget* parent) : QWidget(parent) {
         setObjectName(QStringLiteral("residualPlot"));
         setAccessibleName(QStringLiteral("Wykres reszt"));
         setMinimumSize(320, 160);
@@ -79,8 +62,7 @@ private:
         update();
     }
 
-    NoCanvas sink_;
-    platform::ReplayableCanvas drawing_;
+    platform::ReplayableCanvas drawing_; // drawn nowhere but by replay
     plot::PlotFrame frame_;
     std::vector<plot::ResidualPoint> points_;
     char separator_ = '.';
@@ -178,7 +160,7 @@ bool ResidualsWindow::closes(const QKeyEvent* key) {
 }
 
 PlotPicture ResidualsWindow::figure(const plot::FigureText& mainFigure) const {
-    return plot_->picture({"", mainFigure.xName, "reszta: " + mainFigure.yName});
+    return plot_->picture(plot::residualFigureText(mainFigure));
 }
 
 QImage ResidualsWindow::plotImage() const {

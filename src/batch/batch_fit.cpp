@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 namespace batch {
 
@@ -80,24 +81,24 @@ std::string emptyRangeReason(long long count, Range range) {
            " nie ma żadnego punktu (plik ma " + points(count) + ")";
 }
 
-std::optional<Failure> whyNot(const regression::LineSums& sums, long long count, Range range) {
+// Why a fit of these sums fails (it does: the fit threw EInvalidOp).
+Failure whyNot(const regression::LineSums& sums, long long count, Range range) {
     const std::string invalid = platform::EInvalidOp().message();
     switch (regression::whyNoFit(sums)) {
-    case regression::NoFit::None:
-        return std::nullopt;
     case regression::NoFit::NoPoints:
-        return Failure{invalid, emptyRangeReason(count, range)};
+        return {invalid, emptyRangeReason(count, range)};
     case regression::NoFit::EqualX:
         if (sums.count() >= 3)
-            return Failure{invalid,
-                           "wszystkie x są równe, więc nachylenie prostej jest nieokreślone"};
-        [[fallthrough]];
+            return {invalid, "wszystkie x są równe, więc nachylenie prostej jest nieokreślone"};
+        break;
     case regression::NoFit::TwoPoints:
         break;
+    case regression::NoFit::None:
+        return {invalid, invalid}; // no other failure throws it
     }
-    return Failure{invalid, "do dopasowania prostej z błędami potrzeba co najmniej trzech punktów, "
-                            "a jest " +
-                                points(sums.count())};
+    return {invalid, "do dopasowania prostej z błędami potrzeba co najmniej trzech punktów, "
+                     "a jest " +
+                         points(sums.count())};
 }
 
 } // namespace
@@ -113,11 +114,15 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     long long count = 0;
     if (const auto failure = readInto(name, range, sums, count))
         return failed(*failure);
-    if (const auto failure = whyNot(sums, count, range))
-        return failed(*failure);
-
-    // The window's texts need the digits; the doubles alone need none.
-    const regression::LineFit fit = regression::fitSums(sums, format == Format::Window);
+    // The window's texts need the digits; the doubles alone need none. Only
+    // a fit that fails is asked why, so a good file's sums are worked once.
+    std::optional<regression::LineFit> fitted;
+    try {
+        fitted = regression::fitSums(sums, format == Format::Window);
+    } catch (const platform::EInvalidOp&) {
+        return failed(whyNot(sums, count, range));
+    }
+    const regression::LineFit& fit = *fitted;
     record.number("n", std::to_string(fit.n));
     const auto value = [&](const char* key, const regression::FitResult& result) {
         if (format == Format::Window)
@@ -126,25 +131,19 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
             record.number(key, points::shortestText(result.nearest));
     };
     // The window shows A, B, sA, sB in turn and stops at the first beyond
-    // the double range; the lines keep their own order.
-    const regression::FitResult* shown[] = {&fit.A, &fit.B, &fit.sA, &fit.sB};
-    const char* names[] = {"A", "B", "sA", "sB"};
-    int shownCount = 0;
-    while (shownCount < 4 && !shown[shownCount]->beyondRange)
-        ++shownCount;
-    const auto isShown = [&](int i) { return i < shownCount; };
-    if (isShown(0))
-        value("A", fit.A);
-    if (isShown(2))
-        value("sA", fit.sA);
-    if (isShown(1))
-        value("B", fit.B);
-    if (isShown(3))
-        value("sB", fit.sB);
-    if (shownCount < 4)
-        return failed(
-            {platform::EOverflow().message(),
-             std::string(names[shownCount]) + " wykracza poza zakres liczb podwójnej precyzji"});
+    // the double range; the lines keep their own order, A, sA, B, sB.
+    const std::pair<const char*, const regression::FitResult*> windowOrder[] = {
+        {"A", &fit.A}, {"B", &fit.B}, {"sA", &fit.sA}, {"sB", &fit.sB}};
+    int shown = 0;
+    while (shown < 4 && !windowOrder[shown].second->beyondRange)
+        ++shown;
+    for (const int i : {0, 2, 1, 3})
+        if (i < shown)
+            value(windowOrder[i].first, *windowOrder[i].second);
+    if (shown < 4)
+        return failed({platform::EOverflow().message(),
+                       std::string(windowOrder[shown].first) +
+                           " wykracza poza zakres liczb podwójnej precyzji"});
     if (!fit.r)
         return failed({platform::EInvalidOp().message(),
                        "wszystkie y są równe, więc współczynnik korelacji r jest nieokreślony"});

@@ -18,8 +18,15 @@ namespace batch {
 
 namespace {
 
-constexpr std::string_view ownOptions[] = {"--fit",     "--from",     "--to", "--format", "--help",
-                                           "--version", "--help-all", "-h",   "-v"};
+// The options, for getopt_long and for telling the command line from the
+// window's arguments; -h and -v are their short forms.
+enum { Fit = 1000, From, To, FormatOption };
+constexpr char shortOptions[] = ":hv";
+const option longOptions[] = {
+    {"fit", no_argument, nullptr, Fit},     {"from", required_argument, nullptr, From},
+    {"to", required_argument, nullptr, To}, {"format", required_argument, nullptr, FormatOption},
+    {"help", no_argument, nullptr, 'h'},    {"help-all", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'v'}, {nullptr, 0, nullptr, 0}};
 
 // A text in the user's language.
 struct Words {
@@ -149,19 +156,10 @@ std::optional<long long> pointNumber(const char* text) {
 
 // The options, or the usage error's words.
 std::optional<std::string> parse(int argc, char** argv, const Speaker& say, Options& o) {
-    enum { Fit = 1000, From, To, FormatOption };
-    static const option longOptions[] = {{"fit", no_argument, nullptr, Fit},
-                                         {"from", required_argument, nullptr, From},
-                                         {"to", required_argument, nullptr, To},
-                                         {"format", required_argument, nullptr, FormatOption},
-                                         {"help", no_argument, nullptr, 'h'},
-                                         {"help-all", no_argument, nullptr, 'h'},
-                                         {"version", no_argument, nullptr, 'v'},
-                                         {nullptr, 0, nullptr, 0}};
     opterr = 0; // our own words, in the user's language
     optind = 0; // a fresh scan, also when called again
     for (;;) {
-        const int c = getopt_long(argc, argv, ":hv", longOptions, nullptr);
+        const int c = getopt_long(argc, argv, shortOptions, longOptions, nullptr);
         if (c == -1)
             break;
         const std::string given = argv[optind - 1];
@@ -218,10 +216,14 @@ bool wantsCommandLine(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--")
             return false;
-        for (const std::string_view own : ownOptions)
-            if (arg == own || (own.size() > 2 && arg.size() > own.size() &&
-                               arg.substr(0, own.size()) == own && arg[own.size()] == '='))
+        if (arg.size() == 2 && arg[0] == '-' && arg[1] != ':' &&
+            std::string_view(shortOptions).find(arg[1]) != std::string_view::npos)
+            return true;
+        for (const option* o = longOptions; o->name; ++o) {
+            const std::string own = std::string("--") + o->name;
+            if (arg == own || arg.substr(0, own.size() + 1) == own + "=")
                 return true;
+        }
     }
     return false;
 }

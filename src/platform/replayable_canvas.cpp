@@ -3,49 +3,61 @@
 
 namespace platform {
 
-ReplayableCanvas::ReplayableCanvas(Canvas& target) : target_(target) {
-    calls_.push_back({Call::Pen, 0, 0, 0, 0, target_.penColor(), {}});
+ReplayableCanvas::ReplayableCanvas(Canvas& target) : target_(&target) {
+    calls_.push_back({Call::Pen, 0, 0, 0, 0, penColor(), {}});
+}
+
+ReplayableCanvas::ReplayableCanvas() : target_(nullptr) {
+    calls_.push_back({Call::Pen, 0, 0, 0, 0, pen_, {}});
 }
 
 void ReplayableCanvas::setPenColor(Color color) {
-    target_.setPenColor(color);
+    pen_ = color;
+    if (target_)
+        target_->setPenColor(color);
     calls_.push_back({Call::Pen, 0, 0, 0, 0, color, {}});
 }
 
 void ReplayableCanvas::setFontName(const std::string& name) {
-    target_.setFontName(name);
+    if (target_)
+        target_->setFontName(name);
     calls_.push_back({Call::Font, 0, 0, 0, 0, clBlack, name});
 }
 
 void ReplayableCanvas::MoveTo(int x, int y) {
-    target_.MoveTo(x, y);
+    if (target_)
+        target_->MoveTo(x, y);
     calls_.push_back({Call::Move, x, y, 0, 0, clBlack, {}});
 }
 
 void ReplayableCanvas::LineTo(int x, int y) {
-    target_.LineTo(x, y);
+    if (target_)
+        target_->LineTo(x, y);
     calls_.push_back({Call::Line, x, y, 0, 0, clBlack, {}});
     drawn_ = true;
 }
 
 void ReplayableCanvas::TextOut(int x, int y, const std::string& text) {
-    target_.TextOut(x, y, text);
+    if (target_)
+        target_->TextOut(x, y, text);
     calls_.push_back({Call::Text, x, y, 0, 0, clBlack, text});
     drawn_ = true;
 }
 
 void ReplayableCanvas::Ellipse(int left, int top, int right, int bottom) {
-    target_.Ellipse(left, top, right, bottom);
+    if (target_)
+        target_->Ellipse(left, top, right, bottom);
     calls_.push_back({Call::Oval, left, top, right, bottom, clBlack, {}});
     drawn_ = true;
 }
 
 void ReplayableCanvas::Refresh() {
-    target_.Refresh();
+    if (target_)
+        target_->Refresh();
     // The pen outlives a Refresh: keep its colour for a replay.
     calls_.clear();
     drawn_ = false;
-    calls_.push_back({Call::Pen, 0, 0, 0, 0, target_.penColor(), {}});
+    calls_.push_back({Call::Pen, 0, 0, 0, 0, penColor(), {}});
 }
 
 void ReplayableCanvas::replay(Canvas& other) const {

@@ -14,8 +14,11 @@ namespace platform {
 class ReplayableCanvas : public Canvas {
 public:
     explicit ReplayableCanvas(Canvas& target);
+    // Keeps the drawing only, for a picture that is drawn nowhere until it
+    // is replayed; the pen starts black.
+    ReplayableCanvas();
 
-    Color penColor() const override { return target_.penColor(); }
+    Color penColor() const override { return target_ ? target_->penColor() : pen_; }
     void setPenColor(Color color) override;
     void setFontName(const std::string& name) override;
     void MoveTo(int x, int y) override;
@@ -37,7 +40,8 @@ private:
         Color color = clBlack;
         std::string text;
     };
-    Canvas& target_;
+    Canvas* target_;
+    Color pen_ = clBlack; // without a target
     std::vector<Call> calls_;
     bool drawn_ = false;
 };

@@ -5,6 +5,14 @@
 
 namespace plot {
 
+FigureText residualFigureText(const FigureText& main) {
+    return {"", main.xName, "reszta: " + main.yName};
+}
+
+std::string pageHeading(const FigureText& text) {
+    return text.title.empty() ? "Regresja liniowa" : text.title;
+}
+
 std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine) {
     std::vector<LegendEntry> entries{{"pomiary", false}};
     if (fittedLine)
@@ -23,7 +31,8 @@ FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>
     l.plotY = text.title.empty() ? pad : 2 * lineHeight;
     const int frameMiddleX = l.plotX + (frame.left + frame.right) / 2;
     if (!text.title.empty())
-        l.title = PlacedText{0, lineHeight / 3, text.title}; // centred once the width is known
+        l.title =
+            PlacedText{0, lineHeight / 3, text.title}; // centred below, once the width is known
     l.yName = {pad / 2 + lineHeight / 2, l.plotY + (frame.top + frame.bottom) / 2, text.yName};
     // The x axis's numbers end a line below its tick marks; the area below
     // them is empty, and the x name takes its place.
@@ -40,12 +49,11 @@ FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>
         bottom += lineHeight;
     }
     l.height = bottom + pad;
-    if (l.title) {
+    if (l.title)
         right = std::max(right, width(text.title) + 2 * pad);
-        l.width = right;
-        l.title->x = (l.width - width(text.title)) / 2;
-    }
     l.width = right;
+    if (l.title)
+        l.title->x = (l.width - width(text.title)) / 2;
     return l;
 }
 

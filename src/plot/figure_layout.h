@@ -20,6 +20,13 @@ struct FigureText {
     std::string yName = "y";
 };
 
+// The residual plot's figure: no title, the main figure's x name, and the
+// residual of its y ("reszta: Δl [m]").
+FigureText residualFigureText(const FigureText& main);
+
+// A printed page's heading: the figure's title, or "Regresja liniowa".
+std::string pageHeading(const FigureText& text);
+
 // The legend: the points' mark, and while the last fit's line is on the
 // plot that line ("dopasowanie: y = …").
 struct LegendEntry {

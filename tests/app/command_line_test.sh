@@ -63,6 +63,8 @@ out=$(fit --from 101 --to 40000 - <"$work/duzo.dat") || fail "50000 points, a ra
 # JSON document one line.
 names=($'a\nA\t999\nb.dat' 'back\slash.dat' '"quoted".dat' $'bad\xff.dat' '-dash.dat' $'unit\x1f.dat')
 expected=('a\nA\t999\nb.dat' 'back\\slash.dat' '"quoted".dat' $'bad\xff.dat' '-dash.dat' 'unit\x1f.dat')
+json=('"a\nA\t999\nb.dat"' '"back\\slash.dat"' '"\"quoted\".dat"' \
+      $'"bad\xef\xbf\xbd.dat","file_bytes":"626164ff2e646174"' '"-dash.dat"' '"unit\u001f.dat"')
 for i in "${!names[@]}"; do
   cp "$work/dobry.dat" "$work/${names[$i]}"
   out=$(cd "$work" && env -i "$program" --fit -- "${names[$i]}") || fail "name $i: status $?"
@@ -71,6 +73,7 @@ for i in "${!names[@]}"; do
   [ "$(value A <<<"$out")" = 2.04 ] || fail "name $i: not fitted: $out"
   out=$(cd "$work" && env -i "$program" --fit --format=json -- "${names[$i]}") || fail "json name $i"
   [ "$(wc -l <<<"$out")" -eq 1 ] || fail "json name $i: $out"
+  [[ $out == "{\"file\":${json[$i]},\"n\":4,\"A\":2.04,"* ]] || fail "json name $i: $out"
 done
 
 # A lost output is a failure, said on standard error.

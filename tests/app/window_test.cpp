@@ -16,6 +16,7 @@
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
+#include "plot/axis_ticks.h"
 #include "plot/plot_colours.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
@@ -1238,12 +1239,18 @@ private slots:
                 yNameTransform = group.toElement().attribute("transform");
         }
         const QString line = "dopasowanie: y = 2,040·x - 0,05";
-        for (const QString& wanted :
-             {QString("Sprężyna"), QString("m [kg]"), QString("Δl [m]"), QString("pomiary")})
-            QVERIFY2(texts.contains(wanted), qPrintable(wanted + " not in " + texts.join("|")));
-        QVERIFY2(std::any_of(texts.begin(), texts.end(),
-                             [&](const QString& t) { return t.startsWith(line); }),
-                 qPrintable(texts.join("|")));
+        // Every text of the figure, each whole: the plot's own "y", the
+        // ticks' numbers with the separator, then the names, the legend and
+        // the title.
+        QStringList expected{"y"};
+        const plot::AxisTicks ticks = plot::axisTicks(form->plotFrame(), ',');
+        for (const auto* axis : {&ticks.x, &ticks.y})
+            for (const plot::Tick& t : *axis)
+                expected << QString::fromStdString(t.label);
+        expected << "m [kg]"
+                 << "Δl [m]"
+                 << "pomiary" << line << "Sprężyna";
+        QCOMPARE(texts, expected);
         // Turned a quarter to the left: matrix(0,-1,1,0,x,y).
         QVERIFY2(yNameTransform.startsWith("matrix(0,-1,1,0,"), qPrintable(yNameTransform));
         QVERIFY(xml.contains(R"(fill="#ffffff")"));

@@ -114,4 +114,19 @@ TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas) {
     EXPECT_EQ(std::vector<testing_support::DrawCall>(screen.calls.begin() + 1, screen.calls.end()),
               file.calls);
     EXPECT_EQ(file.pen, platform::clRed);
+
+    // Without a target the same calls keep the same picture, drawn nowhere
+    // until it is replayed.
+    platform::ReplayableCanvas kept;
+    EXPECT_EQ(kept.penColor(), platform::clBlack);
+    kept.setPenColor(platform::clRed);
+    kept.MoveTo(2, 3);
+    kept.LineTo(40, 50);
+    kept.setFontName("Arial");
+    kept.TextOut(5, 6, "y");
+    kept.Ellipse(7, 8, 11, 12);
+    EXPECT_EQ(kept.penColor(), platform::clRed);
+    testing_support::RecordingCanvas again;
+    kept.replay(again);
+    EXPECT_EQ(again.calls, file.calls);
 }

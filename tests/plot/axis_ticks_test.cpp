@@ -222,6 +222,14 @@ TEST(FigureLayout, PlacesTheTextsAroundThePlotWithoutOverlap) {
     EXPECT_LE(l.legend[1].textX + width(legend[1].text), l.width);
     EXPECT_GE(l.width, l.plotX + 400);
 
+    // The residual plot's figure and the page's heading follow the texts.
+    const FigureText residual = residualFigureText({"Sprężyna", "m [kg]", "Δl [m]"});
+    EXPECT_EQ(residual.title, "");
+    EXPECT_EQ(residual.xName, "m [kg]");
+    EXPECT_EQ(residual.yName, "reszta: Δl [m]");
+    EXPECT_EQ(pageHeading({"Sprężyna", "x", "y"}), "Sprężyna");
+    EXPECT_EQ(pageHeading({}), "Regresja liniowa");
+
     // No title: the plot starts near the top.
     EXPECT_FALSE(layOutFigure({}, legend, f, 400, 220, 40, 12, width).title);
     EXPECT_LT(layOutFigure({}, legend, f, 400, 220, 40, 12, width).plotY, l.plotY);
