@@ -96,17 +96,20 @@ TEST(ImageCanvas, KeepsPenAndPositionAndRefreshClearsToTheButtonFace) {
 }
 
 TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas) {
+    const auto draw = [](platform::Canvas& canvas) {
+        canvas.setPenColor(platform::clRed);
+        canvas.MoveTo(2, 3);
+        canvas.LineTo(40, 50);
+        canvas.setFontName("Arial");
+        canvas.TextOut(5, 6, "y");
+        canvas.Ellipse(7, 8, 11, 12);
+    };
     testing_support::RecordingCanvas screen, file;
     platform::ReplayableCanvas canvas(screen);
     canvas.MoveTo(1, 1); // before the Refresh: not part of the picture
     canvas.Refresh();
     EXPECT_TRUE(canvas.empty());
-    canvas.setPenColor(platform::clRed);
-    canvas.MoveTo(2, 3);
-    canvas.LineTo(40, 50);
-    canvas.setFontName("Arial");
-    canvas.TextOut(5, 6, "y");
-    canvas.Ellipse(7, 8, 11, 12);
+    draw(canvas);
     EXPECT_FALSE(canvas.empty());
     canvas.replay(file);
     // The screen got every call; the file the picture since the Refresh.
@@ -119,12 +122,7 @@ TEST(ReplayableCanvas, DrawsTheSamePictureAgainOnAnotherCanvas) {
     // until it is replayed.
     platform::ReplayableCanvas kept;
     EXPECT_EQ(kept.penColor(), platform::clBlack);
-    kept.setPenColor(platform::clRed);
-    kept.MoveTo(2, 3);
-    kept.LineTo(40, 50);
-    kept.setFontName("Arial");
-    kept.TextOut(5, 6, "y");
-    kept.Ellipse(7, 8, 11, 12);
+    draw(kept);
     EXPECT_EQ(kept.penColor(), platform::clRed);
     testing_support::RecordingCanvas again;
     kept.replay(again);
