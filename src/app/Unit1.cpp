@@ -94,8 +94,8 @@ void TForm1::setUpReport() {
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
-            picture.fittedLine = regression::fittedLineText(f.A.digits, f.sA.digits, f.B.digits,
-                                                            f.sB.digits, decimalSeparator_);
+            picture.fittedLine = regression::fittedLineText(f.A.exact, f.sA.exact, f.B.exact,
+                                                            f.sB.exact, decimalSeparator_);
         }
         return picture;
     };

@@ -159,15 +159,29 @@ FitResult roundExact(const mpq_class& value, bool root, bool negative) {
     if (sgn(value) == 0)
         return {};
     FitResult r = nearestDouble(value.get_num(), value.get_den(), 0, root, negative);
-    // Below the double range the text is that of the nearest double.
-    if (!r.beyondRange && std::fabs(r.nearest) < DBL_MIN) {
-        r.digits = points::significantDigits(r.nearest, 18);
-        r.wide = r.digits;
-        return r;
-    }
+    r.exact = {value, root, negative};
     r.digits = decimalDigits(value, root, negative, 18);
-    r.wide = decimalDigits(value, root, negative, wideDigits);
     return r;
+}
+
+points::SignificantDigits significantDigits(const ExactValue& v, int count) {
+    if (sgn(v.magnitude) == 0)
+        return {};
+    return decimalDigits(v.magnitude, v.root, v.negative, count);
+}
+
+int leadingExponent(const ExactValue& v) {
+    // floor(|v| · 10^k) in [1, 10): |v| in [10^-k, 10^(1-k)).
+    return static_cast<int>(1 - scaleInto(v.magnitude, v.root, 10, 1));
+}
+
+mpz_class magnitudeAt(const ExactValue& v, long place, Toward toward) {
+    const mpq_class w = scaled(v.magnitude, 10, v.root ? -2 * place : -place);
+    if (toward == Toward::NearestEven)
+        return nearestOf(w, v.root);
+    const mpz_class f = floorOf(w, v.root);
+    const bool whole = v.root ? cmp(w, mpq_class(f * f)) == 0 : cmp(w, mpq_class(f)) == 0;
+    return whole ? f : mpz_class(f + 1);
 }
 
 } // namespace regression

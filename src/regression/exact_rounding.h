@@ -10,17 +10,26 @@
 // digit rule. Ties go to even in both.
 namespace regression {
 
-// Enough digits that arithmetic at 50 digits on them is as good as on the
-// exact values, for every text it rounds to 18 digits.
-inline constexpr int wideDigits = 45;
-
 // The double nearest to v = num / den · 2^power (num >= 0, den > 0) or, when
 // `root`, to the square root of v; `negative` gives the sign (0 stays +0).
 // Only the double: no digits are worked out, and no fraction is reduced.
 FitResult nearestDouble(const mpz_class& num, const mpz_class& den, long power, bool root,
                         bool negative = false);
 
-// `value` (>= 0) or, when `root`, its square root, with its digits too.
+// `value` (>= 0) or, when `root`, its square root, with its digits and its
+// exact value too. Subnormal and smaller values get the exact value's digits
+// like any other.
 FitResult roundExact(const mpq_class& value, bool root, bool negative = false);
+
+// `count` significant digits of v, correctly rounded (ties to even).
+points::SignificantDigits significantDigits(const ExactValue& v, int count);
+
+// The exponent e of v's leading digit as the digit rule counts it:
+// |v| in [10^(e-1), 10^e). v must not be 0.
+int leadingExponent(const ExactValue& v);
+
+// |v| / 10^place as an integer: rounded up, or to nearest with ties to even.
+enum class Toward { Up, NearestEven };
+mpz_class magnitudeAt(const ExactValue& v, long place, Toward toward);
 
 } // namespace regression

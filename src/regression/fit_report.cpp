@@ -20,10 +20,24 @@ namespace {
 
 using Wide = boost::multiprecision::cpp_bin_float_50;
 
-Wide wide(const points::SignificantDigits& d) {
-    if (d.digits.empty())
+// The exact value at 50 significant digits: its rational as an integer of
+// about 200 bits times a power of two, then the root where there is one.
+Wide wide(const ExactValue& v) {
+    const mpz_class &num = v.magnitude.get_num(), &den = v.magnitude.get_den();
+    if (sgn(num) == 0)
         return 0;
-    return Wide((d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent));
+    const long shift = 200 - static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) +
+                       static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+    mpz_class scaledNum = num, scaledDen = den, q;
+    if (shift >= 0)
+        mpz_mul_2exp(scaledNum.get_mpz_t(), num.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
+    else
+        mpz_mul_2exp(scaledDen.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
+    mpz_fdiv_q(q.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
+    Wide magnitude = ldexp(Wide(q.get_str()), static_cast<int>(-shift));
+    if (v.root)
+        magnitude = sqrt(magnitude);
+    return v.negative ? Wide(-magnitude) : magnitude;
 }
 
 // The 18 significant digits of `value`, rounded to nearest.
@@ -78,8 +92,8 @@ points::SignificantDigits studentT(std::string_view level, int degrees) {
 
 std::vector<Interval> confidenceIntervals(const FitRecord& r) {
     std::vector<Interval> intervals;
-    const Wide A = wide(r.fit.A.wide), B = wide(r.fit.B.wide), sA = wide(r.fit.sA.wide),
-               sB = wide(r.fit.sB.wide);
+    const Wide A = wide(r.fit.A.exact), B = wide(r.fit.B.exact), sA = wide(r.fit.sA.exact),
+               sB = wide(r.fit.sB.exact);
     for (const Level& level : levels) {
         const Wide t = quantile(level.decimal, static_cast<int>(r.fit.n - 2));
         intervals.push_back({level.decimal, digitsOf(t), digitsOf(A - t * sA), digitsOf(A + t * sA),
@@ -121,8 +135,8 @@ std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator) {
                         number(general(i.bLow, separator)), number(general(i.bHigh, separator))});
     // The lines a lab report takes as they are, and the same for LaTeX.
     rows.push_back({{"Do sprawozdania (niepewność standardowa zaokrąglona w górę)"}});
-    const ReportLine a = reportLine("A", f.A.wide, f.sA.wide, separator),
-                     b = reportLine("B", f.B.wide, f.sB.wide, separator);
+    const ReportLine a = reportLine("A", f.A.exact, f.sA.exact, separator),
+                     b = reportLine("B", f.B.exact, f.sB.exact, separator);
     for (const std::string* line : {&a.text, &b.text, &a.latex, &b.latex})
         rows.push_back({{*line}});
     return rows;

@@ -228,6 +228,23 @@ TEST(BatchFit, SaysWhyEachFitFails) {
     }
 }
 
+// The window's texts of subnormal results are those of the exact values
+// (see the fit's own test of these points), not of their doubles.
+TEST(BatchFit, WritesSubnormalResultsWithTheExactDigits) {
+    TempFolder folder;
+    char line[64];
+    std::snprintf(line, sizeof line, "0 %.17g\r\n1 0\r\n2 0\r\n", 213 * std::ldexp(1, -1074));
+    const std::string file = folder.path("tiny.dat");
+    TempFolder::write(file, line);
+    const Result result = fitFile(file, {}, Format::Window, '.');
+    ASSERT_TRUE(result.ok) << result.text;
+    const auto keys = keysOf(result.text);
+    EXPECT_EQ(keys.at("A"), "-5.262E-322");
+    EXPECT_EQ(keys.at("B"), "8.770E-322");
+    EXPECT_EQ(keys.at("sA"), "3.038E-322");
+    EXPECT_EQ(keys.at("sB"), "3.922E-322");
+}
+
 // No name, however odd, makes a second line or breaks a JSON document.
 TEST(Record, KeepsEveryNameOneFieldOfOneLine) {
     const struct {

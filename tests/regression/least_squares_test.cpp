@@ -211,6 +211,22 @@ TEST(FitLine, RoundsEachDoubleOnceFromTheExactValue) {
     }
 }
 
+// Below the normal range the texts come from the exact values too, not from
+// their subnormal doubles: y = (213, 0, 0)·2^-1074 at x = 0, 1, 2 gives
+// A = -106.5·2^-1074 (double: -106·2^-1074, -5,237E-322) and
+// B = 177.5·2^-1074 (double: 178·2^-1074, 8,794E-322); the references were
+// worked out with exact rationals.
+TEST(FitLine, SubnormalResultsAreWrittenFromTheirExactDigits) {
+    const std::vector<double> x = {0, 1, 2}, y = {213 * std::ldexp(1, -1074), 0, 0};
+    const LineFit f = fitLine(x, y);
+    EXPECT_EQ(shownText(f.A, ','), "-5,262E-322");
+    EXPECT_EQ(shownText(f.B, ','), "8,770E-322");
+    EXPECT_EQ(shownText(f.sA, ','), "3,038E-322");
+    EXPECT_EQ(shownText(f.sB, ','), "3,922E-322");
+    EXPECT_EQ(generalText(f.B, ','), "8,76966521368213E-322");
+    EXPECT_EQ(f.B.nearest, 178 * std::ldexp(1, -1074)); // the double is still the nearest
+}
+
 TEST(FitLine, DegenerateRangesFailWithTheRunTimesErrors) {
     using V = std::vector<double>;
     struct Case {

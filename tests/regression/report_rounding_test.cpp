@@ -1,32 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regression/report_rounding.h"
 
+#include "regression/fit_report.h"
+
+#include <gmpxx.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace regression;
 
 namespace {
 
-// "-39.3504" as digits and exponent (0.393504 × 10^2), as the fit gives them.
-points::SignificantDigits decimal(std::string text) {
-    points::SignificantDigits d;
-    d.negative = text[0] == '-';
-    if (d.negative)
+// "-39.3504" as the exact rational -393504/10000.
+ExactValue decimal(std::string text) {
+    ExactValue v;
+    v.negative = text[0] == '-';
+    if (v.negative)
         text.erase(0, 1);
     const auto dot = text.find('.');
-    std::string digits = text;
-    int exponent = static_cast<int>(dot == std::string::npos ? text.size() : dot);
-    if (dot != std::string::npos)
-        digits.erase(dot, 1);
-    const auto first = digits.find_first_not_of('0');
-    if (first == std::string::npos)
-        return {};
-    exponent -= static_cast<int>(first);
-    digits.erase(0, first);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    d.digits = digits;
-    d.exponent = exponent;
-    return d;
+    mpz_class scale = 1;
+    if (dot != std::string::npos) {
+        mpz_ui_pow_ui(scale.get_mpz_t(), 10, text.size() - dot - 1);
+        text.erase(dot, 1);
+    }
+    v.magnitude = mpq_class(mpz_class(text, 10), scale);
+    v.magnitude.canonicalize();
+    return v;
+}
+
+// The square root of a decimal, as the standard errors come.
+ExactValue rootOf(const std::string& text) {
+    ExactValue v = decimal(text);
+    v.root = true;
+    return v;
+}
+
+mpq_class power2(int exponent) {
+    mpq_class p = 1;
+    if (exponent >= 0)
+        mpq_mul_2exp(p.get_mpq_t(), p.get_mpq_t(), exponent);
+    else
+        mpq_div_2exp(p.get_mpq_t(), p.get_mpq_t(), -exponent);
+    return p;
+}
+
+ExactValue plus(ExactValue v, const mpq_class& d) {
+    v.magnitude += d;
+    return v;
 }
 
 } // namespace
@@ -54,6 +75,7 @@ TEST(ReportLine, RoundsTheUncertaintyUpAndTheValueToItsPlace) {
         {"0", "0.00123", "A = (0,0 ± 1,3)·10⁻³", "$A = (0{,}0 \\pm 1{,}3) \\cdot 10^{-3}$"},
         {"2", "0", "A = 2 ± 0", "$A = 2 \\pm 0$"},
         {"2.04", "0.0648074069840783", "A = (2,040 ± 0,065)", "$A = (2{,}040 \\pm 0{,}065)$"},
+        {"-0.004", "0", "A = -0,004 ± 0", "$A = -0{,}004 \\pm 0$"},
     };
     for (const auto& c : cases) {
         const ReportLine line = reportLine("A", decimal(c.value), decimal(c.uncertainty), ',');
@@ -63,6 +85,41 @@ TEST(ReportLine, RoundsTheUncertaintyUpAndTheValueToItsPlace) {
     const ReportLine point = reportLine("B", decimal("39.3504"), decimal("0.0727"), '.');
     EXPECT_EQ(point.text, "B = (39.350 ± 0.073)");
     EXPECT_EQ(point.latex, "$B = (39.350 \\pm 0.073)$");
+}
+
+// Each cut is decided on the exact value, however close to the cut it lies
+// and however many digits that takes: no text of fixed length in between.
+TEST(ReportLine, DecidesEveryCutOnTheExactValue) {
+    const mpq_class hair = power2(-200), tinier = power2(-400);
+    const struct {
+        const char* what;
+        ExactValue value, uncertainty;
+        const char* text;
+    } cases[] = {
+        {"just below a tie", plus(decimal("0.375"), -hair), decimal("0.31"), "A = (0,37 ± 0,31)"},
+        {"a tie, up to even", decimal("0.375"), decimal("0.31"), "A = (0,38 ± 0,31)"},
+        {"a tie, down to even", decimal("0.365"), decimal("0.31"), "A = (0,36 ± 0,31)"},
+        {"just above a tie", plus(decimal("0.365"), hair), decimal("0.31"), "A = (0,37 ± 0,31)"},
+        {"exactly two digits", decimal("12345.6"), decimal("99"), "A = (1,2346 ± 0,0099)·10⁴"},
+        {"a hair above two digits, carried", decimal("12345.6"), plus(decimal("99"), hair),
+         "A = (1,235 ± 0,010)·10⁴"},
+        {"a root exactly at two digits", decimal("2.345"), rootOf("0.0121"), "A = (2,34 ± 0,11)"},
+        {"a root a hair above two digits", decimal("2.345"), plus(rootOf("0.0121"), tinier),
+         "A = (2,34 ± 0,12)"},
+        {"a root exactly at 99 units", decimal("0.5"), rootOf("0.009801"), "A = (0,500 ± 0,099)"},
+        {"a root a hair above 99 units, carried", decimal("0.5"), plus(rootOf("0.009801"), tinier),
+         "A = (0,50 ± 0,10)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reportLine("A", c.value, c.uncertainty, ',').text, c.text) << c.what;
+
+    // The place lies 77 digits below the value's leading digit: 1 + 2^-200
+    // to 77 decimals (worked out with exact rationals elsewhere).
+    ExactValue fine = plus(decimal("1"), hair);
+    ExactValue u;
+    u.magnitude = power2(-250); // 5.5·10⁻⁷⁶
+    EXPECT_EQ(reportLine("A", fine, u, ',').value,
+              "1,00000000000000000000000000000000000000000000000000000000000062230152778611417");
 }
 
 // The legend's line: A and B as their report lines round them, without the
@@ -76,4 +133,59 @@ TEST(FittedLineText, WritesTheRoundedValuesAlone) {
               "y = 1,002·10⁻³·x - 2,50");
     EXPECT_EQ(fittedLineText(decimal("2"), decimal("0"), decimal("-0.05"), decimal("0"), '.'),
               "y = 2·x - 0.05");
+}
+
+// What the student copies and sees, from points whose exact fit lands on
+// each cut: the report lines of the copied block and the legend's line agree
+// with the exact A rounded by the rule. Two points at x = 0 and two at x = 1:
+// A is the difference of the groups' means, sA² the sum of the squared
+// half-spreads, so the doubles set each case exactly.
+TEST(ReportLine, OfAFitAgreesWithTheLegendOnEveryCut) {
+    const double hair = std::ldexp(1, -200);
+    const struct {
+        const char* what;
+        double y0a, y0b, y1a, y1b; // y at x = 0, 0, 1, 1
+        const char *aLine, *aLatex, *legend;
+    } cases[] = {
+        {"just below a tie", hair, hair, 0.625, 0.125, "A = (0,37 ± 0,25)",
+         "$A = (0{,}37 \\pm 0{,}25)$", "y = 0,37·x + 0,00"},
+        {"a tie, up to even", 0, 0, 0.625, 0.125, "A = (0,38 ± 0,25)", "$A = (0{,}38 \\pm 0{,}25)$",
+         "y = 0,38·x + 0,00"},
+        {"a tie, down to even", 0, 0, 0.875, 0.375, "A = (0,62 ± 0,25)",
+         "$A = (0{,}62 \\pm 0{,}25)$", "y = 0,62·x + 0,00"},
+        {"just above a tie", -hair, -hair, 0.875, 0.375, "A = (0,63 ± 0,25)",
+         "$A = (0{,}63 \\pm 0{,}25)$", "y = 0,63·x + 0,00"},
+        {"an uncertainty of exactly two digits", 0, 0, 12444.5, 12246.5,
+         "A = (1,2346 ± 0,0099)·10⁴", "$A = (1{,}2346 \\pm 0{,}0099) \\cdot 10^{4}$",
+         "y = 1,2346·10⁴·x + 0"},
+        // sA = 99·(1 + 2^-201/99²), a hair above 99: carried to 100, so 10 one place up.
+        {"an uncertainty a hair above two digits", std::ldexp(1, -100), -std::ldexp(1, -100),
+         12444.5, 12246.5, "A = (1,235 ± 0,010)·10⁴", "$A = (1{,}235 \\pm 0{,}010) \\cdot 10^{4}$",
+         "y = 1,235·10⁴·x + 0"},
+        // A = 1 + 2^-200 with sA = 2^-250: the place lies 77 digits below.
+        {"a place 77 digits below the leading one", -hair * (1 - std::ldexp(1, -50)),
+         -hair * (1 + std::ldexp(1, -50)), 1, 1,
+         "A = (1,00000000000000000000000000000000000000000000000000000000000062230152778611417 ± "
+         "0,00000000000000000000000000000000000000000000000000000000000000000000000000056)",
+         "$A = (1{,}00000000000000000000000000000000000000000000000000000000000062230152778611417 "
+         "\\pm 0{,}00000000000000000000000000000000000000000000000000000000000000000000000000056)$",
+         "y = 1,00000000000000000000000000000000000000000000000000000000000062230152778611417·x - "
+         "6,2230152778611417·10⁻⁶¹"},
+    };
+    for (const auto& c : cases) {
+        FitRecord record;
+        record.xs = {0, 0, 1, 1};
+        record.ys = {c.y0a, c.y0b, c.y1a, c.y1b};
+        record.fit = fitLine(record.xs, record.ys);
+        const std::string block = resultsText(record, ',');
+        EXPECT_NE(block.find(std::string("\n") + c.aLine + "\n"), std::string::npos)
+            << c.what << "\n"
+            << block;
+        EXPECT_NE(block.find(std::string("\n") + c.aLatex + "\n"), std::string::npos)
+            << c.what << "\n"
+            << block;
+        const LineFit& f = record.fit;
+        EXPECT_EQ(fittedLineText(f.A.exact, f.sA.exact, f.B.exact, f.sB.exact, ','), c.legend)
+            << c.what;
+    }
 }
