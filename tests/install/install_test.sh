@@ -37,14 +37,18 @@ printf '1 2\r\n2 4\r\n3 7\r\n' >"$scratch/p.dat"
 env -i "$scratch/prefix/bin/regresja" --fit "$scratch/p.dat" | grep -q '^A	2.5$' || fail "installed --fit"
 window=$(env -i "$scratch/prefix/bin/regresja" 2>&1) && fail "a window without a display"
 grep -q '^regresja: no graphical display found' <<<"$window" || fail "the window's program: $window"
+# The pages are read as a user with a UTF-8 terminal reads them (the Polish
+# letters have no ASCII form), whatever locale the test inherits: C.UTF-8 is
+# on every Debian system.
+page() { env -u LANGUAGE LC_ALL=C.UTF-8 man "$@"; }
 for page in man1 pl/man1; do
-  warnings=$(man --warnings -l "$scratch/prefix/share/man/$page/regresja.1.gz" 2>&1 >/dev/null) ||
+  warnings=$(page --warnings -l "$scratch/prefix/share/man/$page/regresja.1.gz" 2>&1 >/dev/null) ||
     fail "man failed: $page"
   [ -z "$warnings" ] || fail "the manual page $page warns: $warnings"
 done
-grep -q 'straight-line least-squares' <(man -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>/dev/null) ||
+grep -q 'straight-line least-squares' <(page -l "$scratch/prefix/share/man/man1/regresja.1.gz" 2>/dev/null) ||
   fail "empty manual page"
-grep -q 'najmniejszych kwadratów' <(man -l "$scratch/prefix/share/man/pl/man1/regresja.1.gz" 2>/dev/null) ||
+grep -q 'najmniejszych kwadratów' <(page -l "$scratch/prefix/share/man/pl/man1/regresja.1.gz" 2>/dev/null) ||
   fail "empty Polish manual page"
 grep -q '^Icon=regresja$' "$scratch/prefix/share/applications/regresja.desktop" || fail "icon name"
 grep -q '^Comment\[pl\]=' "$scratch/prefix/share/applications/regresja.desktop" || fail "Polish comment"

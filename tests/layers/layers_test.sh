@@ -4,6 +4,10 @@
 # core library that its own library does not link.
 # usage: layers_test.sh BUILD_DIR
 set -uo pipefail
+# The compiler's own words are read below: in the C locale, whatever the
+# user's language.
+export LC_ALL=C
+unset LANGUAGE
 build=$1
 for check in "shell_from_core app/Unit1.h" "plot_from_points plot/plot_frame.h" \
              "files_from_fit files/file_access.h"; do
