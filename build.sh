@@ -17,7 +17,8 @@ packages=(
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev file poppler-utils lintian man-db groff-base clang-format
-  fusefat exfat-fuse dosfstools exfatprogs)
+  fusefat exfat-fuse dosfstools exfatprogs
+  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi)
 
 install_missing() {
   local missing=()

@@ -11,6 +11,7 @@
 #include "qt_controls.h"
 #include "regional_settings.h"
 #include "report_actions.h"
+#include "value_label.h"
 
 #include "files/file_commands.h"
 #include "platform/error_text.h"
@@ -136,17 +137,16 @@ void TForm1::showTableMenu(const QPoint& globalPosition) {
 void TForm1::setUpAccessibility() {
     ui_->rys1->setAccessibleName(QStringLiteral("Wykres"));
     ui_->rys1->setAccessibleDescription(QStringLiteral("pusty")); // nothing drawn yet
-    // The results read as A, its value, ±, its error, then B likewise; the
-    // values are labelled by "A =" and "B =".
+    // The results read as A, its value, ±, its error, then B likewise: each
+    // value label is named by the text it shows (so a reader speaks the
+    // number, and nothing while it is empty), and labelled by "A =" or "B =".
     for (QLabel* label : {ui_->Label7, ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label3,
                           ui_->Label9, ui_->Label12, ui_->Label13})
         label->raise();
     ui_->Label7->setBuddy(ui_->Label11);
     ui_->Label3->setBuddy(ui_->Label9);
-    ui_->Label11->setAccessibleName(QStringLiteral("A"));
-    ui_->Label8->setAccessibleName(QStringLiteral("błąd standardowy A"));
-    ui_->Label9->setAccessibleName(QStringLiteral("B"));
-    ui_->Label13->setAccessibleName(QStringLiteral("błąd standardowy B"));
+    for (QLabel* value : {ui_->Label11, ui_->Label8, ui_->Label9, ui_->Label13})
+        app::readAsShown(value);
     // The radio buttons stand beside their group's frame, not in it: its
     // title is told with each.
     for (QRadioButton* radio : {ui_->x_pocz, ui_->x_konc})

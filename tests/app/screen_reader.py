@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What a screen reader hears of the results panel, read over AT-SPI.
+
+usage: screen_reader.py EXPECTED_JSON
+Drives the running window "Form1" through its accessible actions, as an
+assistive tool does, and reads the names of the results panel's labels in
+their reading order. EXPECTED_JSON holds "before" (the names at start),
+"steps" (each a button to "press" and, where the press must fail, the
+"alert" its error box announces, which is then closed) and "after" (the
+names once the steps are done). Every wait is for a condition, with a
+deadline.
+"""
+import json
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+DEADLINE = 20.0
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def until(what, probe):
+    """probe() until it returns something, or fail once the deadline passes."""
+    end = time.monotonic() + DEADLINE
+    while True:
+        found = probe()
+        if found is not None:
+            return found
+        if time.monotonic() > end:
+            fail(what)
+        time.sleep(0.05)
+
+
+def children(node):
+    try:
+        found = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+    except gi.repository.GLib.Error:  # gone while we looked: a closed box
+        return []
+    return [child for child in found if child is not None]
+
+
+def find(node, test, depth=0):
+    try:
+        if test(node):
+            return node
+    except gi.repository.GLib.Error:  # gone while we looked: a closed box
+        return None
+    if depth > 6:
+        return None
+    for child in children(node):
+        found = find(child, test, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def fresh_name(node):
+    node.clear_cache()
+    return node.get_name()
+
+
+def application():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if app.get_name() == "regresja":
+            for window in children(app):
+                if window.get_name() == "Form1":
+                    return app
+    return None
+
+
+def named(role, name):
+    return lambda n: n.get_role_name() == role and n.get_name() == name
+
+
+def press(app, caption):
+    button = find(app, named("push button", caption))
+    if button is None:
+        fail('no button "%s"' % caption)
+    button.do_action(0)
+
+
+def alert_box(app):
+    """The error box: a window of the program's own, beside Form1."""
+    for window in children(app):
+        try:
+            if window.get_role_name() == "alert":
+                return window
+        except gi.repository.GLib.Error:
+            pass
+    return None
+
+
+def results(panel):
+    return [fresh_name(c) for c in children(panel) if c.get_role_name() == "label"]
+
+
+def main():
+    expected = json.load(open(sys.argv[1], encoding="utf-8"))
+    app = until("the window Form1 never reached the accessibility bus", application)
+    label = until('no label "A ="', lambda: find(app, named("label", "A =")))
+    panel = label.get_parent()
+    if results(panel) != expected["before"]:
+        fail("before the fit the results read %r" % results(panel))
+    for step in expected["steps"]:
+        press(app, step["press"])
+        if "alert" in step:
+            alert = until("no error box was announced after " + step["press"], lambda: alert_box(app))
+            if alert.get_description() != step["alert"]:
+                fail("after %s the error box says %r" % (step["press"], alert.get_description()))
+            ok = find(alert, lambda n: n.get_role_name() == "push button")
+            if ok is None:
+                fail("the error box has no button")
+            ok.do_action(0)
+            until("the error box stayed open", lambda: True if alert_box(app) is None else None)
+    heard = until(
+        "the results never read %r (last: %r)" % (expected["after"], results(panel)),
+        lambda: results(panel) if results(panel) == expected["after"] else None,
+    )
+    print("results heard:", heard)
+
+main()

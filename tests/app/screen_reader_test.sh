@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The results as a screen reader hears them: the real program in a real X
+# server, on its own session and accessibility buses, driven and read over
+# AT-SPI by screen_reader.py. After a fit each value of the results panel is
+# spoken as it is shown ("A =", the value, "±", its error, then B), before
+# any fit the value labels say nothing, and a failing fit is announced as an
+# alert with the values it left. Ends only what it started; every wait is
+# for something seen, with a deadline.
+# usage: screen_reader_test.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+# A session bus of our own, whatever the caller has.
+if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
+  # The buses' own chatter is left out of the test's output.
+  status=0
+  REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
+    { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
+  exit "$status"
+fi
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
+done
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+  { echo "FAIL: AT-SPI for Python not found (./build.sh deps installs it)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid= program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+xvfb_pid=$!
+read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
+export DISPLAY=":$number"
+# The accessibility bus is up before the program asks for it, as on a
+# desktop with a screen reader running.
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
+
+# run FILE EXPECTED: the program with FILE loaded, read by screen_reader.py.
+run() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$1" &
+  program_pid=$!
+  printf '%s' "$2" >"$work/expected.json"
+  /usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "as read over AT-SPI, for $(basename "$1")"
+  kill "$program_pid"
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+
+silent='["A =", "", "", "", "B =", "", "", ""]'
+# The worked example of the fit: scattered points.
+printf '1 2\r\n2 4.1\r\n3 5.9\r\n4 8.2\r\n' >"$work/rozrzut.dat"
+run "$work/rozrzut.dat" '{"before": '"$silent"',
+  "steps": [{"press": "Rysuj"}, {"press": "Wylicz parametry"}],
+  "after": ["A =", " 2,040E+0 ", "±", " 6,481E-2 ", "B =", " -5,000E-2 ", "±", " 1,775E-1 "]}'
+# Equal y: the plot cannot be scaled, and the fit shows A, B and their
+# errors, then fails at r.
+printf '1 5\r\n2 5\r\n3 5\r\n' >"$work/rowne.dat"
+run "$work/rowne.dat" '{"before": '"$silent"',
+  "steps": [{"press": "Rysuj", "alert": "Floating point division by zero."},
+            {"press": "Wylicz parametry", "alert": "Invalid floating point operation."}],
+  "after": ["A =", " 0,000E+0 ", "±", " 0,000E+0 ", "B =", " 5,000E+0 ", "±", " 0,000E+0 "]}'
+echo "screen reader: OK"
