@@ -39,6 +39,9 @@
 #include <QRadioButton>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <span>
+
 struct TForm1::Ports {
     explicit Ports(const Ui::TForm1& ui)
         : ilpunk(ui.ilpunk), ppocz(ui.ppocz), pkon(ui.pkon), poziom(ui.poziom), plik(ui.plik),
@@ -249,13 +252,23 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::describePlot() {
-    int count = 0;
-    try {
-        count = points::StrToInt(ports_->ilpunk.text());
-    } catch (const platform::Exception&) {
+    std::string text;
+    if (lastFit_ && !drawnLine_.empty()) { // the fitted points, not those of the draw
+        const regression::FitRecord& r = *lastFit_;
+        text = plot::plotDescription(r.xs, r.ys, decimalSeparator_,
+                                     plot::TableRows{r.firstRow, r.lastRow}, drawnLine_);
+    } else {
+        int count = 0;
+        try {
+            count = points::StrToInt(ports_->ilpunk.text());
+        } catch (const platform::Exception&) {
+        }
+        const auto told =
+            static_cast<std::size_t>(std::clamp(count, 0, points::PointStore::capacity));
+        text = plot::plotDescription(std::span(store_.xs).first(told),
+                                     std::span(store_.ys).first(told), decimalSeparator_);
     }
-    ui_->rys1->setAccessibleDescription(QString::fromStdString(
-        plot::plotDescription(store_, count, decimalSeparator_, drawnLine_)));
+    ui_->rys1->setAccessibleDescription(QString::fromStdString(text));
 }
 
 void TForm1::Button2Click() {

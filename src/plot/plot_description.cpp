@@ -5,20 +5,25 @@
 #include "points/polish_count.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace plot {
 
-std::string plotDescription(const points::PointStore& store, int count, char separator,
-                            const std::string& line) {
-    count = std::clamp(count, 0, points::PointStore::capacity);
-    std::string text = points::polishCount(count, "punkt", "punkty", "punktów");
-    if (count > 0) {
-        const auto range = [&](const auto& values) {
-            const auto [low, high] = std::minmax_element(values.begin(), values.begin() + count);
+std::string plotDescription(std::span<const double> xs, std::span<const double> ys, char separator,
+                            std::optional<TableRows> rows, const std::string& line) {
+    assert(xs.size() == ys.size());
+    std::string text =
+        points::polishCount(static_cast<long long>(xs.size()), "punkt", "punkty", "punktów");
+    if (rows)
+        text +=
+            " z wierszy od " + std::to_string(rows->first) + " do " + std::to_string(rows->last);
+    if (!xs.empty()) {
+        const auto range = [&](std::span<const double> values) {
+            const auto [low, high] = std::minmax_element(values.begin(), values.end());
             return " od " + points::cellText(*low, separator) + " do " +
                    points::cellText(*high, separator);
         };
-        text += ": x" + range(store.xs) + ", y" + range(store.ys);
+        text += ": x" + range(xs) + ", y" + range(ys);
     }
     if (!line.empty())
         text += "; dopasowana prosta " + line;

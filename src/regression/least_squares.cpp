@@ -143,8 +143,10 @@ std::string correlationText(const FitResult& r, char separator) {
 }
 
 std::string lineEquation(const LineFit& fit, char separator) {
-    return "y = A·x + B, A = " + shownText(fit.A, separator) +
-           ", B = " + shownText(fit.B, separator);
+    const auto spoken = [separator](const FitResult& r) {
+        return points::generalText(points::cutDigits(r.digits, 4), separator);
+    };
+    return "y = A·x + B, A = " + spoken(fit.A) + ", B = " + spoken(fit.B);
 }
 
 const FitResult& correlationCoefficient(const LineFit& f) {

@@ -49,8 +49,9 @@ std::vector<PointResidual> exactResiduals(std::span<const double> xs, std::span<
 // r; EInvalidOp when Cxx or Cyy is 0.
 const FitResult& correlationCoefficient(const LineFit& fit);
 
-// The fitted line in words, with the window's texts of A and B:
-// "y = A·x + B, A = 2,040E+0, B = -5,000E-2".
+// The fitted line in words, A and B with the window's 4 significant digits
+// written as a person reads them (the general text: plain decimals where it
+// has no exponent): "y = A·x + B, A = 2,04, B = -0,05".
 std::string lineEquation(const LineFit& fit, char separator);
 
 // The text the window shows for A, B and their errors: the exponent format

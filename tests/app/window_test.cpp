@@ -398,11 +398,22 @@ private slots:
         QCOMPARE(plotArea->accessibleDescription(), QStringLiteral("pusty"));
         drawAndFitThreePoints();
         QCOMPARE(plotArea->accessibleDescription(),
-                 QStringLiteral("3 punkty: x od 1 do 3, y od 1 do 3; dopasowana prosta "
-                                "y = A·x + B, A = 1.000E+0, B = 1.667E-1"));
+                 QStringLiteral("3 punkty z wierszy od 1 do 3: x od 1 do 3, y od 1 do 3; "
+                                "dopasowana prosta y = A·x + B, A = 1, B = 0.1667"));
         click("Button1"); // a new draw clears the line
         QCOMPARE(plotArea->accessibleDescription(),
                  QStringLiteral("3 punkty: x od 1 do 3, y od 1 do 3"));
+        // A fit of rows 3 to 8 of ten tells those rows' points, not the first six.
+        for (int row = 1; row <= 10; ++row)
+            typePoint(row, QByteArray::number(10 * row).constData(),
+                      QByteArray::number(row * row + 2).constData());
+        click("Button1");
+        child<QLineEdit>("ppocz")->setText("3");
+        child<QLineEdit>("pkon")->setText("8");
+        click("Button2");
+        QCOMPARE(plotArea->accessibleDescription(),
+                 QStringLiteral("6 punktów z wierszy od 3 do 8: x od 30 do 80, y od 11 do 66; "
+                                "dopasowana prosta y = A·x + B, A = 1.1, B = -25.33"));
         QStringList order;
         for (QObject* c : child("Panel5")->children())
             if (c->isWidgetType())

@@ -192,18 +192,12 @@ TEST(PlotPalette, KeepsALightDesktopsColoursAndReplacesADarkOnes) {
     }
 }
 
-TEST(PlotDescription, TellsThePointsTheirRangesAndTheLine) {
-    points::PointStore store;
-    store.xs[0] = 1;
-    store.xs[1] = 4;
-    store.xs[2] = -2.5;
-    store.ys[0] = 2;
-    store.ys[1] = 8.25;
-    store.ys[2] = 0.1;
-    store.xs[3] = 1000; // beyond the count: not told
-    EXPECT_EQ(plot::plotDescription(store, 3, ','), "3 punkty: x od -2,5 do 4, y od 0,1 do 8,25");
-    EXPECT_EQ(plot::plotDescription(store, 1, '.', "y = A·x + B, A = 2.000E+0, B = 0.000E+0"),
-              "1 punkt: x od 1 do 1, y od 2 do 2; dopasowana prosta y = A·x + B, A = 2.000E+0, "
-              "B = 0.000E+0");
-    EXPECT_EQ(plot::plotDescription(store, 0, ','), "0 punktów");
+TEST(PlotDescription, TellsThePointsTheirRowsTheirRangesAndTheLine) {
+    const std::vector<double> xs = {1, 4, -2.5}, ys = {2, 8.25, 0.1};
+    EXPECT_EQ(plot::plotDescription(xs, ys, ','), "3 punkty: x od -2,5 do 4, y od 0,1 do 8,25");
+    EXPECT_EQ(plot::plotDescription(std::span(xs).first(1), std::span(ys).first(1), '.',
+                                    plot::TableRows{3, 8}, "y = A·x + B, A = 2, B = 0"),
+              "1 punkt z wierszy od 3 do 8: x od 1 do 1, y od 2 do 2; dopasowana prosta "
+              "y = A·x + B, A = 2, B = 0");
+    EXPECT_EQ(plot::plotDescription({}, {}, ','), "0 punktów");
 }
