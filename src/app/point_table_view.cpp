@@ -213,35 +213,33 @@ void PointTableView::applyFontToHeaders() {
 }
 
 bool PointTableView::arrowLeaves(QLineEdit* editor, const QKeyEvent* key) {
-    if (key->modifiers() != Qt::NoModifier)
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
         return false;
     if (!typedEdit_) {
         // Within the text: Up and Down go to its start and end, never to
-        // another cell.
+        // another cell; Enter closes the editor where it is.
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             editor->setCursorPosition(key->key() == Qt::Key_Up ? 0 : editor->text().size());
             return true;
         }
         return false;
     }
-    if (editor->hasSelectedText())
-        return false;
+    // Typed into: every arrow commits and moves, and Enter commits and
+    // moves down, so the next number typed goes into the next row.
     CursorAction move;
     switch (key->key()) {
     case Qt::Key_Up:
         move = MoveUp;
         break;
     case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
         move = MoveDown;
         break;
     case Qt::Key_Left:
-        if (editor->cursorPosition() != 0)
-            return false;
         move = MoveLeft;
         break;
     case Qt::Key_Right:
-        if (editor->cursorPosition() != editor->text().size())
-            return false;
         move = MoveRight;
         break;
     default:

@@ -56,8 +56,8 @@ private:
     QLabel* corner_ = nullptr;
     QTimer* clickedEdit_ = nullptr;
     QPersistentModelIndex clickedIndex_;
-    // An arrow in an editor opened by typing commits and moves on; true
-    // when it did.
+    // An arrow or Enter in an editor opened by typing commits and moves on;
+    // true when it did.
     bool arrowLeaves(QLineEdit* editor, const QKeyEvent* key);
     bool typedEdit_ = false;
     // The cell being edited and its text from before the edit.

@@ -346,36 +346,51 @@ private slots:
         QCOMPARE(form->table().cell(1, 3), std::string("2,75"));
         QCOMPARE(form->table().cell(1, 1), std::string("2,09"));
         QCOMPARE(form->table().cell(1, 2), std::string("3"));
+        QCOMPARE(view->currentIndex(), view->model()->index(3, 0)); // Enter moved down
         // After the arrows too.
+        QTest::keyClick(view, Qt::Key_Up);
         QTest::keyClick(view, Qt::Key_Up);
         typeAsAPerson("4\n");
         QCOMPARE(form->table().cell(1, 2), std::string("4"));
     }
 
-    // The arrows: after typing they commit the cell and move on, as in a
-    // spreadsheet (Left and Right only at the text's ends); after F2 they
-    // move within the text.
-    void arrowsMoveOnAfterTypingAndWithinTheTextAfterF2() {
+    // The arrows and Enter: after typing they commit the cell and move on, as
+    // in a spreadsheet, Enter to the row below; after F2 the arrows move
+    // within the text and Enter closes the editor where it is.
+    void arrowsAndEnterMoveOnAfterTypingAndWithinTheTextAfterF2() {
         auto* view = child<QTableView>("Tabela");
         view->setFocus();
-        view->setCurrentIndex(view->model()->index(0, 0));
-        typeAsAPerson("12");
+        view->setCurrentIndex(view->model()->index(0, 1));
+        // A y typed, Left at once, an x typed: each in its own cell.
+        typeAsAPerson("77");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCoreApplication::sendPostedEvents();
+        typeAsAPerson("9\n");
+        QCOMPARE(form->table().cell(2, 1), std::string("77"));
+        QCOMPARE(form->table().cell(1, 1), std::string("9"));
+        // Enter, the keypad's too, moves down: a column typed number after number.
+        typeAsAPerson("0,021\n0,040");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(form->table().cell(1, 2), std::string("0,021"));
+        QCOMPARE(form->table().cell(1, 3), std::string("0,040"));
+        QCOMPARE(view->currentIndex(), view->model()->index(3, 0));
+        // Up, Right and Down commit as well.
+        typeAsAPerson("5");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCoreApplication::sendPostedEvents();
+        typeAsAPerson("6");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCoreApplication::sendPostedEvents();
+        typeAsAPerson("7");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
-        typeAsAPerson("3");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // at the end: on
-        QCoreApplication::sendPostedEvents();
-        typeAsAPerson("4");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // inside "4": stays
-        QCOMPARE(view->currentIndex(), view->model()->index(1, 1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); // at the start: on
-        QCoreApplication::sendPostedEvents();
-        QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
-        QCOMPARE(form->table().cell(1, 1), std::string("12"));
-        QCOMPARE(form->table().cell(1, 2), std::string("3"));
-        QCOMPARE(form->table().cell(2, 2), std::string("4"));
+        QCOMPARE(form->table().cell(1, 4), std::string("5"));
+        QCOMPARE(form->table().cell(1, 3), std::string("6"));
+        QCOMPARE(form->table().cell(2, 3), std::string("7"));
+        QCOMPARE(view->currentIndex(), view->model()->index(3, 1));
 
+        view->setCurrentIndex(view->model()->index(1, 0));
         QTest::keyClick(view, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(editor);
@@ -385,7 +400,10 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), editor); // still editing row 2
         QCOMPARE(editor->cursorPosition(), editor->text().size());
+        QTest::keyClick(editor, Qt::Key_Return); // closes the editor, stays on the cell
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(view->currentIndex(), view->model()->index(1, 0));
+        QCOMPARE(QApplication::focusWidget(), view); // the editor closed
     }
 
     // What a screen reader gets: the plot named and described after each
@@ -531,6 +549,7 @@ private slots:
         QCOMPARE(form->table().cell(1, 1), std::string("9"));
 
         QGuiApplication::clipboard()->setText("1\t2\n3\t4\n");
+        view->setCurrentIndex(view->model()->index(0, 0)); // Enter moved down a row
         QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->table().cell(2, 2), std::string("4"));
         undo();
