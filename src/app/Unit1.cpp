@@ -3,6 +3,7 @@
 
 #include "ui_Unit1.h"
 
+#include "accessible_roles.h"
 #include "design_fonts.h"
 #include "file_dialogs.h"
 #include "grid_model.h"
@@ -11,7 +12,6 @@
 #include "qt_controls.h"
 #include "regional_settings.h"
 #include "report_actions.h"
-#include "value_label.h"
 
 #include "files/file_commands.h"
 #include "platform/error_text.h"
@@ -138,6 +138,13 @@ void TForm1::showTableMenu(const QPoint& globalPosition) {
 }
 
 void TForm1::setUpAccessibility() {
+    app::readAsWindow(this);
+    // The panels group their controls; the results and the file's controls
+    // are named for what they hold.
+    app::readAsGrouping(ui_->Panel1, {});
+    app::readAsGrouping(ui_->Panel2, {});
+    app::readAsGrouping(ui_->Panel4, QStringLiteral("plik punktów"));
+    app::readAsGrouping(ui_->Panel5, QStringLiteral("wyniki dopasowania"));
     ui_->rys1->setAccessibleName(QStringLiteral("Wykres"));
     ui_->rys1->setAccessibleDescription(QStringLiteral("pusty")); // nothing drawn yet
     // The results read as A, its value, ±, its error, then B likewise: each

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "residuals_window.h"
 
+#include "accessible_roles.h"
+
 #include "painter_canvas.h"
 
 #include "plot/axis_ticks.h"
@@ -71,6 +73,7 @@ private:
 ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Reszty"));
     setWindowTitle(QStringLiteral("Reszty dopasowania"));
+    readAsWindow(this);
     table_ = new QTableWidget(0, 5, this);
     table_->setObjectName(QStringLiteral("resztyTabela"));
     table_->verticalHeader()->hide();

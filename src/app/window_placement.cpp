@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window_placement.h"
 
+#include "accessible_roles.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
@@ -53,6 +55,7 @@ QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* scre
     if (form.width() > room.width() || form.height() > room.height()) {
         holder = std::make_unique<QScrollArea>();
         holder->setObjectName(QStringLiteral("Form1Przewijany"));
+        readAsWindow(holder.get());
         holder->setWindowTitle(form.windowTitle());
         holder->setWidgetResizable(false);
         holder->setFrameShape(QFrame::NoFrame);

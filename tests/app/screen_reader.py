@@ -8,17 +8,21 @@ assistive tool does, and reads the names of the results panel's labels in
 their reading order. EXPECTED_JSON holds "before" (the names at start),
 "steps" (each a button to "press" and, where the press must fail, the
 "alert" its error box announces, which is then closed) and "after" (the
-names once the steps are done). Every wait is for a condition, with a
+names once the steps are done); or "cycle", the names that Tab reaches from
+the table around the window, each heard as a screen reader hears it: from
+the focus event, with its role, its focused state and, above it, an active
+and showing window and no other. Every wait is for a condition, with a
 deadline.
 """
 import json
+import subprocess
 import sys
 import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 DEADLINE = 20.0
 
@@ -104,9 +108,78 @@ def results(panel):
     return [fresh_name(c) for c in children(panel) if c.get_role_name() == "label"]
 
 
+WINDOW_ROLES = ("frame", "window", "dialog", "alert")
+
+
+def window_above(node):
+    """The first window on the way up: the one a reader takes as the focus's."""
+    node = node.get_parent()
+    while node is not None and node.get_role_name() != "application":
+        if node.get_role_name() in WINDOW_ROLES:
+            return node
+        node = node.get_parent()
+    return None
+
+
+def spoken(node):
+    """What a reader says of a focused object: its name, or, for a table's
+    cell, the table's."""
+    name = node.get_name()
+    if node.get_role_name() == "table cell" or not name:
+        parent = node.get_parent()
+        if parent is not None and parent.get_role_name() == "table":
+            return parent.get_name()
+    return name
+
+
+def tab_cycle(app, names):
+    focused = []
+
+    def heard(event):
+        if event.detail1 == 1:
+            focused.append(event.source)
+
+    listener = Atspi.EventListener.new(heard)
+    listener.register("object:state-changed:focused")
+    # The window opens with the focus in the table: heard from its state.
+    table = until("no table %r" % names[0], lambda: find(app, named("table", names[0])))
+    until("the table does not have the focus at start",
+          lambda: True if table.get_state_set().contains(Atspi.StateType.FOCUSED)
+          or any(c.get_state_set().contains(Atspi.StateType.FOCUSED)
+                 for c in children(table)) else None)
+    focused.append(table)
+    context = GLib.MainContext.default()
+    for step, name in enumerate(names + names[:1]):
+        if step:
+            del focused[:]
+            subprocess.run(["xdotool", "key", "Tab"], check=True)
+        end = time.monotonic() + DEADLINE
+        while not any(spoken(n) == name for n in focused if n is not None):
+            if time.monotonic() > end:
+                fail("after %d Tab presses no focus event for %r (heard %r)"
+                     % (step, name, [spoken(n) for n in focused if n is not None]))
+            context.iteration(False) or time.sleep(0.02)
+        node = [n for n in focused if n is not None and spoken(n) == name][-1]
+        states = node.get_state_set()
+        if not states.contains(Atspi.StateType.FOCUSED):
+            fail("%r is not in the focused state" % name)
+        window = window_above(node)
+        if window is None or window.get_name() != "Form1":
+            fail("%r is not in the window Form1 but in %r" % (name, window and window.get_name()))
+        window_states = window.get_state_set()
+        if not (window_states.contains(Atspi.StateType.ACTIVE)
+                and window_states.contains(Atspi.StateType.SHOWING)):
+            fail("the window above %r is not active and showing" % name)
+        print("heard: %s (%s)" % (name, node.get_role_name()))
+    listener.deregister("object:state-changed:focused")
+
+
 def main():
     expected = json.load(open(sys.argv[1], encoding="utf-8"))
     app = until("the window Form1 never reached the accessibility bus", application)
+    if "cycle" in expected:
+        tab_cycle(app, expected["cycle"])
+        return
     label = until('no label "A ="', lambda: find(app, named("label", "A =")))
     panel = label.get_parent()
     if results(panel) != expected["before"]:

@@ -5,8 +5,10 @@
 # AT-SPI by screen_reader.py. After a fit each value of the results panel is
 # spoken as it is shown ("A =", the value, "±", its error, then B), before
 # any fit the value labels say nothing, and a failing fit is announced as an
-# alert with the values it left. Ends only what it started; every wait is
-# for something seen, with a deadline.
+# alert with the values it left; and every control that Tab reaches is
+# announced with its name inside the active window, as a reader needs it.
+# Ends only what it started; every wait is for something seen, with a
+# deadline.
 # usage: screen_reader_test.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -71,4 +73,18 @@ run "$work/rowne.dat" '{"before": '"$silent"',
   "steps": [{"press": "Rysuj", "alert": "Floating point division by zero."},
             {"press": "Wylicz parametry", "alert": "Invalid floating point operation."}],
   "after": ["A =", " 0,000E+0 ", "±", " 0,000E+0 ", "B =", " 5,000E+0 ", "±", " 0,000E+0 "]}'
+# The Tab cycle, each control spoken with its name, inside an active window
+# (the keys go to the window as a person's do, through the X server). Tab
+# enters the radio buttons at "x_pocz"; the arrows move between them.
+printf '1 2\r\n' >"$work/jeden.dat"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$work/jeden.dat" &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
+  fail "no window Form1 appeared"
+xdotool windowfocus --sync "$window"
+printf '%s' '{"cycle": ["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
+  "wczytaj", "liczba punktów", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
+  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r"]}' \
+  >"$work/expected.json"
+/usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "the Tab cycle as read over AT-SPI"
 echo "screen reader: OK"
