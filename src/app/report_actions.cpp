@@ -4,6 +4,7 @@
 #include "figure_text_dialog.h"
 #include "keyboard_reach.h"
 #include "residuals_window.h"
+#include "toolkit_translations.h"
 #include "window_placement.h"
 
 #include "files/file_access.h"
@@ -13,8 +14,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -300,6 +303,7 @@ void ReportActions::printWithPreview() {
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { sources_.run([&] { printPage(*target); }); });
     reachableByKeyboard(preview);
+    writeZoomWithSeparator(preview, sources_.separator ? sources_.separator() : '.');
     // The window's own Ctrl+P would make the preview's ambiguous.
     const bool printable = print->isEnabled();
     print->setEnabled(false);
@@ -312,15 +316,17 @@ namespace {
 // Ctrl+P and Enter in the preview print; Enter on a focused tool presses it.
 class PreviewKeys : public QObject {
 public:
-    PreviewKeys(QDialog& preview, QAction* print) : QObject(&preview), print_(print) {
-        preview.installEventFilter(this);
-        for (QWidget* w : preview.findChildren<QWidget*>())
-            w->installEventFilter(this);
+    // On the application, so that every key reaches it at its first
+    // receiver, also in the preview's controls made after this.
+    PreviewKeys(QDialog& preview, QAction* print)
+        : QObject(&preview), preview_(preview), print_(print) {
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            (watched != &preview_ && !preview_.isAncestorOf(static_cast<QWidget*>(watched))))
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrlP = key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier;
@@ -331,14 +337,20 @@ protected:
             button->click();
             return true;
         }
-        // The page number box takes its Enter itself.
-        if (enter && qobject_cast<QLineEdit*>(watched))
-            return false;
+        // The page number box and the zoom take their Enter themselves, and
+        // it ends there: a line edit would pass it on to its parents, where
+        // it would print.
+        if (enter && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched))) {
+            watched->event(event); // QObject::event is public, the widget's own runs
+            event->accept();       // taken: not passed on to the parents
+            return true;
+        }
         print_->trigger();
         return true;
     }
 
 private:
+    QDialog& preview_;
     QAction* print_;
 };
 

@@ -1,11 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit_translations.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTranslator>
 
+#include <algorithm>
+#include <cstring>
+
 namespace app {
+
+namespace {
+
+// The texts the toolkit's Polish translation lacks, by their context.
+struct Gap {
+    const char *context, *source, *polish;
+};
+constexpr Gap gaps[] = {
+    {"QPrintSettingsOutput", "Pages", "Strony"},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Druk dwustronny"},
+    {"QPrintSettingsOutput", "Off", "Wyłączony"},
+    {"QPrintSettingsOutput", "Long side binding", "Łączenie wzdłuż dłuższej krawędzi"},
+    {"QPrintSettingsOutput", "Short side binding", "Łączenie wzdłuż krótszej krawędzi"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated "
+     "by a hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Podaj strony lub zakresy stron oddzielone przecinkami. Zakres to dwie liczby oddzielone "
+     "łącznikiem. Na przykład 3,5-7,9 drukuje strony 3, 5, 6, 7 i 9."},
+    {"QAbstractFileIconProvider", "Drive", "Dysk"},
+    {"QAbstractFileIconProvider", "Folder", "Folder"},
+};
+
+// Asked after the toolkit's translation (installed later, so asked first):
+// it answers only where that one has no text.
+class GapTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        for (const Gap& g : gaps)
+            if (std::strcmp(context, g.context) == 0 && std::strcmp(source, g.source) == 0)
+                return QString::fromUtf8(g.polish);
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// "38.8%", "12.5%", "100%" as the toolkit writes a zoom.
+const QRegularExpression& toolkitZoom() {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:\\.(\\d+))?%$"));
+    return pattern;
+}
+
+} // namespace
 
 bool loadToolkitTranslations(const QLocale& locale) {
     if (locale.language() != QLocale::Polish)
@@ -16,7 +68,46 @@ bool loadToolkitTranslations(const QLocale& locale) {
         delete translator;
         return false;
     }
+    QCoreApplication::installTranslator(new GapTranslator(QCoreApplication::instance()));
     return QCoreApplication::installTranslator(translator);
+}
+
+void writeZoomWithSeparator(QPrintPreviewDialog& preview, char separator) {
+    auto* zoom = preview.findChild<QComboBox*>();
+    auto* widget = preview.findChild<QPrintPreviewWidget*>();
+    if (separator != ',' || !zoom || !zoom->lineEdit() || !widget)
+        return;
+    const auto polish = [](const QString& text) {
+        const QRegularExpressionMatch m = toolkitZoom().match(text);
+        if (!m.hasMatch())
+            return text;
+        return m.captured(1) + (m.captured(2).isEmpty() ? QString() : "," + m.captured(2)) +
+               QStringLiteral(" %");
+    };
+    for (int i = 0; i < zoom->count(); ++i)
+        zoom->setItemText(i, polish(zoom->itemText(i)));
+    QLineEdit* edit = zoom->lineEdit();
+    edit->setText(polish(edit->text()));
+    // The toolkit writes its own form again at each change of the zoom.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, polish](const QString& text) {
+        const QString shown = polish(text);
+        if (shown != text) {
+            const QSignalBlocker quiet(edit);
+            edit->setText(shown);
+        }
+    });
+    // The toolkit reads only its own form; this reads the comma too.
+    const auto apply = [widget](QString text) {
+        text.remove(QLatin1Char('%')).replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double percent = text.trimmed().toDouble(&ok);
+        if (ok && percent > 0) {
+            widget->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            widget->setZoomFactor(std::clamp(percent, 1.0, 1000.0) / 100);
+        }
+    };
+    QObject::connect(edit, &QLineEdit::returnPressed, zoom, [edit, apply] { apply(edit->text()); });
+    QObject::connect(zoom, &QComboBox::textActivated, zoom, apply);
 }
 
 } // namespace app

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -47,6 +48,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -1129,11 +1131,88 @@ private slots:
                                    ->button(QDialogButtonBox::Cancel)
                                    ->text()
                                    .remove('&');
+        const QStringList polishPrinting = printDialogTexts();
         for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
             QCoreApplication::removeTranslator(translator);
         QCOMPARE(yes, QStringLiteral("Tak"));
         QCOMPARE(no, QStringLiteral("Nie"));
         QCOMPARE(cancel, QStringLiteral("Anuluj"));
+        // Every word of the print dialog differs from the toolkit's English,
+        // but for the few that both languages write alike.
+        const QStringList english = printDialogTexts();
+        QCOMPARE(polishPrinting.size(), english.size());
+        const QSet<QString> alike = {"A4", "PDF", "Folder"};
+        QStringList untranslated;
+        for (int i = 0; i < english.size(); ++i)
+            if (polishPrinting[i] == english[i] &&
+                english[i].contains(QRegularExpression("[A-Za-z]{2}")) &&
+                !alike.contains(english[i]))
+                untranslated << english[i];
+        QCOMPARE(untranslated, QStringList());
+    }
+
+    // The texts of the print dialog's controls, in their order: captions,
+    // titles, items and tooltips.
+    static QStringList printDialogTexts() {
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        QStringList texts;
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(w))
+                texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(w))
+                texts << button->text().remove('&');
+            if (auto* group = qobject_cast<QGroupBox*>(w))
+                texts << group->title().remove('&');
+            if (auto* combo = qobject_cast<QComboBox*>(w))
+                for (int i = 0; i < combo->count(); ++i)
+                    texts << combo->itemText(i);
+            if (!w->toolTip().isEmpty())
+                texts << w->toolTip();
+        }
+        texts.removeAll(QString());
+        return texts;
+    }
+
+    // Under a comma, the preview's zoom reads "38,8 %" and takes a typed
+    // "50" or a chosen "12,5 %" alike.
+    void thePreviewsZoomIsWrittenWithTheComma() {
+        drawAndFitThreePoints();
+        form->setDecimalSeparator(',');
+        QStringList items;
+        QString shown;
+        double typed = 0, chosen = 0;
+        QTimer look; // until the preview is up; it is closed whatever is found
+        connect(&look, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            look.stop();
+            auto* zoom = preview->findChild<QComboBox*>();
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            for (int i = 0; i < zoom->count(); ++i)
+                items << zoom->itemText(i);
+            widget->setZoomFactor(0.388);
+            QElapsedTimer waited;
+            waited.start();
+            while (!zoom->lineEdit()->text().startsWith("38") && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            shown = zoom->lineEdit()->text();
+            zoom->lineEdit()->clear();
+            QTest::keyClicks(zoom->lineEdit(), "50");
+            QTest::keyClick(zoom->lineEdit(), Qt::Key_Return); // zooms, does not print
+            typed = widget->zoomFactor();
+            zoom->textActivated(zoom->itemText(0));
+            chosen = widget->zoomFactor();
+            preview->close();
+        });
+        look.start(20);
+        form->report().print->trigger();
+        QCOMPARE(items.value(0), QStringLiteral("12,5 %"));
+        QCOMPARE(items.value(1), QStringLiteral("25 %"));
+        QCOMPARE(shown, QStringLiteral("38,8 %"));
+        QCOMPARE(typed, 0.5);
+        QCOMPARE(chosen, 0.125);
     }
 
     // Three points drawn and fitted, (2, 2.5) off the line of the others.
