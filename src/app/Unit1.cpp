@@ -38,15 +38,40 @@
 #include <QRadioButton>
 #include <QUndoStack>
 
+namespace {
+
+// A box whose writes by a command are told to the window.
+class WatchedBox : public platform::TextBox {
+public:
+    WatchedBox(platform::TextBox& box, std::function<void(const std::string&)> written)
+        : box_(box), written_(std::move(written)) {}
+    std::string text() const override { return box_.text(); }
+    void setText(const std::string& text) override {
+        box_.setText(text);
+        written_(text);
+    }
+
+private:
+    platform::TextBox& box_;
+    std::function<void(const std::string&)> written_;
+};
+
+} // namespace
+
 struct TForm1::Ports {
-    explicit Ports(const Ui::TForm1& ui)
+    Ports(const Ui::TForm1& ui, std::function<void(const std::string&)> storeCountWritten,
+          std::function<void(const std::string&)> fitCountWritten)
         : ilpunk(ui.ilpunk), ppocz(ui.ppocz), pkon(ui.pkon), poziom(ui.poziom), plik(ui.plik),
           Label8(ui.Label8), Label9(ui.Label9), Label10(ui.Label10), Label11(ui.Label11),
           Label12(ui.Label12), Label13(ui.Label13), CheckBox1(ui.CheckBox1), x_pocz(ui.x_pocz),
-          x_konc(ui.x_konc) {}
+          x_konc(ui.x_konc), storeCount(ilpunk, std::move(storeCountWritten)),
+          fitCount(ilpunk, std::move(fitCountWritten)) {}
     app::LineEditBox ilpunk, ppocz, pkon, poziom, plik;
     app::LabelCaption Label8, Label9, Label10, Label11, Label12, Label13;
     app::ButtonToggle CheckBox1, x_pocz, x_konc;
+    // ilpunk as the draw and the load write it (the store's count), and as
+    // the fit writes it (the range's).
+    WatchedBox storeCount, fitCount;
 };
 
 TForm1::TForm1(std::string applicationTitle, QWidget* parent)
@@ -60,7 +85,16 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
       question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_))) {
     ui_->setupUi(this);
     ui_->Tabela->setGrid(grid_);
-    ports_ = std::make_unique<Ports>(*ui_);
+    storedCount_ = points::StrToInt(ui_->ilpunk->text().toStdString());
+    ports_ = std::make_unique<Ports>(
+        *ui_,
+        [this](const std::string& count) {
+            storedCount_ = points::StrToInt(count);
+            fitCountShown_ = false;
+        },
+        [this](const std::string&) { fitCountShown_ = true; });
+    // A count the user types is theirs again.
+    connect(ui_->ilpunk, &QLineEdit::textEdited, this, [this] { fitCountShown_ = false; });
     applyDesignLook();
 
     connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
@@ -240,8 +274,8 @@ void TForm1::TabelaClick() {
 
 void TForm1::Button1Click() {
     run([this] {
-        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk,
-                               ports_->pkon, decimalSeparator_});
+        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
+                               ports_->storeCount, ports_->pkon, decimalSeparator_});
     });
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
@@ -263,7 +297,7 @@ void TForm1::Button2Click() {
         Ports& p = *ports_;
         lastFit_.reset();
         lastFit_ = regression::fitAndShow(
-            {grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10, p.Label8, p.Label9,
+            {grid_->cells(), p.ppocz, p.pkon, p.fitCount, p.Label11, p.Label10, p.Label8, p.Label9,
              p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(), frame_, decimalSeparator_});
     });
     if (lastFit_) {
@@ -283,7 +317,10 @@ void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 }
 
 void TForm1::zapisClick() {
-    run([this] { files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk}); });
+    run([this] {
+        files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk,
+                           fitCountShown_ ? std::optional<int>(storedCount_) : std::nullopt});
+    });
 }
 
 void TForm1::Button3Click() {
@@ -301,7 +338,7 @@ void TForm1::load(const std::string& path) {
 }
 
 files::LoadTargets TForm1::loadTargets() {
-    return {store_,       grid_->cells(),  ports_->ilpunk,   ports_->pkon,
+    return {store_,       grid_->cells(),  ports_->storeCount, ports_->pkon,
             ports_->plik, question_.get(), decimalSeparator_};
 }
 

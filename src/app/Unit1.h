@@ -108,6 +108,11 @@ private:
     plot::PlotFrame frame_;
     plot::RangeMarks marks_;
     std::optional<regression::FitRecord> lastFit_;
+    // The count of the last draw or load (the design's before either), and
+    // whether ilpunk shows a fit's count instead: a save then writes the
+    // stored points.
+    int storedCount_ = 0;
+    bool fitCountShown_ = false;
     app::ReportActions* report_ = nullptr;
     char decimalSeparator_ = app::regionalSeparator();
     std::string drawnLine_; // the equation of the last line drawn since the last draw

@@ -26,7 +26,7 @@ void savePoints(const SaveTargets& t) {
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
         return;
-    const int count = points::StrToInt(t.ilpunk.text());
+    const int count = t.storedCount ? *t.storedCount : points::StrToInt(t.ilpunk.text());
     if (count > points::PointStore::capacity)
         throw platform::Exception("Za dużo punktów do zapisania: " + points::IntToStr(count) +
                                   " (najwyżej " + points::IntToStr(points::PointStore::capacity) +

@@ -26,11 +26,15 @@ struct SaveTargets {
     platform::Question& question;
     const points::PointStore& store;
     const platform::TextBox& ilpunk;
+    // While ilpunk holds the count a fit wrote there (not one the user
+    // typed), the count of the last draw or load: the store's points.
+    std::optional<int> storedCount = std::nullopt;
 };
 
-// "zapisz": slots 0 to n-1 of the store, n read from ilpunk before any file
-// is touched, into the chosen file. An existing file is replaced only when
-// the user agrees, and only once every line is safely written.
+// "zapisz": slots 0 to n-1 of the store into the chosen file, n read from
+// ilpunk before any file is touched (or the stored count, while ilpunk holds
+// a fit's count). An existing file is replaced only when the user agrees,
+// and only once every line is safely written.
 void savePoints(const SaveTargets& targets);
 
 struct LoadTargets {

@@ -13,6 +13,7 @@
 #include "app/window_placement.h"
 
 #include "batch/batch_fit.h"
+#include "files/file_commands.h"
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
@@ -728,6 +729,43 @@ private slots:
         QCOMPARE(text("ilpunk"), QStringLiteral("3"));
         QCOMPARE(text("pkon"), QStringLiteral("3"));
         QCOMPARE(text("plik"), QStringLiteral("punkty.dat"));
+    }
+
+    // Ten points drawn, rows 3 to 9 fitted: the save keeps all ten, rows 1 to
+    // 10; a count typed after the fit still chooses how many.
+    void aSaveAfterAFitKeepsEveryPointDrawn() {
+        QTemporaryDir folder;
+        const std::string file = folder.filePath("punkty").toStdString();
+        form->setDialogs(std::make_unique<AnsweringDialog>(),
+                         std::make_unique<AnsweringDialog>(file),
+                         std::make_unique<AnsweringQuestion>());
+        for (int row = 1; row <= 10; ++row)
+            typePoint(row, std::to_string(row).c_str(), std::to_string(row * row % 7).c_str());
+        click("Button1");
+        child<QLineEdit>("ppocz")->setText("3");
+        child<QLineEdit>("pkon")->setText("9");
+        click("Button2");
+        QCOMPARE(text("ilpunk"), QStringLiteral("7"));
+        const auto savedXs = [&] {
+            const auto saved = files::readPoints(file + ".dat");
+            return saved ? saved->xs : std::vector<double>{};
+        };
+        const std::vector<double> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        click("zapis");
+        QCOMPARE(savedXs(), all);
+        // A count typed by the user, after the fit.
+        auto* count = child<QLineEdit>("ilpunk");
+        count->selectAll();
+        QTest::keyClicks(count, "4");
+        click("zapis");
+        QCOMPARE(savedXs(), (std::vector<double>{1, 2, 3, 4}));
+        // A failed fit writes its count too: still not the save's.
+        child<QLineEdit>("pkon")->setText("4");
+        click("Button2");
+        QCOMPARE(text("ilpunk"), QStringLiteral("2"));
+        QCOMPARE(errors->shown.size(), 1);
+        click("zapis");
+        QCOMPARE(savedXs(), all);
     }
 
     void fileDialogsRememberTheirOwnLastName() {
