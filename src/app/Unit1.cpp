@@ -25,6 +25,7 @@
 #include "points/table_clipboard.h"
 #include "regression/fit_command.h"
 #include "regression/report_rounding.h"
+#include "regression/stale_results.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -107,6 +108,11 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui_->rys1, &app::PaintBox::mousePressed, this, &TForm1::rys1MouseDown);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    // A change of the fitted rows' data leaves the results to other data.
+    connect(grid_, &app::GridModel::cellTextChanged, this, [this](int col, int row) {
+        if (shownRows_ && !resultsStale_ && regression::changesFittedRows(*shownRows_, col, row))
+            setResultsStale(true);
+    });
 
     setUpReport();
     setUpKeyboard();
@@ -128,8 +134,10 @@ void TForm1::setUpReport() {
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
-            picture.fittedLine = regression::fittedLineText(f.A.digits, f.sA.digits, f.B.digits,
-                                                            f.sB.digits, decimalSeparator_);
+            picture.fittedLine =
+                resultsStale_ ? regression::staleLegendText()
+                              : regression::fittedLineText(f.A.digits, f.sA.digits, f.B.digits,
+                                                           f.sB.digits, decimalSeparator_);
         }
         return picture;
     };
@@ -137,6 +145,7 @@ void TForm1::setUpReport() {
     sources.run = [this](const std::function<void()>& command) { run(command); };
     sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
     sources.separator = [this] { return decimalSeparator_; };
+    sources.stale = [this] { return resultsStale_; };
     report_ = new app::ReportActions(this, std::move(sources));
 
     // The results panel and its labels, and the plot when a press there
@@ -273,10 +282,15 @@ void TForm1::TabelaClick() {
 }
 
 void TForm1::Button1Click() {
-    run([this] {
+    bool drawn = false;
+    run([this, &drawn] {
         plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
                                ports_->storeCount, ports_->pkon, decimalSeparator_});
+        drawn = true;
     });
+    // A draw that failed has cleared the plot of the fit's points and line.
+    if (!drawn && shownRows_)
+        setResultsStale(true);
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
     report_->refresh();
@@ -303,8 +317,29 @@ void TForm1::Button2Click() {
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);
         describePlot();
+        shownRows_ = regression::FittedRows{lastFit_->firstRow, lastFit_->lastRow};
+        setResultsStale(false);
     }
     report_->fitChanged();
+}
+
+void TForm1::setResultsStale(bool stale) {
+    resultsStale_ = stale;
+    // Readable still, but struck out, and told to a screen reader.
+    const QString note =
+        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+    for (QWidget* result :
+         std::initializer_list<QWidget*>{ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label9,
+                                         ui_->Label12, ui_->Label13, ui_->poziom}) {
+        QFont font = result->font();
+        font.setStrikeOut(stale);
+        result->setFont(font);
+        result->setToolTip(note);
+        result->setAccessibleDescription(note);
+    }
+    ui_->Panel5->setToolTip(note);
+    ui_->Panel5->setAccessibleDescription(note);
+    report_->staleChanged();
 }
 
 void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
@@ -331,15 +366,31 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::load(const std::string& path) {
-    const app::GridModel::Change change(*grid_); // the cells it writes undo at once
-    files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
-        return app::readPointsWithProgress(this, source);
-    });
+    bool loaded = false;
+    {
+        const app::GridModel::Change change(*grid_); // the cells it writes undo at once
+        loaded = files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
+            return app::readPointsWithProgress(this, source);
+        });
+    }
+    if (!loaded)
+        return;
+    // The load emptied the results: none of them belongs to the new data.
+    lastFit_.reset();
+    shownRows_.reset();
+    setResultsStale(false);
+    report_->resultsEmptied();
 }
 
 files::LoadTargets TForm1::loadTargets() {
-    return {store_,       grid_->cells(),  ports_->storeCount, ports_->pkon,
-            ports_->plik, question_.get(), decimalSeparator_};
+    Ports& p = *ports_;
+    files::LoadTargets targets{store_, grid_->cells(),  p.storeCount,     p.pkon,
+                               p.plik, question_.get(), decimalSeparator_};
+    targets.results = {&p.Label11, &p.Label10, &p.Label8, &p.Label9, &p.Label12, &p.Label13};
+    targets.poziom = &p.poziom;
+    targets.ppocz = &p.ppocz;
+    targets.tell = [this](const std::string& note) { errorDisplay_->show(title_, note); };
+    return targets;
 }
 
 void TForm1::Button4Click() {

@@ -5,6 +5,7 @@
 
 #include "plot/axis_ticks.h"
 #include "plot/residual_plot.h"
+#include "regression/stale_results.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -137,6 +138,16 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
         wanted = std::min(wanted, screen->availableGeometry().width());
     if (width() < wanted)
         resize(wanted, height());
+}
+
+void ResidualsWindow::setStale(bool stale) {
+    const QString note =
+        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+    setWindowTitle(stale ? QStringLiteral("Reszty dopasowania (nieaktualne)")
+                         : QStringLiteral("Reszty dopasowania"));
+    setAccessibleDescription(note);
+    table_->setAccessibleDescription(note);
+    table_->setToolTip(note);
 }
 
 bool ResidualsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 #include "points/conversions.h"
 #include "points/number_text.h"
 #include "points/point_table.h"
+#include "points/polish_count.h"
 
 namespace files {
 
@@ -89,10 +90,42 @@ std::optional<FilePoints> readPoints(const std::string& source,
     return readWith(reader, source, goOn);
 }
 
-void loadPointFile(const std::string& path, const LoadTargets& t, const PointsReader& read) {
+bool loadPointFile(const std::string& path, const LoadTargets& t, const PointsReader& read) {
     const std::string source = loadSource(path, t.question);
-    if (const auto points = read ? read(source) : readPoints(source))
+    const auto points = read ? read(source) : readPoints(source);
+    if (points)
         storePoints(*points, ExtractFileName(path), t);
+    return points.has_value();
+}
+
+namespace {
+
+// The name as a shell takes it: in single quotes unless it is plain.
+std::string shellWord(const std::string& name) {
+    const bool plain =
+        !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789._-+/") == std::string::npos;
+    if (plain && name.front() != '-')
+        return name;
+    std::string quoted = "'";
+    for (const char c : name)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+std::optional<std::string> beyondTableNote(int count, const std::string& name) {
+    const int rows = points::lastDataRow;
+    if (count <= rows)
+        return std::nullopt;
+    return "Plik ma " + points::polishCount(count, "punkt", "punkty", "punktów") +
+           "; tabela mieści " + std::to_string(rows) + ", więc punktów od " +
+           std::to_string(rows + 1) + ". do " + std::to_string(count) +
+           ". nie ma w tabeli i „Rysuj” ani „Wylicz parametry” ich nie użyją.\nWszystkie "
+           "punkty pliku dopasuje wiersz poleceń: regresja --fit " +
+           shellWord(name);
 }
 
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
@@ -109,6 +142,19 @@ void storePoints(const FilePoints& loaded, const std::string& name, const LoadTa
     t.ilpunk.setText(points::IntToStr(count));
     t.pkon.setText(t.ilpunk.text());
     t.plik.setText(name);
+    // The results belong to the data replaced; the new data are fitted
+    // from their first row.
+    for (platform::Label* label : t.results) {
+        label->setCaption("");
+        label->setFontColor(platform::clWindowText);
+    }
+    if (t.poziom)
+        t.poziom->setText("0");
+    if (t.ppocz)
+        t.ppocz->setText("1");
+    if (t.tell)
+        if (const auto note = beyondTableNote(count, name))
+            t.tell(*note);
 }
 
 } // namespace files

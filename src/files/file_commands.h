@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace files {
 
@@ -47,7 +48,19 @@ struct LoadTargets {
     // one, the file is loaded as it is.
     platform::Question* question = nullptr;
     char separator = '.'; // of the table's texts: the regional settings'
+    // The results of a fit, which belong to the data the load replaces: the
+    // labels emptied (in the window's text colour) and r as at start; and
+    // the first row of the fit range, which goes back to the first.
+    std::vector<platform::Label*> results = {};
+    platform::TextBox* poziom = nullptr;
+    platform::TextBox* ppocz = nullptr;
+    // Told once when the file has more points than the table has rows.
+    std::function<void(const std::string&)> tell = {};
 };
+
+// What a load of `count` points from the file `name` says when the table
+// cannot show them all; nothing when it can.
+std::optional<std::string> beyondTableNote(int count, const std::string& name);
 
 // "wczytaj": the file chosen in the open dialog.
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
@@ -68,15 +81,17 @@ std::optional<FilePoints> readPoints(const std::string& source,
 // checked first (where the last save of the file was cut short, the user may
 // choose its backup's content instead), then
 // its points go into the store and rows 1 onward of the table, their count
-// into ilpunk and pkon and the file's name into plik. A file that fails to
-// load changes nothing.
+// into ilpunk and pkon and the file's name into plik; the results are
+// emptied and ppocz set to 1. A file that fails to load changes nothing.
 // `read` reads the points of the file chosen (the window's shows its
-// progress); when it gives none (cancelled), nothing changes.
+// progress); when it gives none (cancelled), nothing changes. True when the
+// points were loaded.
 using PointsReader = std::function<std::optional<FilePoints>(const std::string& source)>;
-void loadPointFile(const std::string& path, const LoadTargets& targets,
+bool loadPointFile(const std::string& path, const LoadTargets& targets,
                    const PointsReader& read = {});
 
-// Points read and checked: into the store, the table and the boxes.
+// Points read and checked: into the store, the table and the boxes; the
+// results emptied; a note when the table cannot show them all.
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& targets);
 
 } // namespace files

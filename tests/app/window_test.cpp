@@ -18,10 +18,12 @@
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
+#include "plot/figure_layout.h"
 #include "plot/plot_colours.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "regression/fit_report.h"
+#include "regression/stale_results.h"
 #include "support/answering_dialogs.h"
 
 #include <QAbstractButton>
@@ -766,6 +768,141 @@ private slots:
         QCOMPARE(errors->shown.size(), 1);
         click("zapis");
         QCOMPARE(savedXs(), all);
+    }
+
+    // Rows 2 to 4 fitted, then another file loaded: the results are gone
+    // (as at start) and the new file is fitted from its first row.
+    void aLoadEmptiesTheResultsAndTheFirstRowOfTheRange() {
+        for (int row = 1; row <= 4; ++row)
+            typePoint(row, std::to_string(row).c_str(), std::to_string(row * row).c_str());
+        click("Button1");
+        child<QLineEdit>("ppocz")->setText("2");
+        click("Button2");
+        QVERIFY(!child<QLabel>("Label11")->text().isEmpty());
+        const QColor startColour = child<QLabel>("Label1")->palette().color(QPalette::WindowText);
+        QTemporaryDir folder;
+        QByteArray twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve += QByteArray::number(i) + " " + QByteArray::number(2 * i + i % 3) + "\r\n";
+        form->openFile(
+            QFile::encodeName(writeFile(folder.filePath("d.dat"), twelve)).toStdString());
+        QVERIFY(errors->shown.isEmpty());
+        for (const char* name : {"Label8", "Label9", "Label10", "Label11", "Label12", "Label13"})
+            QCOMPARE(child<QLabel>(name)->text(), QString());
+        for (const char* name : {"Label8", "Label13"})
+            QCOMPARE(child<QLabel>(name)->palette().color(QPalette::WindowText), startColour);
+        QCOMPARE(text("poziom"), QStringLiteral("0"));
+        QCOMPARE(text("ppocz"), QStringLiteral("1"));
+        QVERIFY(!form->report().copyResults->isEnabled());
+        click("Button1");
+        click("Button2");
+        form->report().copyResults->trigger();
+        QVERIFY2(QGuiApplication::clipboard()->text().startsWith(
+                     "Liczba punktów\t12\nZakres dopasowania (wiersze)\t1\t12\n"),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+    }
+
+    // A file of 120 points: told once, with the numbers and the command
+    // line that fits them all; a file the table holds says nothing.
+    void aLoadBeyondTheTableSaysSoOnce() {
+        QTemporaryDir folder;
+        QByteArray lines;
+        for (int i = 1; i <= 120; ++i)
+            lines += QByteArray::number(i) + ";" + QByteArray::number(3 * i) + "\n";
+        const QString name = writeFile(folder.filePath("wiele.csv"), lines);
+        form->openFile(QFile::encodeName(name).toStdString());
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY2(errors->shown[0].startsWith(
+                     "regresja|Plik ma 120 punktów; tabela mieści 99, więc punktów od 100. do "
+                     "120. nie ma w tabeli"),
+                 qPrintable(errors->shown[0]));
+        QVERIFY2(errors->shown[0].endsWith("regresja --fit wiele.csv"),
+                 qPrintable(errors->shown[0]));
+        QCOMPARE(text("ilpunk"), QStringLiteral("120"));
+        click("Button1"); // the table's 99 points, without a word
+        QCOMPARE(errors->shown.size(), 1);
+        form->openFile(
+            QFile::encodeName(writeFile(folder.filePath("dwa.dat"), "1 2\n3 4\n")).toStdString());
+        QCOMPARE(errors->shown.size(), 1);
+    }
+
+    // After a fit of rows 1 to 3, a change of those rows' data leaves the
+    // results to other data: struck out, told to a screen reader, and not
+    // handed on until the next fit; a change elsewhere does not.
+    void resultsOfOtherDataAreMarkedAndNotHandedOn() {
+        const QString refused =
+            "regresja|" + QString::fromStdString(regression::staleResultsMessage());
+        // Any dialog that would open by mistake is closed, so the test goes on.
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        guard.start(200);
+        const auto stale = [&] {
+            auto* A = child<QLabel>("Label11");
+            return A->font().strikeOut() && A->accessibleDescription().contains("nieaktualne") &&
+                   child<QLineEdit>("poziom")->font().strikeOut();
+        };
+        struct Case {
+            const char* what;
+            int col, row;
+            const char* text; // nullptr: the cell's own text again
+            bool staleAfter;
+        } cases[] = {
+            {"a y of the range", 2, 2, "3.5", true},
+            {"an x of the range", 1, 3, "2.5", true},
+            {"a row below the range", 1, 5, "9", false},
+            {"a cell written with its own text", 2, 1, nullptr, false},
+        };
+        for (const Case& c : cases) {
+            init();
+            drawAndFitThreePoints();
+            QVERIFY(!stale());
+            const std::string own = form->table().cell(c.col, c.row);
+            form->table().setCell(c.col, c.row, c.text ? c.text : own.c_str());
+            QVERIFY2(stale() == c.staleAfter, c.what);
+            if (!c.staleAfter)
+                continue;
+            QGuiApplication::clipboard()->setText("przed");
+            form->report().copyResults->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("przed"));
+            form->report().residuals->trigger();
+            QVERIFY(!form->findChild<app::ResidualsWindow*>());
+            form->report().print->trigger();
+            QCOMPARE(errors->shown, (QStringList{refused, refused, refused}));
+            const auto legend = plot::legendEntries(form->report().figure()->fittedLine);
+            QCOMPARE(legend.back().text, std::string("dopasowanie: należy do innych danych, "
+                                                     "naciśnij „Wylicz parametry”"));
+            // The next fit belongs to the table's data again.
+            click("Button2");
+            QVERIFY(!stale());
+            form->report().copyResults->trigger();
+            QVERIFY(QGuiApplication::clipboard()->text().startsWith("Liczba punktów\t3\n"));
+            QCOMPARE(errors->shown.size(), 3);
+        }
+        // An undo that changes the fitted rows, and a draw that fails.
+        init();
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 1));
+        typeAsAPerson("7\n"); // undone below, to the empty cell it found
+        typePoint(1, "1", "1");
+        typePoint(2, "3", "3");
+        typePoint(3, "2", "2.5");
+        typePoint(4, "4", "4.2");
+        click("Button2");
+        QVERIFY(!stale());
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->table().cell(2, 2), std::string());
+        QVERIFY(stale());
+        click("Button2");
+        QCOMPARE(errors->shown.size(), 0);
+        QVERIFY(!stale());
+        typePoint(8, "x", "1");
+        click("Button1");
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY(stale());
     }
 
     void fileDialogsRememberTheirOwnLastName() {
