@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/path_names.h"
 #include "points/conversions.h"
+#include "points/input_reasons.h"
 #include "points/number_text.h"
 #include "points/point_table.h"
 #include "points/polish_count.h"
@@ -27,20 +28,33 @@ void savePoints(const SaveTargets& t) {
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
         return;
-    const int count = t.storedCount ? *t.storedCount : points::StrToInt(t.ilpunk.text());
-    if (count > points::PointStore::capacity)
-        throw platform::Exception("Za dużo punktów do zapisania: " + points::IntToStr(count) +
-                                  " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
-                                  ")");
+    const int count =
+        t.storedCount ? *t.storedCount : points::boxInteger(t.ilpunk, points::savedCountBox);
+    if (count > points::PointStore::capacity) {
+        platform::Exception tooMany("Za dużo punktów do zapisania: " + points::IntToStr(count) +
+                                    " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
+                                    ")");
+        tooMany.explain("Program przechowuje najwyżej " +
+                        points::IntToStr(points::PointStore::capacity) +
+                        " punktów: wpisz w polu liczby punktów nad tabelą mniejszą liczbę.");
+        throw tooMany;
+    }
     const std::string path = pointFileName(*chosen);
     if (fileExists(path) && !t.question.askYesNo(replaceQuestion(path)))
         return;
-    replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
-        return t.question.askYesNo("Poprzedni zapis pliku „" + name +
-                                   "” został przerwany, a jego wcześniejsza treść jest w kopii "
-                                   "zapasowej obok niego.\nCzy zapisać mimo to? Kopia zostanie "
-                                   "wtedy usunięta.");
-    });
+    try {
+        replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
+            return t.question.askYesNo("Poprzedni zapis pliku „" + name +
+                                       "” został przerwany, a jego wcześniejsza treść jest w "
+                                       "kopii zapasowej obok niego.\nCzy zapisać mimo to? Kopia "
+                                       "zostanie wtedy usunięta.");
+        });
+    } catch (platform::EInOutError& e) {
+        if (e.errorNumber() != 0)
+            e.explain("Nie można zapisać pliku „" + ExtractFileName(path) +
+                      "”: " + reasonInPolish(e) + ".");
+        throw;
+    }
 }
 
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t) {

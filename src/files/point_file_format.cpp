@@ -228,14 +228,29 @@ void PointFileReader::endLine() {
     tokens_ = 0;
     if (tokens == 0)
         return;
-    const auto invalidInput = [] { return platform::EInOutError("Invalid numeric input"); };
+    const std::string number = " nr " + std::to_string(points_.count() + 1) + " pliku";
+    const auto invalidInput = [&] {
+        platform::EInOutError e("Invalid numeric input");
+        e.explain("Punkt" + number +
+                  " nie jest parą liczb: jego wiersz ma jedną liczbę albo coś, co nie jest "
+                  "liczbą; separator dziesiętny w pliku punktów to kropka.");
+        return e;
+    };
     const auto isNumber = [](const Token& t) { return t.read || t.number.has_value(); };
+    const auto value = [&](const Token& t) {
+        try {
+            return valueOf(t);
+        } catch (platform::EOverflow& e) {
+            e.explain("Liczba punktu" + number + " wykracza poza zakres liczb podwójnej precyzji.");
+            throw;
+        }
+    };
     if (tokens == 1 || !isNumber(numbers_[0]))
         throw invalidInput();
-    const double x = valueOf(numbers_[0]);
+    const double x = value(numbers_[0]);
     if (!isNumber(numbers_[1]))
         throw invalidInput();
-    const double y = valueOf(numbers_[1]);
+    const double y = value(numbers_[1]);
     points_.add(x, y);
 }
 

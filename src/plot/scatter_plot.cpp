@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scatter_plot.h"
 
+#include "platform/exceptions.h"
 #include "platform/extended.h"
 #include "points/read_table_rows.h"
 
@@ -82,8 +83,25 @@ void drawScatterPlot(const DrawTargets& t) {
     if (yMin < 0 && !anyNegativeY)
         yMin = 0;
 
-    f.xScale = storeDouble(platform::divide(Extended(f.right - f.left), Extended(xMax) - xMin));
-    f.yScale = storeDouble(platform::divide(Extended(f.bottom - f.top), Extended(yMax) - yMin));
+    // An axis of no length cannot be spread over the frame.
+    const auto scale = [&](int pixels, double low, double high, const std::string& axis) {
+        const std::string why =
+            n == 0 ? "W tabeli nie ma żadnego punktu: punktem jest wiersz z wypełnionymi "
+                     "kolumnami x i y."
+                   : "Oś " + axis + " nie ma długości: wszystkie " + axis + " są równe" +
+                         (axis == "x" ? " 0." : ".");
+        try {
+            return storeDouble(platform::divide(Extended(pixels), Extended(high) - low));
+        } catch (platform::EZeroDivide& e) {
+            e.explain(why);
+            throw;
+        } catch (platform::EInvalidOp& e) {
+            e.explain(why);
+            throw;
+        }
+    };
+    f.xScale = scale(f.right - f.left, xMin, xMax, "x");
+    f.yScale = scale(f.bottom - f.top, yMin, yMax, "y");
 
     for (int i = 0; i < n; ++i) {
         const int px = pixelX(f, xs[i]);

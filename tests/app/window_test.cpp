@@ -611,7 +611,9 @@ private slots:
 
     void drawReadsTheTableIntoTheStoreAndTheBoxes() {
         click("Button1"); // an empty table at start: slot 0 is (0, 0)
-        QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero."});
+        QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero.\nW tabeli "
+                                            "nie ma żadnego punktu: punktem jest wiersz z "
+                                            "wypełnionymi kolumnami x i y."});
         QCOMPARE(text("ilpunk"), QStringLiteral("0"));
         QCOMPARE(text("pkon"), QStringLiteral("0"));
 
@@ -631,9 +633,157 @@ private slots:
         click("Button1");
         app::runCommand(*errors, "regresja",
                         [] { throw platform::EListError::indexOutOfBounds(-1); });
-        QCOMPARE(errors->shown, (QStringList{"regresja|'abc' is not a valid floating point value.",
+        QCOMPARE(errors->shown, (QStringList{"regresja|'abc' is not a valid floating point value."
+                                             "\nWiersz 1, kolumna y: „abc” nie jest liczbą; "
+                                             "separator dziesiętny to kropka.",
                                              "regresja|List index out of bounds (-1)"}));
         QVERIFY(form->isVisible());
+    }
+
+    // Every error box: the message first, then one Polish sentence saying
+    // where and what; a fit that fails says what the command line's reason
+    // says for the same points.
+    void eachErrorBoxSaysWhereAndWhatInPolish() {
+        struct Case {
+            const char* what;
+            std::vector<std::pair<const char*, const char*>> rows; // from row 1
+            const char *ppocz, *pkon;
+            const char* button;
+            QString shown;
+        } cases[] = {
+            {"a bad cell",
+             {{"1", "0,1"}, {"2", "0,12"}, {"3", "0,15O"}},
+             "1",
+             "3",
+             "Button1",
+             "'0,15O' is not a valid floating point value.\nWiersz 3, kolumna y: „0,15O” nie jest "
+             "liczbą; separator dziesiętny to przecinek."},
+            {"a full stop where the comma belongs",
+             {{"1.5", "1"}},
+             "1",
+             "3",
+             "Button2",
+             "'1.5' is not a valid floating point value.\nWiersz 1, kolumna x: „1.5” nie jest "
+             "liczbą; separator dziesiętny to przecinek."},
+            {"the first row's box",
+             {},
+             "a",
+             "3",
+             "Button2",
+             "'a' is not a valid integer value.\nW polu „Xp=” musi być liczba całkowita: numer "
+             "pierwszego wiersza dopasowania."},
+            {"the last row's box",
+             {},
+             "1",
+             "5,0",
+             "Button2",
+             "'5,0' is not a valid integer value.\nW polu „Xk=” musi być liczba całkowita: numer "
+             "ostatniego wiersza dopasowania."},
+            {"the header row",
+             {},
+             "0",
+             "3",
+             "Button2",
+             "'    x' is not a valid floating point value.\nWiersz 0 to nagłówek tabeli, nie "
+             "punkt; "
+             "wiersze z punktami mają numery od 1 do 99."},
+            {"too few points",
+             {{"1", "1"}, {"2", "3"}},
+             "1",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nDo dopasowania prostej z błędami potrzeba co "
+             "najmniej trzech punktów, a są tylko 2."},
+            {"equal x",
+             {{"2", "1"}, {"2", "2"}, {"2", "4"}},
+             "1",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nWszystkie x są równe, więc nachylenie prostej "
+             "jest "
+             "nieokreślone."},
+            {"equal y",
+             {{"1", "5"}, {"2", "5"}, {"3", "5"}},
+             "1",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nWszystkie y są równe, więc współczynnik korelacji "
+             "r "
+             "jest nieokreślony."},
+            {"an empty range",
+             {{"1", "5"}},
+             "5",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nZakres wierszy od 5 do 3 jest pusty: wiersz w "
+             "polu "
+             "„Xp=” leży za wierszem w polu „Xk=” (najwyżej 99)."},
+            {"a draw of equal y",
+             {{"1", "5"}, {"2", "5"}},
+             "1",
+             "3",
+             "Button1",
+             "Floating point division by zero.\nOś y nie ma długości: wszystkie y są równe."},
+        };
+        for (const Case& c : cases) {
+            init();
+            form->setDecimalSeparator(',');
+            int row = 1;
+            for (const auto& [x, y] : c.rows)
+                typePoint(row++, x, y);
+            child<QLineEdit>("ppocz")->setText(c.ppocz);
+            child<QLineEdit>("pkon")->setText(c.pkon);
+            click(c.button);
+            QCOMPARE(errors->shown, QStringList{"regresja|" + c.shown});
+            // The command line's reason for the same points, in a file.
+            if (QString(c.button) != "Button2" || c.rows.size() < 2)
+                continue;
+            QTemporaryDir folder;
+            QByteArray lines;
+            for (const auto& [x, y] : c.rows)
+                lines +=
+                    QByteArray(x).replace(',', '.') + " " + QByteArray(y).replace(',', '.') + "\n";
+            const QString file = writeFile(folder.filePath("p.dat"), lines);
+            const batch::Result batch =
+                batch::fitFile(QFile::encodeName(file).toStdString(), {}, batch::Format::Keys, '.');
+            QVERIFY2(QString::fromStdString(batch.text)
+                         .endsWith("\nreason\t" + c.shown.section('\n', 1) + "\n"),
+                     c.what);
+        }
+        // The count box of the save, and picking before any draw.
+        init();
+        form->setDialogs(std::make_unique<AnsweringDialog>(),
+                         std::make_unique<AnsweringDialog>("/nowhere/x"),
+                         std::make_unique<AnsweringQuestion>());
+        child<QLineEdit>("ilpunk")->setText("dużo");
+        click("zapis");
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QRadioButton>("x_pocz")->setChecked(true);
+        child<QLineEdit>("ilpunk")->setText("3");
+        QTest::mouseClick(child<app::PaintBox>("rys1"), Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(errors->shown,
+                 (QStringList{"regresja|'dużo' is not a valid integer value.\nW polu liczby "
+                              "punktów nad tabelą musi być liczba całkowita: ile punktów zapisać.",
+                              "regresja|Floating point division by zero.\nWykres nie ma jeszcze "
+                              "osi x, z której można odczytać wskazane miejsce: najpierw naciśnij "
+                              "„Rysuj”."}));
+        // A point file's bad line and a missing file, as the command line says them.
+        QTemporaryDir folder;
+        const QString bad = writeFile(folder.filePath("zly.dat"), "1 2\r\n3 4,5\r\n");
+        errors->shown.clear();
+        for (const QString& name : {bad, folder.filePath("brak.dat")}) {
+            form->openFile(QFile::encodeName(name).toStdString());
+            const batch::Result batch =
+                batch::fitFile(QFile::encodeName(name).toStdString(), {}, batch::Format::Keys, '.');
+            QVERIFY2(QString::fromStdString(batch.text)
+                         .endsWith("\nreason\t" + errors->shown.back().section('\n', 1) + "\n"),
+                     qPrintable(errors->shown.back()));
+        }
+        QCOMPARE(errors->shown,
+                 (QStringList{"regresja|Invalid numeric input.\nPunkt nr 2 pliku nie jest parą "
+                              "liczb: jego wiersz ma jedną liczbę albo coś, co nie jest liczbą; "
+                              "separator dziesiętny w pliku punktów to kropka.",
+                              "regresja|File not found.\nNie ma pliku „brak.dat”."}));
     }
 
     void thePlotIsAnImageThatSurvivesRepaints() {
@@ -703,7 +853,9 @@ private slots:
 
         child<QLineEdit>("ppocz")->setText("-1");
         click("Button2");
-        QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)"});
+        QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)\nTabela nie "
+                                            "ma wiersza -1; wiersze z punktami mają numery od 1 "
+                                            "do 99."});
         form->setDecimalSeparator('.');
     }
 
