@@ -354,7 +354,8 @@ void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 void TForm1::zapisClick() {
     run([this] {
         files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk,
-                           fitCountShown_ ? std::optional<int>(storedCount_) : std::nullopt});
+                           fitCountShown_ ? std::optional<int>(storedCount_) : std::nullopt,
+                           &ports_->plik, OpenDialog1.get()});
     });
 }
 

@@ -24,7 +24,42 @@ std::string replaceQuestion(const std::string& path) {
     return "Plik „" + path + "” już istnieje.\nCzy zastąpić go nowym?";
 }
 
+const std::vector<std::string>& fileDialogFilters() {
+    static const std::vector<std::string> filters{
+        "Pliki punktów (*.dat)", "Arkusz kalkulacyjny (*.csv)", "Wszystkie pliki (*)"};
+    return filters;
+}
+
+std::string filterFor(const std::string& name) {
+    const auto& filters = fileDialogFilters();
+    // A name without an extension is saved as a point file.
+    const bool plain = platform::splitPath(name).name.find('.') == std::string_view::npos;
+    if (plain || platform::hasExtension(name, ".dat"))
+        return filters[0];
+    if (isSpreadsheetName(name))
+        return filters[1];
+    return filters[2];
+}
+
+std::optional<std::string> proposedSaveName(const std::string& plik, const std::string& lastSaved,
+                                            const std::string& lastLoaded) {
+    if (plik.find_first_not_of(' ') == std::string::npos)
+        return std::nullopt;
+    // A name with a folder of its own is proposed as it stands.
+    if (plik.find('/') != std::string::npos)
+        return plik;
+    const std::string& near = lastSaved.empty() ? lastLoaded : lastSaved;
+    if (near.empty())
+        return plik;
+    const std::string_view folder = platform::splitPath(near).folder;
+    return std::string(folder) + (folder.ends_with('/') ? "" : "/") + plik;
+}
+
 void savePoints(const SaveTargets& t) {
+    if (t.plik)
+        if (const auto name = proposedSaveName(t.plik->text(), t.SaveDialog1.fileName(),
+                                               t.OpenDialog1 ? t.OpenDialog1->fileName() : ""))
+            t.SaveDialog1.setFileName(*name);
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
         return;

@@ -22,6 +22,19 @@ std::string pointFileName(const std::string& chosen);
 // The question before an existing file is replaced.
 std::string replaceQuestion(const std::string& path);
 
+// The kinds of file both dialogs offer: "Pliki punktów (*.dat)",
+// "Arkusz kalkulacyjny (*.csv)", "Wszystkie pliki (*)".
+const std::vector<std::string>& fileDialogFilters();
+// The kind a dialog that opens with `name` shows: the one of its extension
+// (point files for none), every file for any other.
+std::string filterFor(const std::string& name);
+
+// The name the save dialog proposes: the name in plik, where it holds one,
+// in the folder of the last save (or else of the last load); nothing, so
+// that the dialog keeps its own last name, when plik is empty.
+std::optional<std::string> proposedSaveName(const std::string& plik, const std::string& lastSaved,
+                                            const std::string& lastLoaded);
+
 struct SaveTargets {
     platform::FileDialog& SaveDialog1;
     platform::Question& question;
@@ -30,6 +43,9 @@ struct SaveTargets {
     // While ilpunk holds the count a fit wrote there (not one the user
     // typed), the count of the last draw or load: the store's points.
     std::optional<int> storedCount = std::nullopt;
+    // The name to propose, and the dialog of the last load for its folder.
+    const platform::TextBox* plik = nullptr;
+    const platform::FileDialog* OpenDialog1 = nullptr;
 };
 
 // "zapisz": slots 0 to n-1 of the store into the chosen file, n read from

@@ -1079,8 +1079,50 @@ private slots:
         answer(false, {});
         QCOMPARE(open.Execute(), std::nullopt);
         QCOMPARE(preselected.value(0), name);
-        QCOMPARE(open.fileName(), name);
-        QVERIFY(save.fileName().isEmpty());
+        QCOMPARE(open.qFileName(), name);
+        QVERIFY(save.qFileName().isEmpty());
+    }
+
+    // The save dialog proposes the name in "nazwa pliku", beside the file
+    // it was loaded from; both dialogs offer the point files, the
+    // spreadsheets' and every file.
+    void theFileDialogsProposeTheNameAndOfferTheKinds() {
+        QTemporaryDir folder;
+        const QString loaded = writeFile(folder.filePath("sprezyna.csv"), "1;2\n2;4\n");
+        form->openFile(QFile::encodeName(loaded).toStdString());
+        QCOMPARE(text("plik"), QStringLiteral("sprezyna.csv"));
+        const QStringList kinds{"Pliki punktów (*.dat)", "Arkusz kalkulacyjny (*.csv)",
+                                "Wszystkie pliki (*)"};
+        struct Seen {
+            QStringList selected, filters;
+            QString filter;
+        };
+        const auto look = [](Seen& seen) {
+            QTimer::singleShot(0, [&seen] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                seen = {dialog->selectedFiles(), dialog->nameFilters(),
+                        dialog->selectedNameFilter()};
+                dialog->reject();
+            });
+        };
+        Seen save, open;
+        look(save);
+        click("zapis");
+        QCOMPARE(save.selected, QStringList{loaded});
+        QCOMPARE(save.filters, kinds);
+        QCOMPARE(save.filter, kinds[1]);
+        look(open);
+        click("Button3");
+        QCOMPARE(open.filters, kinds);
+        QCOMPARE(open.selected, QStringList{loaded});
+        // A name typed there, saved beside the loaded file, as a point file.
+        child<QLineEdit>("plik")->setText("pomiary");
+        look(save);
+        click("zapis");
+        QCOMPARE(save.selected, QStringList{folder.filePath("pomiary")});
+        QCOMPARE(save.filter, kinds[0]);
+        QVERIFY(errors->shown.isEmpty());
     }
 
     void tableTakesTheClipboardKeys() {
