@@ -107,7 +107,7 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void ResidualsWindow::setFit(const regression::FitRecord& record, char separator) {
     const std::vector<regression::Residual> residuals = regression::residuals(record);
-    const auto rows = regression::residualsTable(residuals, separator);
+    const auto rows = regression::residualsShownTable(residuals, separator);
     QStringList header;
     for (const std::string& title : rows.front())
         header << QString::fromStdString(title);

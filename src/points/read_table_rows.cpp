@@ -12,7 +12,7 @@
 namespace points {
 
 int ReadTableRows(const platform::StringGrid& table, int first, int last, std::span<double> xs,
-                  std::span<double> ys, char separator) {
+                  std::span<double> ys, char separator, std::vector<int>* rows) {
     int n = 0;
     for (long long row = first; row <= last; ++row) {
         const int r = static_cast<int>(row);
@@ -33,6 +33,8 @@ int ReadTableRows(const platform::StringGrid& table, int first, int last, std::s
         assert(static_cast<std::size_t>(n) < xs.size() && static_cast<std::size_t>(n) < ys.size());
         xs[n] = cellValue(xText, xColumn, r, separator);
         ys[n] = cellValue(yText, yColumn, r, separator);
+        if (rows)
+            rows->push_back(r);
         ++n;
     }
     return n;

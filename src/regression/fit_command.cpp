@@ -83,7 +83,8 @@ FitRecord fitAndShow(const FitTargets& t) {
     const int p = points::boxInteger(t.pkon, points::lastRowBox);
     const int last = std::min(p, points::lastDataRow);
     std::array<double, points::PointStore::capacity> xs{}, ys{};
-    const int n = points::ReadTableRows(t.table, first, last, xs, ys, t.separator);
+    std::vector<int> rows;
+    const int n = points::ReadTableRows(t.table, first, last, xs, ys, t.separator, &rows);
     t.ilpunk.setText(points::IntToStr(n));
 
     const std::span<const double> x(xs.data(), n), y(ys.data(), n);
@@ -105,8 +106,12 @@ FitRecord fitAndShow(const FitTargets& t) {
         throw;
     }
     drawFittedLine(t, fit, x);
-    return {first, last, std::vector<double>(x.begin(), x.end()),
-            std::vector<double>(y.begin(), y.end()), fit};
+    return {first,
+            last,
+            std::vector<double>(x.begin(), x.end()),
+            std::vector<double>(y.begin(), y.end()),
+            fit,
+            std::move(rows)};
 }
 
 } // namespace regression

@@ -2045,6 +2045,37 @@ private slots:
         window->close();
     }
 
+    // Points in rows 2, 3, 5 and 7: the residuals' "Nr" is the row, each
+    // value is shown with at most 6 significant digits, the copy keeps all.
+    void theResidualsReadAsTheTableWithSixDigits() {
+        form->setDecimalSeparator(',');
+        const char* ys[] = {"2", "4,1", "5,9", "8,2"};
+        const int rows[] = {2, 3, 5, 7};
+        for (int i = 0; i < 4; ++i)
+            typePoint(rows[i], std::to_string(i + 1).c_str(), ys[i]);
+        click("Button1");
+        child<QLineEdit>("pkon")->setText("7");
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+        form->report().residuals->trigger();
+        auto* window = form->findChild<app::ResidualsWindow*>();
+        QVERIFY(window);
+        auto* table = window->findChild<QTableWidget*>("resztyTabela");
+        QStringList numbers, residuals;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            numbers << table->item(row, 0)->text();
+            residuals << table->item(row, 4)->text();
+        }
+        QCOMPARE(numbers, (QStringList{"2", "3", "5", "7"}));
+        QCOMPARE(residuals, (QStringList{"0,01", "0,07", "−0,17", "0,09"}));
+        window->copy();
+        const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(copied.value(1), QStringLiteral("2\t1\t2\t1,99\t0,00999999999999996"));
+        QVERIFY2(copied.value(3).startsWith("5\t3\t5,9\t6,07\t-0,1699999999999"),
+                 qPrintable(copied.value(3)));
+        window->close();
+    }
+
     // The residual plot: numbers on both axes, and its own figure copied and
     // saved from its menu, its axes named after the main figure's.
     void theResidualPlotHasNumbersAndItsOwnFigure() {
