@@ -1429,6 +1429,7 @@ private slots:
         {
             TForm1 other("regresja");
             other.setErrorDisplay(std::make_unique<RecordedErrors>());
+            other.setDecimalSeparator('.'); // the cells' "2.5" under any locale
             other.table().setCell(1, 1, "1");
             other.table().setCell(2, 1, "1");
             other.table().setCell(1, 2, "3");
