@@ -128,7 +128,9 @@ void runCommand(ErrorDisplay& display, const std::string& title,
         message = e.message();
         explanation = e.explanation();
     } catch (const std::bad_alloc&) {
-        message = platform::EOutOfMemory().message();
+        const platform::EOutOfMemory outOfMemory;
+        message = outOfMemory.message();
+        explanation = outOfMemory.explanation();
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {

@@ -131,12 +131,19 @@ std::optional<FilePoints> readWith(Reader& reader, const std::string& source,
 
 std::optional<FilePoints> readPoints(const std::string& source,
                                      const std::function<bool(std::uint64_t)>& goOn) {
-    if (isSpreadsheetName(source)) {
-        SpreadsheetReader reader;
+    try {
+        if (isSpreadsheetName(source)) {
+            SpreadsheetReader reader;
+            return readWith(reader, source, goOn);
+        }
+        PointFileReader reader;
         return readWith(reader, source, goOn);
+    } catch (platform::EInOutError& e) {
+        if (e.errorNumber() != 0)
+            e.explain("Nie można wczytać pliku „" + ExtractFileName(source) +
+                      "”: " + reasonInPolish(e) + ".");
+        throw;
     }
-    PointFileReader reader;
-    return readWith(reader, source, goOn);
 }
 
 bool loadPointFile(const std::string& path, const LoadTargets& t, const PointsReader& read) {

@@ -59,7 +59,9 @@ public:
 // Memory ran out; the command stops and the window goes on.
 class EOutOfMemory : public Exception {
 public:
-    EOutOfMemory() : Exception("Out of memory") {}
+    EOutOfMemory() : Exception("Out of memory") {
+        explain("Zabrakło pamięci: polecenie przerwano, a okno działa dalej.");
+    }
 };
 
 // A failed operation on a file; `errorNumber` is the system's error number

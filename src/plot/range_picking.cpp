@@ -40,8 +40,11 @@ void pick(const PickTargets& t, Kind kind, int x, int y) {
     try {
         c = pressedX(t.frame, x);
     } catch (platform::Exception& e) {
-        e.explain("Wykres nie ma jeszcze osi x, z której można odczytać wskazane miejsce: "
-                  "najpierw naciśnij „Rysuj”.");
+        e.explain(t.frame.xScale == 0
+                      ? "Wykres nie ma jeszcze osi x, z której można odczytać wskazane miejsce: "
+                        "najpierw naciśnij „Rysuj”."
+                      : "Wskazanego miejsca nie da się przeliczyć na x: skala osi x wykracza "
+                        "poza zakres liczb podwójnej precyzji.");
         throw;
     }
 

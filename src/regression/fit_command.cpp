@@ -105,7 +105,13 @@ FitRecord fitAndShow(const FitTargets& t) {
         e.explain(equalYReason());
         throw;
     }
-    drawFittedLine(t, fit, x);
+    try {
+        drawFittedLine(t, fit, x);
+    } catch (platform::Exception& e) {
+        e.explain("Prostej nie da się narysować: jej końce leżą zbyt daleko poza wykresem; wyniki "
+                  "są pokazane.");
+        throw;
+    }
     return {first,
             last,
             std::vector<double>(x.begin(), x.end()),

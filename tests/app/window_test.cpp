@@ -1970,10 +1970,12 @@ private slots:
         });
         actions.print->setEnabled(true);
         actions.print->trigger();
-        QCOMPARE(shown.shown.value(0), QStringLiteral("regresja|Out of memory."));
+        const QString outOfMemory = "regresja|Out of memory.\nZabrakło pamięci: polecenie "
+                                    "przerwano, a okno działa dalej.";
+        QCOMPARE(shown.shown.value(0), outOfMemory);
         QCOMPARE(shown.shown.value(1), QStringLiteral("regresja|Nie można narysować."));
         QCOMPARE(shown.shown.value(2), QStringLiteral("regresja|Nie można narysować."));
-        QCOMPARE(shown.shown.value(3), QStringLiteral("regresja|Out of memory."));
+        QCOMPARE(shown.shown.value(3), outOfMemory);
         QVERIFY(shown.shown.size() >= 5);
         QCOMPARE(shown.shown.value(4), QStringLiteral("regresja|Nie można narysować."));
         // The window's own table is as it was.
