@@ -139,9 +139,13 @@ void PointCollector::add(double x, double y) {
         each_(x, y);
         return;
     }
-    if (static_cast<int>(points_.xs.size()) == maxFilePoints)
-        throw platform::EInOutError("Plik ma więcej niż " + std::to_string(maxFilePoints) +
-                                    " punktów, więcej niż program może wczytać");
+    if (static_cast<int>(points_.xs.size()) == maxFilePoints) {
+        platform::EInOutError e("Plik ma więcej niż " + std::to_string(maxFilePoints) +
+                                " punktów, więcej niż program może wczytać");
+        e.explain("Okno mieści najwyżej " + std::to_string(maxFilePoints) +
+                  " punktów; wszystkie punkty pliku dopasuje wiersz poleceń: regresja --fit.");
+        throw e;
+    }
     points_.xs.push_back(x);
     points_.ys.push_back(y);
 }
