@@ -179,7 +179,7 @@ std::optional<std::string> beyondTableNote(int count, const std::string& name) {
     return "Plik ma " + points::polishCount(count, "punkt", "punkty", "punktów") +
            "; tabela mieści " + std::to_string(rows) + ", więc punktów od " +
            std::to_string(rows + 1) + ". do " + std::to_string(count) +
-           ". nie ma w tabeli i „Rysuj” ani „Wylicz parametry” ich nie użyją.\nWszystkie "
+           ". w niej nie ma: nie użyją ich ani „Rysuj”, ani „Wylicz parametry”.\nWszystkie "
            "punkty pliku dopasuje wiersz poleceń: regresja --fit " +
            shellWord(name);
 }

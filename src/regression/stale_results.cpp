@@ -11,9 +11,8 @@ bool changesFittedRows(const FittedRows& rows, int col, int row) {
 }
 
 std::string staleResultsMessage() {
-    return "Wyniki należą do innych danych: punkty w wierszach dopasowania zmieniły się po "
-           "ostatnim dopasowaniu.\nNaciśnij „Wylicz parametry”, aby dopasować prostą do punktów "
-           "z tabeli.";
+    return "Wyniki należą do innych danych: tabela albo wykres zmieniły się po ostatnim "
+           "dopasowaniu.\nNaciśnij „Wylicz parametry”, aby dopasować prostą do punktów z tabeli.";
 }
 
 std::string staleLegendText() {

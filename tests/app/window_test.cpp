@@ -966,7 +966,7 @@ private slots:
         QCOMPARE(errors->shown.size(), 1);
         QVERIFY2(errors->shown[0].startsWith(
                      "regresja|Plik ma 120 punktów; tabela mieści 99, więc punktów od 100. do "
-                     "120. nie ma w tabeli"),
+                     "120. w niej nie ma: nie użyją ich ani „Rysuj”, ani „Wylicz parametry”.\n"),
                  qPrintable(errors->shown[0]));
         QVERIFY2(errors->shown[0].endsWith("regresja --fit wiele.csv"),
                  qPrintable(errors->shown[0]));
