@@ -26,6 +26,7 @@
 #include "points/table_clipboard.h"
 #include "regression/fit_command.h"
 #include "regression/report_rounding.h"
+#include "regression/stale_results.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -42,15 +43,40 @@
 #include <algorithm>
 #include <span>
 
+namespace {
+
+// A box whose writes by a command are told to the window.
+class WatchedBox : public platform::TextBox {
+public:
+    WatchedBox(platform::TextBox& box, std::function<void(const std::string&)> written)
+        : box_(box), written_(std::move(written)) {}
+    std::string text() const override { return box_.text(); }
+    void setText(const std::string& text) override {
+        box_.setText(text);
+        written_(text);
+    }
+
+private:
+    platform::TextBox& box_;
+    std::function<void(const std::string&)> written_;
+};
+
+} // namespace
+
 struct TForm1::Ports {
-    explicit Ports(const Ui::TForm1& ui)
+    Ports(const Ui::TForm1& ui, std::function<void(const std::string&)> storeCountWritten,
+          std::function<void(const std::string&)> fitCountWritten)
         : ilpunk(ui.ilpunk), ppocz(ui.ppocz), pkon(ui.pkon), poziom(ui.poziom), plik(ui.plik),
           Label8(ui.Label8), Label9(ui.Label9), Label10(ui.Label10), Label11(ui.Label11),
           Label12(ui.Label12), Label13(ui.Label13), CheckBox1(ui.CheckBox1), x_pocz(ui.x_pocz),
-          x_konc(ui.x_konc) {}
+          x_konc(ui.x_konc), storeCount(ilpunk, std::move(storeCountWritten)),
+          fitCount(ilpunk, std::move(fitCountWritten)) {}
     app::LineEditBox ilpunk, ppocz, pkon, poziom, plik;
     app::LabelCaption Label8, Label9, Label10, Label11, Label12, Label13;
     app::ButtonToggle CheckBox1, x_pocz, x_konc;
+    // ilpunk as the draw and the load write it (the store's count), and as
+    // the fit writes it (the range's).
+    WatchedBox storeCount, fitCount;
 };
 
 TForm1::TForm1(std::string applicationTitle, QWidget* parent)
@@ -64,7 +90,16 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
       question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_))) {
     ui_->setupUi(this);
     ui_->Tabela->setGrid(grid_);
-    ports_ = std::make_unique<Ports>(*ui_);
+    storedCount_ = points::StrToInt(ui_->ilpunk->text().toStdString());
+    ports_ = std::make_unique<Ports>(
+        *ui_,
+        [this](const std::string& count) {
+            storedCount_ = points::StrToInt(count);
+            fitCountShown_ = false;
+        },
+        [this](const std::string&) { fitCountShown_ = true; });
+    // A count the user types is theirs again.
+    connect(ui_->ilpunk, &QLineEdit::textEdited, this, [this] { fitCountShown_ = false; });
     applyDesignLook();
 
     connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
@@ -77,6 +112,11 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui_->rys1, &app::PaintBox::mousePressed, this, &TForm1::rys1MouseDown);
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    // A change of the fitted rows' data leaves the results to other data.
+    connect(grid_, &app::GridModel::cellTextChanged, this, [this](int col, int row) {
+        if (shownRows_ && !resultsStale_ && regression::changesFittedRows(*shownRows_, col, row))
+            setResultsStale(true);
+    });
 
     setUpReport();
     setUpKeyboard();
@@ -98,8 +138,10 @@ void TForm1::setUpReport() {
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
-            picture.fittedLine = regression::fittedLineText(f.A.exact, f.sA.exact, f.B.exact,
-                                                            f.sB.exact, decimalSeparator_);
+            picture.fittedLine = resultsStale_
+                                     ? regression::staleLegendText()
+                                     : regression::fittedLineText(f.A.exact, f.sA.exact, f.B.exact,
+                                                                  f.sB.exact, decimalSeparator_);
         }
         return picture;
     };
@@ -107,6 +149,7 @@ void TForm1::setUpReport() {
     sources.run = [this](const std::function<void()>& command) { run(command); };
     sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
     sources.separator = [this] { return decimalSeparator_; };
+    sources.stale = [this] { return resultsStale_; };
     report_ = new app::ReportActions(this, std::move(sources));
 
     // The results panel and its labels, and the plot when a press there
@@ -249,10 +292,15 @@ void TForm1::TabelaClick() {
 }
 
 void TForm1::Button1Click() {
-    run([this] {
-        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk,
-                               ports_->pkon, decimalSeparator_});
+    bool drawn = false;
+    run([this, &drawn] {
+        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
+                               ports_->storeCount, ports_->pkon, decimalSeparator_});
+        drawn = true;
     });
+    // A draw that failed has cleared the plot of the fit's points and line.
+    if (!drawn && shownRows_)
+        setResultsStale(true);
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
     report_->refresh();
@@ -283,14 +331,35 @@ void TForm1::Button2Click() {
         Ports& p = *ports_;
         lastFit_.reset();
         lastFit_ = regression::fitAndShow(
-            {grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10, p.Label8, p.Label9,
+            {grid_->cells(), p.ppocz, p.pkon, p.fitCount, p.Label11, p.Label10, p.Label8, p.Label9,
              p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(), frame_, decimalSeparator_});
     });
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);
         describePlot();
+        shownRows_ = regression::FittedRows{lastFit_->firstRow, lastFit_->lastRow};
+        setResultsStale(false);
     }
     report_->fitChanged();
+}
+
+void TForm1::setResultsStale(bool stale) {
+    resultsStale_ = stale;
+    // Readable still, but struck out, and told to a screen reader.
+    const QString note =
+        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+    for (QWidget* result :
+         std::initializer_list<QWidget*>{ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label9,
+                                         ui_->Label12, ui_->Label13, ui_->poziom}) {
+        QFont font = result->font();
+        font.setStrikeOut(stale);
+        result->setFont(font);
+        result->setToolTip(note);
+        result->setAccessibleDescription(note);
+    }
+    ui_->Panel5->setToolTip(note);
+    ui_->Panel5->setAccessibleDescription(note);
+    report_->staleChanged();
 }
 
 void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
@@ -303,7 +372,11 @@ void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y)
 }
 
 void TForm1::zapisClick() {
-    run([this] { files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk}); });
+    run([this] {
+        files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk,
+                           fitCountShown_ ? std::optional<int>(storedCount_) : std::nullopt,
+                           &ports_->plik, OpenDialog1.get()});
+    });
 }
 
 void TForm1::Button3Click() {
@@ -314,15 +387,31 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::load(const std::string& path) {
-    const app::GridModel::Change change(*grid_); // the cells it writes undo at once
-    files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
-        return app::readPointsWithProgress(this, source);
-    });
+    bool loaded = false;
+    {
+        const app::GridModel::Change change(*grid_); // the cells it writes undo at once
+        loaded = files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
+            return app::readPointsWithProgress(this, source);
+        });
+    }
+    if (!loaded)
+        return;
+    // The load emptied the results: none of them belongs to the new data.
+    lastFit_.reset();
+    shownRows_.reset();
+    setResultsStale(false);
+    report_->resultsEmptied();
 }
 
 files::LoadTargets TForm1::loadTargets() {
-    return {store_,       grid_->cells(),  ports_->ilpunk,   ports_->pkon,
-            ports_->plik, question_.get(), decimalSeparator_};
+    Ports& p = *ports_;
+    files::LoadTargets targets{store_, grid_->cells(),  p.storeCount,     p.pkon,
+                               p.plik, question_.get(), decimalSeparator_};
+    targets.results = {&p.Label11, &p.Label10, &p.Label8, &p.Label9, &p.Label12, &p.Label13};
+    targets.poziom = &p.poziom;
+    targets.ppocz = &p.ppocz;
+    targets.tell = [this](const std::string& note) { errorDisplay_->show(title_, note); };
+    return targets;
 }
 
 void TForm1::Button4Click() {

@@ -12,6 +12,7 @@
 #include "plot/range_picking.h"
 #include "points/point_store.h"
 #include "regression/fit_report.h"
+#include "regression/stale_results.h"
 
 #include <QWidget>
 
@@ -87,6 +88,7 @@ private:
     void setUpAccessibility();
     // The plot's description for a screen reader, after each draw and fit.
     void describePlot();
+    void setResultsStale(bool stale);
     void run(const std::function<void()>& command);
     files::LoadTargets loadTargets();
     // "wczytaj" for a chosen file: a long read shows its progress and can be
@@ -108,6 +110,15 @@ private:
     plot::PlotFrame frame_;
     plot::RangeMarks marks_;
     std::optional<regression::FitRecord> lastFit_;
+    // The count of the last draw or load (the design's before either), and
+    // whether ilpunk shows a fit's count instead: a save then writes the
+    // stored points.
+    int storedCount_ = 0;
+    bool fitCountShown_ = false;
+    // The rows of the fit whose results the window shows, and whether their
+    // data have changed since.
+    std::optional<regression::FittedRows> shownRows_;
+    bool resultsStale_ = false;
     app::ReportActions* report_ = nullptr;
     char decimalSeparator_ = app::regionalSeparator();
     std::string drawnLine_; // the equation of the last line drawn since the last draw

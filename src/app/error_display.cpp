@@ -120,14 +120,17 @@ void MessageBoxErrorDisplay::show(const std::string& title, const std::string& t
 
 void runCommand(ErrorDisplay& display, const std::string& title,
                 const std::function<void()>& command) {
-    std::string message;
+    std::string message, explanation;
     try {
         command();
         return;
     } catch (const platform::Exception& e) {
         message = e.message();
+        explanation = e.explanation();
     } catch (const std::bad_alloc&) {
-        message = platform::EOutOfMemory().message();
+        const platform::EOutOfMemory outOfMemory;
+        message = outOfMemory.message();
+        explanation = outOfMemory.explanation();
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
@@ -135,7 +138,7 @@ void runCommand(ErrorDisplay& display, const std::string& title,
     }
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    display.show(title, platform::errorDisplayText(message));
+    display.show(title, platform::errorBoxText(message, explanation));
 }
 
 } // namespace app

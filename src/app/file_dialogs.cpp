@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_dialogs.h"
 
+#include "files/file_commands.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,10 +13,12 @@ std::optional<std::string> ToolkitFileDialog::Execute() {
     QFileDialog dialog(parent_);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile); // the open dialog too accepts a missing file
-    if (mode_ == Mode::Open)
-        // Every file listed, as ever; a spreadsheet's CSV files on their own.
-        dialog.setNameFilters(
-            {QStringLiteral("Wszystkie pliki (*)"), QStringLiteral("Arkusz kalkulacyjny (*.csv)")});
+    QStringList filters;
+    for (const std::string& filter : files::fileDialogFilters())
+        filters << QString::fromStdString(filter);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(
+        QString::fromStdString(files::filterFor(QFile::encodeName(fileName_).toStdString())));
     if (mode_ == Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The save asks itself, about the file it will really write.
@@ -25,6 +29,10 @@ std::optional<std::string> ToolkitFileDialog::Execute() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     fileName_ = dialog.selectedFiles().constFirst();
+    return QFile::encodeName(fileName_).toStdString();
+}
+
+std::string ToolkitFileDialog::fileName() const {
     return QFile::encodeName(fileName_).toStdString();
 }
 

@@ -58,13 +58,17 @@ void GridModel::setCell(int col, int row, const std::string& text) {
 }
 
 void GridModel::write(int col, int row, const std::string& text) {
+    const bool changed = grid_.cell(col, row) != text;
     grid_.setCell(col, row, text);
     if (col == 0 && row > 0)
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
     else if (row == 0 && col > 0)
         emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
-    else if (col > 0 && row > 0)
+    else if (col > 0 && row > 0) {
         emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1));
+        if (changed)
+            emit cellTextChanged(col, row);
+    }
 }
 
 void GridModel::setColWidth(int col, int width) {

@@ -51,6 +51,9 @@ public:
 
 signals:
     void colWidthChanged(int col, int width);
+    // A data cell's text became another: an edit, a paste, a delete, an
+    // undo or redo, a load.
+    void cellTextChanged(int col, int row);
 
 private:
     struct CellChange {

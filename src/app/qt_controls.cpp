@@ -33,7 +33,9 @@ void LabelCaption::setFontColor(platform::Color color) {
     QPalette palette = label_->palette();
     // On a dark desktop a red error is lightened until it can be read.
     const QRgb face = palette.color(QPalette::Window).rgb() & 0xFFFFFF;
-    const QRgb text = toQColor(color, palette).rgb() & 0xFFFFFF;
+    // The window's text colour is the one the label inherits, not its own.
+    const QWidget* parent = label_->parentWidget();
+    const QRgb text = toQColor(color, parent ? parent->palette() : palette).rgb() & 0xFFFFFF;
     palette.setColor(QPalette::WindowText, QColor::fromRgb(plot::readableOn(text, face)));
     label_->setPalette(palette);
 }

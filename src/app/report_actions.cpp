@@ -9,8 +9,10 @@
 
 #include "files/file_access.h"
 #include "files/file_commands.h"
+#include "platform/exceptions.h"
 #include "points/decimal_separator.h"
 #include "regression/results_layout.h"
+#include "regression/stale_results.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -129,10 +131,30 @@ void ReportActions::fitChanged() {
     refresh();
     const regression::FitRecord* fit = sources_.fit();
     if (residualsWindow_ && fit)
-        sources_.run([&] { residualsWindow_->setFit(*fit, sources_.separator()); });
+        sources_.run([&] {
+            residualsWindow_->setFit(*fit, sources_.separator());
+            residualsWindow_->setStale(false);
+        });
+}
+
+void ReportActions::staleChanged() {
+    if (residualsWindow_)
+        residualsWindow_->setStale(sources_.stale && sources_.stale());
+}
+
+void ReportActions::resultsEmptied() {
+    if (residualsWindow_)
+        residualsWindow_->close();
+    refresh();
+}
+
+void ReportActions::refuseStaleResults() const {
+    if (sources_.stale && sources_.stale())
+        throw platform::Exception(regression::staleResultsMessage());
 }
 
 void ReportActions::copyResultsText() {
+    refuseStaleResults();
     if (const regression::FitRecord* fit = sources_.fit())
         QGuiApplication::clipboard()->setText(
             QString::fromStdString(regression::resultsText(*fit, sources_.separator())));
@@ -187,6 +209,7 @@ std::optional<plot::PlotFile> ReportActions::choosePlotFile() {
 }
 
 void ReportActions::showResiduals() {
+    refuseStaleResults();
     const regression::FitRecord* fit = sources_.fit();
     if (!fit)
         return;
@@ -201,6 +224,7 @@ void ReportActions::showResiduals() {
         });
     }
     residualsWindow_->setFit(*fit, sources_.separator());
+    residualsWindow_->setStale(false);
     if (first) {
         QWidget* main = window_->window();
         const QScreen* screen = main->screen();
@@ -297,6 +321,7 @@ void ReportActions::printPage(QPrinter& printer) {
 }
 
 void ReportActions::printWithPreview() {
+    refuseStaleResults();
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, window_);
     preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));

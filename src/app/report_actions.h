@@ -37,6 +37,7 @@ public:
         std::function<void(const std::function<void()>&)> run; // through the error display
         std::function<bool(const std::string&)> ask;           // a yes/no question
         std::function<char()> separator;                       // the window's decimal separator
+        std::function<bool()> stale; // the results belong to other data than the table's
     };
     ReportActions(QWidget* window, Sources sources);
     ~ReportActions() override;
@@ -46,6 +47,10 @@ public:
     void refresh();
     // A new fit: the residuals' window follows it.
     void fitChanged();
+    // The results now belong to other data, or again to the table's.
+    void staleChanged();
+    // A load emptied the results: the residuals' window goes.
+    void resultsEmptied();
     // Tests choose the plot's file without the dialog.
     void setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser);
     // The plot and the results on one page.
@@ -78,6 +83,8 @@ private:
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();
     void printWithPreview();
+    // Stops an action that would hand on results of other data.
+    void refuseStaleResults() const;
 
     QWidget* window_;
     Sources sources_;

@@ -7,6 +7,7 @@
 
 #include "plot/axis_ticks.h"
 #include "plot/residual_plot.h"
+#include "regression/stale_results.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -109,7 +110,7 @@ ResidualsWindow::ResidualsWindow(QWidget* parent) : QWidget(parent, Qt::Window) 
 
 void ResidualsWindow::setFit(const regression::FitRecord& record, char separator) {
     const std::vector<regression::Residual> residuals = regression::residuals(record);
-    const auto rows = regression::residualsTable(residuals, separator);
+    const auto rows = regression::residualsShownTable(residuals, separator);
     QStringList header;
     for (const std::string& title : rows.front())
         header << QString::fromStdString(title);
@@ -140,6 +141,16 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
         wanted = std::min(wanted, screen->availableGeometry().width());
     if (width() < wanted)
         resize(wanted, height());
+}
+
+void ResidualsWindow::setStale(bool stale) {
+    const QString note =
+        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+    setWindowTitle(stale ? QStringLiteral("Reszty dopasowania (nieaktualne)")
+                         : QStringLiteral("Reszty dopasowania"));
+    setAccessibleDescription(note);
+    table_->setAccessibleDescription(note);
+    table_->setToolTip(note);
 }
 
 bool ResidualsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,8 @@ class ResidualsWindow : public QWidget {
 public:
     explicit ResidualsWindow(QWidget* parent = nullptr);
     void setFit(const regression::FitRecord& record, char separator);
+    // Marks the residuals as belonging to other data than the table's.
+    void setStale(bool stale);
     // The table as the clipboard gets it.
     QString text() const { return text_; }
     // The residual plot as a figure, its axes named after the main figure's.

@@ -8,9 +8,9 @@
 #include "platform/exceptions.h"
 #include "points/number_text.h"
 #include "points/polish_count.h"
+#include "regression/fit_failures.h"
 #include "regression/least_squares.h"
 
-#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <utility>
@@ -47,22 +47,19 @@ std::optional<Failure> readInto(const std::string& name, Range range, regression
                 files::readFile(name, feed);
             reader.finish();
             return std::nullopt;
-        } catch (const platform::EOverflow& e) {
-            return Failure{e.message(), "liczba punktu nr " + std::to_string(count + 1) +
-                                            " wykracza poza zakres liczb podwójnej precyzji"};
-        } catch (const platform::EInOutError& e) {
-            if (e.errorNumber() == ENOENT)
-                return Failure{e.message(), "nie ma takiego pliku"};
-            if (e.errorNumber() != 0)
-                return Failure{e.message(),
-                               "nie można odczytać pliku: " + files::reasonInPolish(e)};
-            if (e.message() == "Invalid numeric input")
-                return Failure{e.message(), "punkt nr " + std::to_string(count + 1) +
-                                                " nie jest parą liczb (wiersz z jedną liczbą "
-                                                "albo coś, co nie jest liczbą)"};
-            return Failure{e.message(), e.message()}; // the program's own Polish words
         } catch (const platform::Exception& e) {
-            return Failure{e.message(), e.message()};
+            // The window's words, where the reading gives them.
+            if (!e.explanation().empty())
+                return Failure{e.message(), e.explanation()};
+            if (dynamic_cast<const platform::EOverflow*>(&e))
+                return Failure{e.message(), "Liczba punktu nr " + std::to_string(count + 1) +
+                                                " pliku wykracza poza zakres liczb podwójnej "
+                                                "precyzji."};
+            if (const auto* io = dynamic_cast<const platform::EInOutError*>(&e);
+                io && io->errorNumber() != 0)
+                return Failure{e.message(),
+                               "Nie można odczytać pliku: " + files::reasonInPolish(*io) + "."};
+            return Failure{e.message(), e.message()}; // the program's own Polish words
         }
     };
     if (files::isSpreadsheetName(name)) {
@@ -75,10 +72,10 @@ std::optional<Failure> readInto(const std::string& name, Range range, regression
 
 std::string emptyRangeReason(long long count, Range range) {
     if (count == 0)
-        return "plik nie zawiera żadnego punktu";
-    return "w zakresie od punktu nr " + std::to_string(range.from) +
+        return "Plik nie zawiera żadnego punktu.";
+    return "W zakresie od punktu nr " + std::to_string(range.from) +
            (range.to == LLONG_MAX ? "" : " do nr " + std::to_string(range.to)) +
-           " nie ma żadnego punktu (plik ma " + points(count) + ")";
+           " nie ma żadnego punktu (plik ma " + points(count) + ").";
 }
 
 // Why a fit of these sums fails (it does: the fit threw EInvalidOp).
@@ -88,17 +85,12 @@ Failure whyNot(const regression::LineSums& sums, long long count, Range range) {
     case regression::NoFit::NoPoints:
         return {invalid, emptyRangeReason(count, range)};
     case regression::NoFit::EqualX:
-        if (sums.count() >= 3)
-            return {invalid, "wszystkie x są równe, więc nachylenie prostej jest nieokreślone"};
-        break;
     case regression::NoFit::TwoPoints:
         break;
     case regression::NoFit::None:
         return {invalid, invalid}; // no other failure throws it
     }
-    return {invalid, "do dopasowania prostej z błędami potrzeba co najmniej trzech punktów, "
-                     "a jest " +
-                         points(sums.count())};
+    return {invalid, regression::noFitReason(sums)}; // the window's words
 }
 
 } // namespace
@@ -142,19 +134,16 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
             value(windowOrder[i].first, *windowOrder[i].second);
     if (shown < 4)
         return failed({platform::EOverflow().message(),
-                       std::string(windowOrder[shown].first) +
-                           " wykracza poza zakres liczb podwójnej precyzji"});
+                       regression::beyondRangeReason(windowOrder[shown].first)});
     if (!fit.r)
-        return failed({platform::EInvalidOp().message(),
-                       "wszystkie y są równe, więc współczynnik korelacji r jest nieokreślony"});
+        return failed({platform::EInvalidOp().message(), regression::equalYReason()});
     if (format == Format::Window) {
         record.text("r", regression::correlationText(*fit.r, separator));
         return {record.render(format), true};
     }
     record.number("r", points::shortestText(fit.r->nearest));
     if (fit.s.beyondRange)
-        return failed(
-            {platform::EOverflow().message(), "s wykracza poza zakres liczb podwójnej precyzji"});
+        return failed({platform::EOverflow().message(), regression::beyondRangeReason("s")});
     record.number("s", points::shortestText(fit.s.nearest));
     return {record.render(format), true};
 }

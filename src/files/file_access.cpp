@@ -567,7 +567,13 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
         if (error == ENXIO && os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0 &&
             S_ISSOCK(info.st_mode))
             throw notRegular();
-        throw fileError(error, error == ENOENT && !isFolder(folderOf(path)));
+        const bool noFolder = error == ENOENT && !isFolder(folderOf(path));
+        platform::EInOutError failure = fileError(error, noFolder);
+        failure.explain(error == ENOENT && !noFolder
+                            ? "Nie ma pliku „" + ExtractFileName(path) + "”."
+                            : "Nie można wczytać pliku „" + ExtractFileName(path) +
+                                  "”: " + reasonInPolish(failure) + ".");
+        throw failure;
     }
     struct stat info {};
     check(os().fstat(file.fd, &info));

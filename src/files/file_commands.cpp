@@ -8,8 +8,10 @@
 #include "platform/exceptions.h"
 #include "platform/path_names.h"
 #include "points/conversions.h"
+#include "points/input_reasons.h"
 #include "points/number_text.h"
 #include "points/point_table.h"
+#include "points/polish_count.h"
 
 namespace files {
 
@@ -22,24 +24,72 @@ std::string replaceQuestion(const std::string& path) {
     return "Plik „" + path + "” już istnieje.\nCzy zastąpić go nowym?";
 }
 
+const std::vector<std::string>& fileDialogFilters() {
+    static const std::vector<std::string> filters{
+        "Pliki punktów (*.dat)", "Arkusz kalkulacyjny (*.csv)", "Wszystkie pliki (*)"};
+    return filters;
+}
+
+std::string filterFor(const std::string& name) {
+    const auto& filters = fileDialogFilters();
+    // A name without an extension is saved as a point file.
+    const bool plain = platform::splitPath(name).name.find('.') == std::string_view::npos;
+    if (plain || platform::hasExtension(name, ".dat"))
+        return filters[0];
+    if (isSpreadsheetName(name))
+        return filters[1];
+    return filters[2];
+}
+
+std::optional<std::string> proposedSaveName(const std::string& plik, const std::string& lastSaved,
+                                            const std::string& lastLoaded) {
+    if (plik.find_first_not_of(' ') == std::string::npos)
+        return std::nullopt;
+    // A name with a folder of its own is proposed as it stands.
+    if (plik.find('/') != std::string::npos)
+        return plik;
+    const std::string& near = lastSaved.empty() ? lastLoaded : lastSaved;
+    if (near.empty())
+        return plik;
+    const std::string_view folder = platform::splitPath(near).folder;
+    return std::string(folder) + (folder.ends_with('/') ? "" : "/") + plik;
+}
+
 void savePoints(const SaveTargets& t) {
+    if (t.plik)
+        if (const auto name = proposedSaveName(t.plik->text(), t.SaveDialog1.fileName(),
+                                               t.OpenDialog1 ? t.OpenDialog1->fileName() : ""))
+            t.SaveDialog1.setFileName(*name);
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
         return;
-    const int count = points::StrToInt(t.ilpunk.text());
-    if (count > points::PointStore::capacity)
-        throw platform::Exception("Za dużo punktów do zapisania: " + points::IntToStr(count) +
-                                  " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
-                                  ")");
+    const int count =
+        t.storedCount ? *t.storedCount : points::boxInteger(t.ilpunk, points::savedCountBox);
+    if (count > points::PointStore::capacity) {
+        platform::Exception tooMany("Za dużo punktów do zapisania: " + points::IntToStr(count) +
+                                    " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
+                                    ")");
+        tooMany.explain("Program przechowuje najwyżej " +
+                        points::IntToStr(points::PointStore::capacity) +
+                        " punktów: wpisz w polu liczby punktów nad tabelą mniejszą liczbę.");
+        throw tooMany;
+    }
     const std::string path = pointFileName(*chosen);
     if (fileExists(path) && !t.question.askYesNo(replaceQuestion(path)))
         return;
-    replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
-        return t.question.askYesNo("Poprzedni zapis pliku „" + name +
-                                   "” został przerwany, a jego wcześniejsza treść jest w kopii "
-                                   "zapasowej obok niego.\nCzy zapisać mimo to? Kopia zostanie "
-                                   "wtedy usunięta.");
-    });
+    try {
+        replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
+            return t.question.askYesNo("Poprzedni zapis pliku „" + name +
+                                       "” został przerwany, a jego wcześniejsza treść jest w "
+                                       "kopii zapasowej obok niego.\nCzy zapisać mimo to? Kopia "
+                                       "zostanie wtedy usunięta.");
+        });
+    } catch (platform::EInOutError& e) {
+        if (e.errorNumber() != 0)
+            e.explain("Nie można zapisać pliku „" + ExtractFileName(path) +
+                      "”: " + reasonInPolish(e) + ".");
+        throw;
+    }
 }
 
 void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& t) {
@@ -81,18 +131,57 @@ std::optional<FilePoints> readWith(Reader& reader, const std::string& source,
 
 std::optional<FilePoints> readPoints(const std::string& source,
                                      const std::function<bool(std::uint64_t)>& goOn) {
-    if (isSpreadsheetName(source)) {
-        SpreadsheetReader reader;
+    try {
+        if (isSpreadsheetName(source)) {
+            SpreadsheetReader reader;
+            return readWith(reader, source, goOn);
+        }
+        PointFileReader reader;
         return readWith(reader, source, goOn);
+    } catch (platform::EInOutError& e) {
+        if (e.errorNumber() != 0)
+            e.explain("Nie można wczytać pliku „" + ExtractFileName(source) +
+                      "”: " + reasonInPolish(e) + ".");
+        throw;
     }
-    PointFileReader reader;
-    return readWith(reader, source, goOn);
 }
 
-void loadPointFile(const std::string& path, const LoadTargets& t, const PointsReader& read) {
+bool loadPointFile(const std::string& path, const LoadTargets& t, const PointsReader& read) {
     const std::string source = loadSource(path, t.question);
-    if (const auto points = read ? read(source) : readPoints(source))
+    const auto points = read ? read(source) : readPoints(source);
+    if (points)
         storePoints(*points, ExtractFileName(path), t);
+    return points.has_value();
+}
+
+namespace {
+
+// The name as a shell takes it: in single quotes unless it is plain.
+std::string shellWord(const std::string& name) {
+    const bool plain =
+        !name.empty() && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789._-+/") == std::string::npos;
+    if (plain && name.front() != '-')
+        return name;
+    std::string quoted = "'";
+    for (const char c : name)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+} // namespace
+
+std::optional<std::string> beyondTableNote(int count, const std::string& name) {
+    const int rows = points::lastDataRow;
+    if (count <= rows)
+        return std::nullopt;
+    return "Plik ma " + points::polishCount(count, "punkt", "punkty", "punktów") +
+           "; tabela mieści " + std::to_string(rows) + ", więc punktów od " +
+           std::to_string(rows + 1) + ". do " + std::to_string(count) +
+           ". w niej nie ma: nie użyją ich ani „Rysuj”, ani „Wylicz parametry”.\nWszystkie "
+           "punkty pliku dopasuje wiersz poleceń: regresja --fit " +
+           shellWord(name);
 }
 
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
@@ -109,6 +198,19 @@ void storePoints(const FilePoints& loaded, const std::string& name, const LoadTa
     t.ilpunk.setText(points::IntToStr(count));
     t.pkon.setText(t.ilpunk.text());
     t.plik.setText(name);
+    // The results belong to the data replaced; the new data are fitted
+    // from their first row.
+    for (platform::Label* label : t.results) {
+        label->setCaption("");
+        label->setFontColor(platform::clWindowText);
+    }
+    if (t.poziom)
+        t.poziom->setText("0");
+    if (t.ppocz)
+        t.ppocz->setText("1");
+    if (t.tell)
+        if (const auto note = beyondTableNote(count, name))
+            t.tell(*note);
 }
 
 } // namespace files

@@ -139,9 +139,13 @@ void PointCollector::add(double x, double y) {
         each_(x, y);
         return;
     }
-    if (static_cast<int>(points_.xs.size()) == maxFilePoints)
-        throw platform::EInOutError("Plik ma więcej niż " + std::to_string(maxFilePoints) +
-                                    " punktów, więcej niż program może wczytać");
+    if (static_cast<int>(points_.xs.size()) == maxFilePoints) {
+        platform::EInOutError e("Plik ma więcej niż " + std::to_string(maxFilePoints) +
+                                " punktów, więcej niż program może wczytać");
+        e.explain("Okno mieści najwyżej " + std::to_string(maxFilePoints) +
+                  " punktów; wszystkie punkty pliku dopasuje wiersz poleceń: regresja --fit.");
+        throw e;
+    }
     points_.xs.push_back(x);
     points_.ys.push_back(y);
 }
@@ -228,14 +232,29 @@ void PointFileReader::endLine() {
     tokens_ = 0;
     if (tokens == 0)
         return;
-    const auto invalidInput = [] { return platform::EInOutError("Invalid numeric input"); };
+    const std::string number = " nr " + std::to_string(points_.count() + 1) + " pliku";
+    const auto invalidInput = [&] {
+        platform::EInOutError e("Invalid numeric input");
+        e.explain("Punkt" + number +
+                  " nie jest parą liczb: jego wiersz ma jedną liczbę albo coś, co nie jest "
+                  "liczbą; separator dziesiętny w pliku punktów to kropka.");
+        return e;
+    };
     const auto isNumber = [](const Token& t) { return t.read || t.number.has_value(); };
+    const auto value = [&](const Token& t) {
+        try {
+            return valueOf(t);
+        } catch (platform::EOverflow& e) {
+            e.explain("Liczba punktu" + number + " wykracza poza zakres liczb podwójnej precyzji.");
+            throw;
+        }
+    };
     if (tokens == 1 || !isNumber(numbers_[0]))
         throw invalidInput();
-    const double x = valueOf(numbers_[0]);
+    const double x = value(numbers_[0]);
     if (!isNumber(numbers_[1]))
         throw invalidInput();
-    const double y = valueOf(numbers_[1]);
+    const double y = value(numbers_[1]);
     points_.add(x, y);
 }
 

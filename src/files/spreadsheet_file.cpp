@@ -131,15 +131,32 @@ void SpreadsheetReader::endLine() {
     const std::vector<std::string> cells = cellsOf(text, separator_);
     const auto where = "Wiersz " + std::to_string(lineNumber_) + " arkusza: ";
     const bool comma = separator_ != ',';
-    const std::optional<double> x = cells.size() >= 2 ? numberOf(cells[0], comma) : std::nullopt;
-    const std::optional<double> y = cells.size() >= 2 ? numberOf(cells[1], comma) : std::nullopt;
+    const auto number = [&](const std::string& cell) {
+        try {
+            return numberOf(cell, comma);
+        } catch (platform::EOverflow& e) {
+            e.explain(where + "„" + std::string(trimmed(cell)) +
+                      "” wykracza poza zakres liczb podwójnej precyzji.");
+            throw;
+        }
+    };
+    const std::optional<double> x = cells.size() >= 2 ? number(cells[0]) : std::nullopt;
+    const std::optional<double> y = cells.size() >= 2 ? number(cells[1]) : std::nullopt;
     if (!x || !y) {
         if (first)
             return; // the header
-        if (cells.size() < 2)
-            throw platform::EInOutError(where + "mniej niż dwie komórki");
-        throw platform::EInOutError(where + "„" + std::string(trimmed(cells[x ? 1 : 0])) +
-                                    "” nie jest liczbą");
+        if (cells.size() < 2) {
+            platform::EInOutError e(where + "mniej niż dwie komórki");
+            e.explain("Wiersz arkusza z punktem ma dwie komórki: najpierw x, potem y.");
+            throw e;
+        }
+        platform::EInOutError e(where + "„" + std::string(trimmed(cells[x ? 1 : 0])) +
+                                "” nie jest liczbą");
+        e.explain(comma ? "Liczba w arkuszu to cyfry z przecinkiem albo kropką dziesiętną, bez "
+                          "odstępów i innych znaków."
+                        : "W arkuszu, którego komórki rozdziela przecinek, separator dziesiętny "
+                          "to kropka.");
+        throw e;
     }
     points_.add(*x, *y);
 }

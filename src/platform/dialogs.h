@@ -14,6 +14,8 @@ public:
     virtual std::optional<std::string> Execute() = 0;
     // The name the dialog opens with next time.
     virtual void setFileName(const std::string& name) = 0;
+    // The full name last confirmed in it or set, "" before either.
+    virtual std::string fileName() const = 0;
 };
 
 // A modal yes/no question to the user.

@@ -12,6 +12,13 @@ std::string errorDisplayText(std::string_view message) {
     return text;
 }
 
+std::string errorBoxText(std::string_view message, std::string_view explanation) {
+    std::string text = errorDisplayText(message);
+    if (!explanation.empty())
+        text += "\n" + std::string(explanation);
+    return text;
+}
+
 std::string applicationTitle(std::string_view programPath) {
     std::string_view name = splitPath(programPath).name;
     name = name.substr(0, name.find('.'));

@@ -11,6 +11,10 @@ namespace platform {
 // above that of ".".
 std::string errorDisplayText(std::string_view message);
 
+// The error box's text: the message so, then the explanation, when there is
+// one, on a line of its own.
+std::string errorBoxText(std::string_view message, std::string_view explanation);
+
 // The application title: the program file's name without its folder, up to
 // its first full stop, every letter after the first in lower case.
 std::string applicationTitle(std::string_view programPath);

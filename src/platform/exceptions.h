@@ -13,9 +13,17 @@ public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
     const std::string& message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
+    // One sentence in Polish that says where and what, shown after the
+    // message; the first one given, the nearest to the cause, stays.
+    const std::string& explanation() const noexcept { return explanation_; }
+    void explain(std::string sentence) {
+        if (explanation_.empty())
+            explanation_ = std::move(sentence);
+    }
 
 private:
     std::string message_;
+    std::string explanation_;
 };
 
 // A text that is not a number of the expected form.
@@ -51,7 +59,9 @@ public:
 // Memory ran out; the command stops and the window goes on.
 class EOutOfMemory : public Exception {
 public:
-    EOutOfMemory() : Exception("Out of memory") {}
+    EOutOfMemory() : Exception("Out of memory") {
+        explain("Zabrakło pamięci: polecenie przerwano, a okno działa dalej.");
+    }
 };
 
 // A failed operation on a file; `errorNumber` is the system's error number

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "range_picking.h"
 
+#include "platform/exceptions.h"
 #include "platform/extended.h"
 #include "points/conversions.h"
+#include "points/input_reasons.h"
 
 #include <algorithm>
 
@@ -30,11 +32,21 @@ double pressedX(const PlotFrame& f, int x) {
 enum class Kind { Start, End };
 
 void pick(const PickTargets& t, Kind kind, int x, int y) {
-    const int count = points::StrToInt(t.ilpunk.text());
+    const int count = points::boxInteger(t.ilpunk, points::searchedCountBox);
     const int m = std::min(count, points::PointStore::capacity);
     MarkPosition& mark = kind == Kind::Start ? t.marks.startMark : t.marks.endMark;
     drawMark(t.canvas, mark, platform::clBtnFace);
-    const double c = pressedX(t.frame, x);
+    double c = 0;
+    try {
+        c = pressedX(t.frame, x);
+    } catch (platform::Exception& e) {
+        e.explain(t.frame.xScale == 0
+                      ? "Wykres nie ma jeszcze osi x, z której można odczytać wskazane miejsce: "
+                        "najpierw naciśnij „Rysuj”."
+                      : "Wskazanego miejsca nie da się przeliczyć na x: skala osi x wykracza "
+                        "poza zakres liczb podwójnej precyzji.");
+        throw;
+    }
 
     int found = m;
     for (int i = kind == Kind::Start ? 1 : 2; i <= m; ++i)

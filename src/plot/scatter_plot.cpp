@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scatter_plot.h"
 
+#include "platform/exceptions.h"
 #include "platform/extended.h"
 #include "points/read_table_rows.h"
 
@@ -33,6 +34,16 @@ void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
     canvas.LineTo(f.left, yAxisTop);
     canvas.setFontName("Times new roman");
     canvas.TextOut(f.left + yLabelOffset, f.top, "y");
+}
+
+// Why an axis has no length: no point at all, or all of them at one x
+// (which only 0 leaves without a margin) or one y.
+std::string noLengthReason(int n, const std::string& axis) {
+    if (n == 0)
+        return "W tabeli nie ma żadnego punktu: punktem jest wiersz z wypełnionymi kolumnami x i "
+               "y.";
+    return "Oś " + axis + " nie ma długości: wszystkie " + axis + " są równe" +
+           (axis == "x" ? " 0." : ".");
 }
 
 } // namespace
@@ -70,25 +81,45 @@ void drawScatterPlot(const DrawTargets& t) {
     }
     const bool anyNegativeY = yMin < 0;
 
-    xMin = storeDouble(xMin - tenth * (Extended(xMax) - xMin));
-    // A tenth of |xMax| to the right; a factor 1.1 on a negative xMax would
-    // move the window's right end left of the largest x and mirror the plot.
-    xMax = xMax >= 0 ? storeDouble(elevenTenths * xMax) : storeDouble(xMax - tenth * xMax);
-    yMin = storeDouble(yMin - tenth * (Extended(yMax) - yMin));
-    // On purpose from the yMin just widened, as the design computes it: the
-    // top margin is a tenth of the widened span.
-    yMax = storeDouble(yMax + tenth * (Extended(yMax) - yMin));
-    // The axis may stand at y = 0 only when no point lies below it.
-    if (yMin < 0 && !anyNegativeY)
-        yMin = 0;
+    try {
+        xMin = storeDouble(xMin - tenth * (Extended(xMax) - xMin));
+        // A tenth of |xMax| to the right; a factor 1.1 on a negative xMax would
+        // move the window's right end left of the largest x and mirror the plot.
+        xMax = xMax >= 0 ? storeDouble(elevenTenths * xMax) : storeDouble(xMax - tenth * xMax);
+        yMin = storeDouble(yMin - tenth * (Extended(yMax) - yMin));
+        // On purpose from the yMin just widened, as the design computes it: the
+        // top margin is a tenth of the widened span.
+        yMax = storeDouble(yMax + tenth * (Extended(yMax) - yMin));
+        // The axis may stand at y = 0 only when no point lies below it.
+        if (yMin < 0 && !anyNegativeY)
+            yMin = 0;
 
-    f.xScale = storeDouble(platform::divide(Extended(f.right - f.left), Extended(xMax) - xMin));
-    f.yScale = storeDouble(platform::divide(Extended(f.bottom - f.top), Extended(yMax) - yMin));
+        // An axis of no length cannot be spread over the frame.
+        const auto scale = [&](int pixels, double low, double high, const std::string& axis) {
+            const std::string why = noLengthReason(n, axis);
+            try {
+                return storeDouble(platform::divide(Extended(pixels), Extended(high) - low));
+            } catch (platform::EZeroDivide& e) {
+                e.explain(why);
+                throw;
+            } catch (platform::EInvalidOp& e) {
+                e.explain(why);
+                throw;
+            }
+        };
+        f.xScale = scale(f.right - f.left, xMin, xMax, "x");
+        f.yScale = scale(f.bottom - f.top, yMin, yMax, "y");
 
-    for (int i = 0; i < n; ++i) {
-        const int px = pixelX(f, xs[i]);
-        const int py = pixelY(f, ys[i]);
-        t.canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);
+        for (int i = 0; i < n; ++i) {
+            const int px = pixelX(f, xs[i]);
+            const int py = pixelY(f, ys[i]);
+            t.canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);
+        }
+    } catch (platform::Exception& e) {
+        // Unless said more nearly above: a span too wide or too narrow.
+        e.explain("Osi wykresu nie da się wyznaczyć dla tych punktów: ich skala wykracza poza "
+                  "zakres liczb podwójnej precyzji.");
+        throw;
     }
 }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fit_command.h"
 
+#include "fit_failures.h"
 #include "least_squares.h"
 
+#include "platform/exceptions.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
+#include "points/input_reasons.h"
 #include "points/number_text.h"
 #include "points/point_store.h"
 #include "points/point_table.h"
@@ -18,10 +21,41 @@ namespace regression {
 namespace {
 
 // The exponent text with 4 digits of the exact value; EOverflow for a value
-// beyond the double range.
-std::string resultCaption(const FitResult& result, char separator) {
-    result.value();
+// beyond the double range, naming the result.
+std::string resultCaption(const FitResult& result, std::string_view name, char separator) {
+    try {
+        result.value();
+    } catch (platform::EOverflow& e) {
+        e.explain(beyondRangeReason(name));
+        throw;
+    }
     return " " + shownText(result, separator) + " ";
+}
+
+// Why the rows first..last hold no point.
+std::string emptyRangeReason(int first, int last) {
+    const std::string rows = "od " + std::to_string(first) + " do " + std::to_string(last);
+    if (last < first)
+        return "Zakres wierszy " + rows + " jest pusty: wiersz w polu „Xp=” leży za wierszem " +
+               "w polu „Xk=” (najwyżej " + std::to_string(points::lastDataRow) + ").";
+    return "W wierszach " + rows +
+           " nie ma żadnego punktu: punktem jest wiersz z wypełnionymi kolumnami x i y.";
+}
+
+LineFit fitRows(std::span<const double> x, std::span<const double> y, int first, int last) {
+    try {
+        return fitLine(x, y);
+    } catch (platform::EInvalidOp& e) {
+        if (x.empty()) {
+            e.explain(emptyRangeReason(first, last));
+        } else {
+            LineSums sums;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                sums.add(x[i], y[i]);
+            e.explain(noFitReason(sums));
+        }
+        throw;
+    }
 }
 
 const std::string plusMinus = "\u00B1";
@@ -45,29 +79,45 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
 } // namespace
 
 FitRecord fitAndShow(const FitTargets& t) {
-    const int first = points::StrToInt(t.ppocz.text());
-    const int p = points::StrToInt(t.pkon.text());
+    const int first = points::boxInteger(t.ppocz, points::firstRowBox);
+    const int p = points::boxInteger(t.pkon, points::lastRowBox);
     const int last = std::min(p, points::lastDataRow);
     std::array<double, points::PointStore::capacity> xs{}, ys{};
-    const int n = points::ReadTableRows(t.table, first, last, xs, ys, t.separator);
+    std::vector<int> rows;
+    const int n = points::ReadTableRows(t.table, first, last, xs, ys, t.separator, &rows);
     t.ilpunk.setText(points::IntToStr(n));
 
     const std::span<const double> x(xs.data(), n), y(ys.data(), n);
-    const LineFit fit = fitLine(x, y);
+    const LineFit fit = fitRows(x, y, first, last);
 
-    t.Label11.setCaption(resultCaption(fit.A, t.separator));
-    t.Label9.setCaption(resultCaption(fit.B, t.separator));
+    t.Label11.setCaption(resultCaption(fit.A, "A", t.separator));
+    t.Label9.setCaption(resultCaption(fit.B, "B", t.separator));
     t.Label10.setCaption(plusMinus);
     t.Label8.setFontColor(platform::clRed);
-    t.Label8.setCaption(resultCaption(fit.sA, t.separator));
+    t.Label8.setCaption(resultCaption(fit.sA, "sA", t.separator));
     t.Label12.setCaption(plusMinus);
     t.Label13.setFontColor(platform::clRed);
-    t.Label13.setCaption(resultCaption(fit.sB, t.separator));
+    t.Label13.setCaption(resultCaption(fit.sB, "sB", t.separator));
 
-    t.poziom.setText(correlationText(correlationCoefficient(fit), t.separator));
-    drawFittedLine(t, fit, x);
-    return {first, last, std::vector<double>(x.begin(), x.end()),
-            std::vector<double>(y.begin(), y.end()), fit};
+    try {
+        t.poziom.setText(correlationText(correlationCoefficient(fit), t.separator));
+    } catch (platform::EInvalidOp& e) {
+        e.explain(equalYReason());
+        throw;
+    }
+    try {
+        drawFittedLine(t, fit, x);
+    } catch (platform::Exception& e) {
+        e.explain("Prostej nie da się narysować: jej końce leżą zbyt daleko poza wykresem; wyniki "
+                  "są pokazane.");
+        throw;
+    }
+    return {first,
+            last,
+            std::vector<double>(x.begin(), x.end()),
+            std::vector<double>(y.begin(), y.end()),
+            fit,
+            std::move(rows)};
 }
 
 } // namespace regression

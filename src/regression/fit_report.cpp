@@ -155,9 +155,10 @@ std::string resultsText(const FitRecord& r, char separator) {
 std::vector<Residual> residuals(const FitRecord& r) {
     const std::vector<PointResidual> exact = exactResiduals(r.xs, r.ys);
     std::vector<Residual> out;
+    const bool rowsKnown = r.rows.size() == r.xs.size();
     for (std::size_t i = 0; i < r.xs.size(); ++i)
-        out.push_back(
-            {static_cast<int>(i + 1), r.xs[i], r.ys[i], exact[i].fitted, exact[i].residual});
+        out.push_back({rowsKnown ? r.rows[i] : static_cast<int>(i + 1), r.xs[i], r.ys[i],
+                       exact[i].fitted, exact[i].residual});
     return out;
 }
 
@@ -168,6 +169,39 @@ std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>
         rows.push_back({std::to_string(r.number), points::cellText(r.x, separator),
                         points::cellText(r.y, separator), generalText(r.fitted, separator),
                         generalText(r.residual, separator)});
+    return rows;
+}
+
+namespace {
+
+constexpr int shownDigits = 6;
+
+// A general text with its "-" written as the minus sign.
+std::string withMinusSign(std::string text) {
+    std::string out;
+    for (const char c : text)
+        out += c == '-' ? std::string("\u2212") : std::string(1, c);
+    return out;
+}
+
+std::string shown(double value, char separator) {
+    return withMinusSign(points::generalText(
+        points::significantDigits(value, shownDigits, points::Rounding::Nearest), separator));
+}
+
+std::string shown(const FitResult& value, char separator) {
+    return withMinusSign(
+        points::generalText(points::cutDigits(value.digits, shownDigits), separator));
+}
+
+} // namespace
+
+std::vector<std::vector<std::string>> residualsShownTable(const std::vector<Residual>& residuals,
+                                                          char separator) {
+    std::vector<std::vector<std::string>> rows{{"Nr", "x", "y", "y dopasowane", "reszta"}};
+    for (const Residual& r : residuals)
+        rows.push_back({std::to_string(r.number), shown(r.x, separator), shown(r.y, separator),
+                        shown(r.fitted, separator), shown(r.residual, separator)});
     return rows;
 }
 

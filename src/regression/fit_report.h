@@ -12,11 +12,13 @@
 // one at 50 significant digits) rounded once to the digits shown.
 namespace regression {
 
-// A completed fit: the range's rows as used, the points and the results.
+// A completed fit: the range's rows as used, the points and the results,
+// and each point's table row (none known: numbered from 1).
 struct FitRecord {
     int firstRow = 0, lastRow = 0;
     std::vector<double> xs, ys;
     LineFit fit;
+    std::vector<int> rows = {};
 };
 
 // The two-sided quantile of Student's t with `degrees` (>= 1) degrees of
@@ -53,7 +55,7 @@ std::vector<ResultsRow> resultsRows(const FitRecord& record, char separator);
 std::string resultsText(const FitRecord& record, char separator);
 
 struct Residual {
-    int number; // the point's number in the fit range, from 1
+    int number; // the point's row in the table
     double x, y;
     FitResult fitted, residual; // A x + B and y - (A x + B), exact, rounded once
 };
@@ -68,5 +70,10 @@ std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>
 
 // The same table tab-separated, lines ending in LF.
 std::string residualsText(const std::vector<Residual>& residuals, char separator);
+
+// The table as the window shows it: every value with at most 6 significant
+// digits, a negative one with the minus sign "−" ("−0,001").
+std::vector<std::vector<std::string>> residualsShownTable(const std::vector<Residual>& residuals,
+                                                          char separator);
 
 } // namespace regression

@@ -101,7 +101,7 @@ out=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --format=window "$work/dobry.dat"
   fail "window format: $out"
 out=$(fit --format=json "$work/dobry.dat" "$work/brak.dat")
 [ $? -eq 1 ] || fail "json: status"
-[ "$(sed -n 2p <<<"$out")" = "{\"file\":\"$work/brak.dat\",\"error\":\"File not found.\",\"reason\":\"nie ma takiego pliku\"}" ] || fail "json error: $out"
+[ "$(sed -n 2p <<<"$out")" = "{\"file\":\"$work/brak.dat\",\"error\":\"File not found.\",\"reason\":\"Nie ma pliku „brak.dat”.\"}" ] || fail "json error: $out"
 grep -q "^{\"file\":\"$work/dobry.dat\",\"n\":4,\"A\":2.04,\"sA\":0.06480740698407837," <<<"$out" || fail "json: $out"
 if command -v python3 >/dev/null; then
   python3 -c 'import json,sys; [json.loads(l) for l in sys.stdin]' <<<"$out" || fail "json does not parse"

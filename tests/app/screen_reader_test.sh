@@ -70,8 +70,8 @@ run "$work/rozrzut.dat" '{"before": '"$silent"',
 # errors, then fails at r.
 printf '1 5\r\n2 5\r\n3 5\r\n' >"$work/rowne.dat"
 run "$work/rowne.dat" '{"before": '"$silent"',
-  "steps": [{"press": "Rysuj", "alert": "Floating point division by zero."},
-            {"press": "Wylicz parametry", "alert": "Invalid floating point operation."}],
+  "steps": [{"press": "Rysuj", "alert": "Floating point division by zero.\nOś y nie ma długości: wszystkie y są równe."},
+            {"press": "Wylicz parametry", "alert": "Invalid floating point operation.\nWszystkie y są równe, więc współczynnik korelacji r jest nieokreślony."}],
   "after": ["A =", " 0,000E+0 ", "±", " 0,000E+0 ", "B =", " 5,000E+0 ", "±", " 0,000E+0 "]}'
 # The Tab cycle, each control spoken with its name, inside an active window
 # (the keys go to the window as a person's do, through the X server). Tab

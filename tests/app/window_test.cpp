@@ -13,14 +13,17 @@
 #include "app/window_placement.h"
 
 #include "batch/batch_fit.h"
+#include "files/file_commands.h"
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
+#include "plot/figure_layout.h"
 #include "plot/plot_colours.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "regression/fit_report.h"
+#include "regression/stale_results.h"
 #include "support/answering_dialogs.h"
 
 #include <QAbstractButton>
@@ -640,7 +643,9 @@ private slots:
 
     void drawReadsTheTableIntoTheStoreAndTheBoxes() {
         click("Button1"); // an empty table at start: slot 0 is (0, 0)
-        QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero."});
+        QCOMPARE(errors->shown, QStringList{"regresja|Floating point division by zero.\nW tabeli "
+                                            "nie ma żadnego punktu: punktem jest wiersz z "
+                                            "wypełnionymi kolumnami x i y."});
         QCOMPARE(text("ilpunk"), QStringLiteral("0"));
         QCOMPARE(text("pkon"), QStringLiteral("0"));
 
@@ -660,9 +665,157 @@ private slots:
         click("Button1");
         app::runCommand(*errors, "regresja",
                         [] { throw platform::EListError::indexOutOfBounds(-1); });
-        QCOMPARE(errors->shown, (QStringList{"regresja|'abc' is not a valid floating point value.",
+        QCOMPARE(errors->shown, (QStringList{"regresja|'abc' is not a valid floating point value."
+                                             "\nWiersz 1, kolumna y: „abc” nie jest liczbą; "
+                                             "separator dziesiętny to kropka.",
                                              "regresja|List index out of bounds (-1)"}));
         QVERIFY(form->isVisible());
+    }
+
+    // Every error box: the message first, then one Polish sentence saying
+    // where and what; a fit that fails says what the command line's reason
+    // says for the same points.
+    void eachErrorBoxSaysWhereAndWhatInPolish() {
+        struct Case {
+            const char* what;
+            std::vector<std::pair<const char*, const char*>> rows; // from row 1
+            const char *ppocz, *pkon;
+            const char* button;
+            QString shown;
+        } cases[] = {
+            {"a bad cell",
+             {{"1", "0,1"}, {"2", "0,12"}, {"3", "0,15O"}},
+             "1",
+             "3",
+             "Button1",
+             "'0,15O' is not a valid floating point value.\nWiersz 3, kolumna y: „0,15O” nie jest "
+             "liczbą; separator dziesiętny to przecinek."},
+            {"a full stop where the comma belongs",
+             {{"1.5", "1"}},
+             "1",
+             "3",
+             "Button2",
+             "'1.5' is not a valid floating point value.\nWiersz 1, kolumna x: „1.5” nie jest "
+             "liczbą; separator dziesiętny to przecinek."},
+            {"the first row's box",
+             {},
+             "a",
+             "3",
+             "Button2",
+             "'a' is not a valid integer value.\nW polu „Xp=” musi być liczba całkowita: numer "
+             "pierwszego wiersza dopasowania."},
+            {"the last row's box",
+             {},
+             "1",
+             "5,0",
+             "Button2",
+             "'5,0' is not a valid integer value.\nW polu „Xk=” musi być liczba całkowita: numer "
+             "ostatniego wiersza dopasowania."},
+            {"the header row",
+             {},
+             "0",
+             "3",
+             "Button2",
+             "'    x' is not a valid floating point value.\nWiersz 0 to nagłówek tabeli, nie "
+             "punkt; "
+             "wiersze z punktami mają numery od 1 do 99."},
+            {"too few points",
+             {{"1", "1"}, {"2", "3"}},
+             "1",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nDo dopasowania prostej z błędami potrzeba co "
+             "najmniej trzech punktów, a są tylko 2."},
+            {"equal x",
+             {{"2", "1"}, {"2", "2"}, {"2", "4"}},
+             "1",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nWszystkie x są równe, więc nachylenie prostej "
+             "jest "
+             "nieokreślone."},
+            {"equal y",
+             {{"1", "5"}, {"2", "5"}, {"3", "5"}},
+             "1",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nWszystkie y są równe, więc współczynnik korelacji "
+             "r "
+             "jest nieokreślony."},
+            {"an empty range",
+             {{"1", "5"}},
+             "5",
+             "3",
+             "Button2",
+             "Invalid floating point operation.\nZakres wierszy od 5 do 3 jest pusty: wiersz w "
+             "polu "
+             "„Xp=” leży za wierszem w polu „Xk=” (najwyżej 99)."},
+            {"a draw of equal y",
+             {{"1", "5"}, {"2", "5"}},
+             "1",
+             "3",
+             "Button1",
+             "Floating point division by zero.\nOś y nie ma długości: wszystkie y są równe."},
+        };
+        for (const Case& c : cases) {
+            init();
+            form->setDecimalSeparator(',');
+            int row = 1;
+            for (const auto& [x, y] : c.rows)
+                typePoint(row++, x, y);
+            child<QLineEdit>("ppocz")->setText(c.ppocz);
+            child<QLineEdit>("pkon")->setText(c.pkon);
+            click(c.button);
+            QCOMPARE(errors->shown, QStringList{"regresja|" + c.shown});
+            // The command line's reason for the same points, in a file.
+            if (QString(c.button) != "Button2" || c.rows.size() < 2)
+                continue;
+            QTemporaryDir folder;
+            QByteArray lines;
+            for (const auto& [x, y] : c.rows)
+                lines +=
+                    QByteArray(x).replace(',', '.') + " " + QByteArray(y).replace(',', '.') + "\n";
+            const QString file = writeFile(folder.filePath("p.dat"), lines);
+            const batch::Result batch =
+                batch::fitFile(QFile::encodeName(file).toStdString(), {}, batch::Format::Keys, '.');
+            QVERIFY2(QString::fromStdString(batch.text)
+                         .endsWith("\nreason\t" + c.shown.section('\n', 1) + "\n"),
+                     c.what);
+        }
+        // The count box of the save, and picking before any draw.
+        init();
+        form->setDialogs(std::make_unique<AnsweringDialog>(),
+                         std::make_unique<AnsweringDialog>("/nowhere/x"),
+                         std::make_unique<AnsweringQuestion>());
+        child<QLineEdit>("ilpunk")->setText("dużo");
+        click("zapis");
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QRadioButton>("x_pocz")->setChecked(true);
+        child<QLineEdit>("ilpunk")->setText("3");
+        QTest::mouseClick(child<app::PaintBox>("rys1"), Qt::LeftButton, {}, QPoint(100, 100));
+        QCOMPARE(errors->shown,
+                 (QStringList{"regresja|'dużo' is not a valid integer value.\nW polu liczby "
+                              "punktów nad tabelą musi być liczba całkowita: ile punktów zapisać.",
+                              "regresja|Floating point division by zero.\nWykres nie ma jeszcze "
+                              "osi x, z której można odczytać wskazane miejsce: najpierw naciśnij "
+                              "„Rysuj”."}));
+        // A point file's bad line and a missing file, as the command line says them.
+        QTemporaryDir folder;
+        const QString bad = writeFile(folder.filePath("zly.dat"), "1 2\r\n3 4,5\r\n");
+        errors->shown.clear();
+        for (const QString& name : {bad, folder.filePath("brak.dat")}) {
+            form->openFile(QFile::encodeName(name).toStdString());
+            const batch::Result batch =
+                batch::fitFile(QFile::encodeName(name).toStdString(), {}, batch::Format::Keys, '.');
+            QVERIFY2(QString::fromStdString(batch.text)
+                         .endsWith("\nreason\t" + errors->shown.back().section('\n', 1) + "\n"),
+                     qPrintable(errors->shown.back()));
+        }
+        QCOMPARE(errors->shown,
+                 (QStringList{"regresja|Invalid numeric input.\nPunkt nr 2 pliku nie jest parą "
+                              "liczb: jego wiersz ma jedną liczbę albo coś, co nie jest liczbą; "
+                              "separator dziesiętny w pliku punktów to kropka.",
+                              "regresja|File not found.\nNie ma pliku „brak.dat”."}));
     }
 
     void thePlotIsAnImageThatSurvivesRepaints() {
@@ -732,7 +885,9 @@ private slots:
 
         child<QLineEdit>("ppocz")->setText("-1");
         click("Button2");
-        QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)"});
+        QCOMPARE(errors->shown, QStringList{"regresja|List index out of bounds (-1)\nTabela nie "
+                                            "ma wiersza -1; wiersze z punktami mają numery od 1 "
+                                            "do 99."});
         form->setDecimalSeparator('.');
     }
 
@@ -762,6 +917,178 @@ private slots:
         QCOMPARE(text("plik"), QStringLiteral("punkty.dat"));
     }
 
+    // Ten points drawn, rows 3 to 9 fitted: the save keeps all ten, rows 1 to
+    // 10; a count typed after the fit still chooses how many.
+    void aSaveAfterAFitKeepsEveryPointDrawn() {
+        QTemporaryDir folder;
+        const std::string file = folder.filePath("punkty").toStdString();
+        form->setDialogs(std::make_unique<AnsweringDialog>(),
+                         std::make_unique<AnsweringDialog>(file),
+                         std::make_unique<AnsweringQuestion>());
+        for (int row = 1; row <= 10; ++row)
+            typePoint(row, std::to_string(row).c_str(), std::to_string(row * row % 7).c_str());
+        click("Button1");
+        child<QLineEdit>("ppocz")->setText("3");
+        child<QLineEdit>("pkon")->setText("9");
+        click("Button2");
+        QCOMPARE(text("ilpunk"), QStringLiteral("7"));
+        const auto savedXs = [&] {
+            const auto saved = files::readPoints(file + ".dat");
+            return saved ? saved->xs : std::vector<double>{};
+        };
+        const std::vector<double> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        click("zapis");
+        QCOMPARE(savedXs(), all);
+        // A count typed by the user, after the fit.
+        auto* count = child<QLineEdit>("ilpunk");
+        count->selectAll();
+        QTest::keyClicks(count, "4");
+        click("zapis");
+        QCOMPARE(savedXs(), (std::vector<double>{1, 2, 3, 4}));
+        // A failed fit writes its count too: still not the save's.
+        child<QLineEdit>("pkon")->setText("4");
+        click("Button2");
+        QCOMPARE(text("ilpunk"), QStringLiteral("2"));
+        QCOMPARE(errors->shown.size(), 1);
+        click("zapis");
+        QCOMPARE(savedXs(), all);
+    }
+
+    // Rows 2 to 4 fitted, then another file loaded: the results are gone
+    // (as at start) and the new file is fitted from its first row.
+    void aLoadEmptiesTheResultsAndTheFirstRowOfTheRange() {
+        for (int row = 1; row <= 4; ++row)
+            typePoint(row, std::to_string(row).c_str(), std::to_string(row * row).c_str());
+        click("Button1");
+        child<QLineEdit>("ppocz")->setText("2");
+        click("Button2");
+        QVERIFY(!child<QLabel>("Label11")->text().isEmpty());
+        const QColor startColour = child<QLabel>("Label1")->palette().color(QPalette::WindowText);
+        QTemporaryDir folder;
+        QByteArray twelve;
+        for (int i = 1; i <= 12; ++i)
+            twelve += QByteArray::number(i) + " " + QByteArray::number(2 * i + i % 3) + "\r\n";
+        form->openFile(
+            QFile::encodeName(writeFile(folder.filePath("d.dat"), twelve)).toStdString());
+        QVERIFY(errors->shown.isEmpty());
+        for (const char* name : {"Label8", "Label9", "Label10", "Label11", "Label12", "Label13"})
+            QCOMPARE(child<QLabel>(name)->text(), QString());
+        for (const char* name : {"Label8", "Label13"})
+            QCOMPARE(child<QLabel>(name)->palette().color(QPalette::WindowText), startColour);
+        QCOMPARE(text("poziom"), QStringLiteral("0"));
+        QCOMPARE(text("ppocz"), QStringLiteral("1"));
+        QVERIFY(!form->report().copyResults->isEnabled());
+        click("Button1");
+        click("Button2");
+        form->report().copyResults->trigger();
+        QVERIFY2(QGuiApplication::clipboard()->text().startsWith(
+                     "Liczba punktów\t12\nZakres dopasowania (wiersze)\t1\t12\n"),
+                 qPrintable(QGuiApplication::clipboard()->text()));
+    }
+
+    // A file of 120 points: told once, with the numbers and the command
+    // line that fits them all; a file the table holds says nothing.
+    void aLoadBeyondTheTableSaysSoOnce() {
+        QTemporaryDir folder;
+        QByteArray lines;
+        for (int i = 1; i <= 120; ++i)
+            lines += QByteArray::number(i) + ";" + QByteArray::number(3 * i) + "\n";
+        const QString name = writeFile(folder.filePath("wiele.csv"), lines);
+        form->openFile(QFile::encodeName(name).toStdString());
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY2(errors->shown[0].startsWith(
+                     "regresja|Plik ma 120 punktów; tabela mieści 99, więc punktów od 100. do "
+                     "120. w niej nie ma: nie użyją ich ani „Rysuj”, ani „Wylicz parametry”.\n"),
+                 qPrintable(errors->shown[0]));
+        QVERIFY2(errors->shown[0].endsWith("regresja --fit wiele.csv"),
+                 qPrintable(errors->shown[0]));
+        QCOMPARE(text("ilpunk"), QStringLiteral("120"));
+        click("Button1"); // the table's 99 points, without a word
+        QCOMPARE(errors->shown.size(), 1);
+        form->openFile(
+            QFile::encodeName(writeFile(folder.filePath("dwa.dat"), "1 2\n3 4\n")).toStdString());
+        QCOMPARE(errors->shown.size(), 1);
+    }
+
+    // After a fit of rows 1 to 3, a change of those rows' data leaves the
+    // results to other data: struck out, told to a screen reader, and not
+    // handed on until the next fit; a change elsewhere does not.
+    void resultsOfOtherDataAreMarkedAndNotHandedOn() {
+        const QString refused =
+            "regresja|" + QString::fromStdString(regression::staleResultsMessage());
+        // Any dialog that would open by mistake is closed, so the test goes on.
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        guard.start(200);
+        const auto stale = [&] {
+            auto* A = child<QLabel>("Label11");
+            return A->font().strikeOut() && A->accessibleDescription().contains("nieaktualne") &&
+                   child<QLineEdit>("poziom")->font().strikeOut();
+        };
+        struct Case {
+            const char* what;
+            int col, row;
+            const char* text; // nullptr: the cell's own text again
+            bool staleAfter;
+        } cases[] = {
+            {"a y of the range", 2, 2, "3.5", true},
+            {"an x of the range", 1, 3, "2.5", true},
+            {"a row below the range", 1, 5, "9", false},
+            {"a cell written with its own text", 2, 1, nullptr, false},
+        };
+        for (const Case& c : cases) {
+            init();
+            drawAndFitThreePoints();
+            QVERIFY(!stale());
+            const std::string own = form->table().cell(c.col, c.row);
+            form->table().setCell(c.col, c.row, c.text ? c.text : own.c_str());
+            QVERIFY2(stale() == c.staleAfter, c.what);
+            if (!c.staleAfter)
+                continue;
+            QGuiApplication::clipboard()->setText("przed");
+            form->report().copyResults->trigger();
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("przed"));
+            form->report().residuals->trigger();
+            QVERIFY(!form->findChild<app::ResidualsWindow*>());
+            form->report().print->trigger();
+            QCOMPARE(errors->shown, (QStringList{refused, refused, refused}));
+            const auto legend = plot::legendEntries(form->report().figure()->fittedLine);
+            QCOMPARE(legend.back().text, std::string("dopasowanie: należy do innych danych, "
+                                                     "naciśnij „Wylicz parametry”"));
+            // The next fit belongs to the table's data again.
+            click("Button2");
+            QVERIFY(!stale());
+            form->report().copyResults->trigger();
+            QVERIFY(QGuiApplication::clipboard()->text().startsWith("Liczba punktów\t3\n"));
+            QCOMPARE(errors->shown.size(), 3);
+        }
+        // An undo that changes the fitted rows, and a draw that fails.
+        init();
+        auto* view = child<QTableView>("Tabela");
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 1));
+        typeAsAPerson("7\n"); // undone below, to the empty cell it found
+        typePoint(1, "1", "1");
+        typePoint(2, "3", "3");
+        typePoint(3, "2", "2.5");
+        typePoint(4, "4", "4.2");
+        click("Button2");
+        QVERIFY(!stale());
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->table().cell(2, 2), std::string());
+        QVERIFY(stale());
+        click("Button2");
+        QCOMPARE(errors->shown.size(), 0);
+        QVERIFY(!stale());
+        typePoint(8, "x", "1");
+        click("Button1");
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY(stale());
+    }
+
     void fileDialogsRememberTheirOwnLastName() {
         QTemporaryDir folder;
         const QString name = folder.filePath("dane.dat");
@@ -784,8 +1111,50 @@ private slots:
         answer(false, {});
         QCOMPARE(open.Execute(), std::nullopt);
         QCOMPARE(preselected.value(0), name);
-        QCOMPARE(open.fileName(), name);
-        QVERIFY(save.fileName().isEmpty());
+        QCOMPARE(open.qFileName(), name);
+        QVERIFY(save.qFileName().isEmpty());
+    }
+
+    // The save dialog proposes the name in "nazwa pliku", beside the file
+    // it was loaded from; both dialogs offer the point files, the
+    // spreadsheets' and every file.
+    void theFileDialogsProposeTheNameAndOfferTheKinds() {
+        QTemporaryDir folder;
+        const QString loaded = writeFile(folder.filePath("sprezyna.csv"), "1;2\n2;4\n");
+        form->openFile(QFile::encodeName(loaded).toStdString());
+        QCOMPARE(text("plik"), QStringLiteral("sprezyna.csv"));
+        const QStringList kinds{"Pliki punktów (*.dat)", "Arkusz kalkulacyjny (*.csv)",
+                                "Wszystkie pliki (*)"};
+        struct Seen {
+            QStringList selected, filters;
+            QString filter;
+        };
+        const auto look = [](Seen& seen) {
+            QTimer::singleShot(0, [&seen] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                seen = {dialog->selectedFiles(), dialog->nameFilters(),
+                        dialog->selectedNameFilter()};
+                dialog->reject();
+            });
+        };
+        Seen save, open;
+        look(save);
+        click("zapis");
+        QCOMPARE(save.selected, QStringList{loaded});
+        QCOMPARE(save.filters, kinds);
+        QCOMPARE(save.filter, kinds[1]);
+        look(open);
+        click("Button3");
+        QCOMPARE(open.filters, kinds);
+        QCOMPARE(open.selected, QStringList{loaded});
+        // A name typed there, saved beside the loaded file, as a point file.
+        child<QLineEdit>("plik")->setText("pomiary");
+        look(save);
+        click("zapis");
+        QCOMPARE(save.selected, QStringList{folder.filePath("pomiary")});
+        QCOMPARE(save.filter, kinds[0]);
+        QVERIFY(errors->shown.isEmpty());
     }
 
     void tableTakesTheClipboardKeys() {
@@ -1092,6 +1461,7 @@ private slots:
         {
             TForm1 other("regresja");
             other.setErrorDisplay(std::make_unique<RecordedErrors>());
+            other.setDecimalSeparator('.'); // the cells' "2.5" under any locale
             other.table().setCell(1, 1, "1");
             other.table().setCell(2, 1, "1");
             other.table().setCell(1, 2, "3");
@@ -1709,10 +2079,12 @@ private slots:
         });
         actions.print->setEnabled(true);
         actions.print->trigger();
-        QCOMPARE(shown.shown.value(0), QStringLiteral("regresja|Out of memory."));
+        const QString outOfMemory = "regresja|Out of memory.\nZabrakło pamięci: polecenie "
+                                    "przerwano, a okno działa dalej.";
+        QCOMPARE(shown.shown.value(0), outOfMemory);
         QCOMPARE(shown.shown.value(1), QStringLiteral("regresja|Nie można narysować."));
         QCOMPARE(shown.shown.value(2), QStringLiteral("regresja|Nie można narysować."));
-        QCOMPARE(shown.shown.value(3), QStringLiteral("regresja|Out of memory."));
+        QCOMPARE(shown.shown.value(3), outOfMemory);
         QVERIFY(shown.shown.size() >= 5);
         QCOMPARE(shown.shown.value(4), QStringLiteral("regresja|Nie można narysować."));
         // The window's own table is as it was.
@@ -1782,6 +2154,37 @@ private slots:
         click("Button2");
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->item(0, 1)->text(), QStringLiteral("3"));
+        window->close();
+    }
+
+    // Points in rows 2, 3, 5 and 7: the residuals' "Nr" is the row, each
+    // value is shown with at most 6 significant digits, the copy keeps all.
+    void theResidualsReadAsTheTableWithSixDigits() {
+        form->setDecimalSeparator(',');
+        const char* ys[] = {"2", "4,1", "5,9", "8,2"};
+        const int rows[] = {2, 3, 5, 7};
+        for (int i = 0; i < 4; ++i)
+            typePoint(rows[i], std::to_string(i + 1).c_str(), ys[i]);
+        click("Button1");
+        child<QLineEdit>("pkon")->setText("7");
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+        form->report().residuals->trigger();
+        auto* window = form->findChild<app::ResidualsWindow*>();
+        QVERIFY(window);
+        auto* table = window->findChild<QTableWidget*>("resztyTabela");
+        QStringList numbers, residuals;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            numbers << table->item(row, 0)->text();
+            residuals << table->item(row, 4)->text();
+        }
+        QCOMPARE(numbers, (QStringList{"2", "3", "5", "7"}));
+        QCOMPARE(residuals, (QStringList{"0,01", "0,07", "−0,17", "0,09"}));
+        window->copy();
+        const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(copied.value(1), QStringLiteral("2\t1\t2\t1,99\t0,00999999999999996"));
+        QVERIFY2(copied.value(3).startsWith("5\t3\t5,9\t6,07\t-0,1699999999999"),
+                 qPrintable(copied.value(3)));
         window->close();
     }
 

@@ -161,53 +161,54 @@ TEST(BatchFit, SaysWhyEachFitFails) {
          "",
          {},
          "error\tInvalid floating point operation.\n"
-         "reason\tplik nie zawiera żadnego punktu\n"},
+         "reason\tPlik nie zawiera żadnego punktu.\n"},
         {"one point",
          "1 1\r\n",
          {},
-         "error\tInvalid floating point operation.\nreason\tdo dopasowania prostej z błędami "
-         "potrzeba co najmniej trzech punktów, a jest 1 punkt\n"},
+         "error\tInvalid floating point operation.\nreason\tDo dopasowania prostej z błędami "
+         "potrzeba co najmniej trzech punktów, a jest tylko 1.\n"},
         {"two points",
          "1 1\r\n2 3\r\n",
          {},
-         "error\tInvalid floating point operation.\nreason\tdo dopasowania prostej z błędami "
-         "potrzeba co najmniej trzech punktów, a jest 2 punkty\n"},
+         "error\tInvalid floating point operation.\nreason\tDo dopasowania prostej z błędami "
+         "potrzeba co najmniej trzech punktów, a są tylko 2.\n"},
         {"equal x",
          "1 1\r\n1 2\r\n1 3\r\n",
          {},
          "error\tInvalid floating point operation.\n"
-         "reason\twszystkie x są równe, więc nachylenie prostej jest nieokreślone\n"},
+         "reason\tWszystkie x są równe, więc nachylenie prostej jest nieokreślone.\n"},
         {"equal y: the window's four results, then its error at r",
          "1 5\r\n2 5\r\n3 5\r\n4 5\r\n",
          {},
          "n\t4\nA\t0\nsA\t0\nB\t5\nsB\t0\nerror\tInvalid floating point operation.\n"
-         "reason\twszystkie y są równe, więc współczynnik korelacji r jest nieokreślony\n"},
+         "reason\tWszystkie y są równe, więc współczynnik korelacji r jest nieokreślony.\n"},
         {"an empty range",
          "1 1\r\n2 3\r\n3 4\r\n4 4\r\n",
          {5, 3},
-         "error\tInvalid floating point operation.\nreason\tw zakresie od punktu nr 5 do nr 3 "
-         "nie ma żadnego punktu (plik ma 4 punkty)\n"},
+         "error\tInvalid floating point operation.\nreason\tW zakresie od punktu nr 5 do nr 3 "
+         "nie ma żadnego punktu (plik ma 4 punkty).\n"},
         {"a range past the end",
          "1 1\r\n2 3\r\n3 4\r\n4 4\r\n",
          {7},
-         "error\tInvalid floating point operation.\nreason\tw zakresie od punktu nr 7 nie ma "
-         "żadnego punktu (plik ma 4 punkty)\n"},
+         "error\tInvalid floating point operation.\nreason\tW zakresie od punktu nr 7 nie ma "
+         "żadnego punktu (plik ma 4 punkty).\n"},
         {"a number beyond the doubles",
          "1 2\r\n1e999 3\r\n",
          {},
          "error\tFloating point overflow.\n"
-         "reason\tliczba punktu nr 2 wykracza poza zakres liczb podwójnej precyzji\n"},
+         "reason\tLiczba punktu nr 2 pliku wykracza poza zakres liczb podwójnej precyzji.\n"},
         // x only 1e-310 apart: A and B are shown, sA lies beyond the doubles.
         {"a result beyond the doubles",
          "0 0\r\n1E-310 1\r\n2E-310 1\r\n3E-310 0\r\n",
          {},
          "n\t4\nA\t0\nB\t0.5\nerror\tFloating point overflow.\n"
-         "reason\tsA wykracza poza zakres liczb podwójnej precyzji\n"},
+         "reason\tsA wykracza poza zakres liczb podwójnej precyzji.\n"},
         {"a line that is no point",
          "1 2\r\n3 x\r\n",
          {},
-         "error\tInvalid numeric input.\nreason\tpunkt nr 2 nie jest parą liczb (wiersz z jedną "
-         "liczbą albo coś, co nie jest liczbą)\n"},
+         "error\tInvalid numeric input.\nreason\tPunkt nr 2 pliku nie jest parą liczb: jego wiersz "
+         "ma jedną liczbę albo coś, co nie jest liczbą; separator dziesiętny w pliku punktów "
+         "to kropka.\n"},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -219,7 +220,7 @@ TEST(BatchFit, SaysWhyEachFitFails) {
     }
     for (const auto& [name, lines] :
          {std::pair{folder.path("brak.dat"),
-                    "error\tFile not found.\nreason\tnie ma takiego pliku\n"},
+                    "error\tFile not found.\nreason\tNie ma pliku „brak.dat”.\n"},
           std::pair{folder.path("folder"),
                     "error\tNie można wczytać „folder”: to nie jest zwykły plik.\n"
                     "reason\tNie można wczytać „folder”: to nie jest zwykły plik\n"}}) {

@@ -95,6 +95,46 @@ TEST_F(PointFiles, SavesAllHundredAndTwentySlots) {
               " 3.00000000000000E+0000   4.00000000000000E+0000\r\n");
 }
 
+// While ilpunk shows a fit's count, the stored count is saved instead.
+TEST_F(PointFiles, SavesTheStoredCountWhileIlpunkShowsAFitsCount) {
+    store.xs[2] = 3;
+    ilpunk.value = "1";
+    saveDialog.answer = path("trzy");
+    ASSERT_EQ(messageOf([&] { savePoints({saveDialog, question, store, ilpunk, 3}); }), "");
+    EXPECT_EQ(contents(path("trzy.dat")).size(), 3 * zeroLine.size());
+}
+
+TEST(SaveDialog, ProposesTheNameInPlikBesideTheLastSaveOrLoad) {
+    struct Case {
+        std::string plik, lastSaved, lastLoaded;
+        std::optional<std::string> proposed;
+    } cases[] = {
+        {"", "/a/x.dat", "/b/y.dat", std::nullopt}, // the dialog's own last name
+        {"  ", "", "/b/y.dat", std::nullopt},
+        {"y.dat", "", "/b/y.dat", "/b/y.dat"},
+        {"y.dat", "/a/x.dat", "/b/y.dat", "/a/y.dat"},
+        {"y.dat", "", "", "y.dat"},
+        {"y.dat", "", "/y.csv", "/y.dat"},
+        {"c/z.dat", "/a/x.dat", "", "c/z.dat"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(proposedSaveName(c.plik, c.lastSaved, c.lastLoaded), c.proposed) << c.plik;
+}
+
+TEST(FileDialogs, ShowTheKindOfTheNameTheyOpenWith) {
+    const auto& kinds = fileDialogFilters();
+    ASSERT_EQ(kinds,
+              (std::vector<std::string>{"Pliki punktów (*.dat)", "Arkusz kalkulacyjny (*.csv)",
+                                        "Wszystkie pliki (*)"}));
+    for (const auto& [name, kind] :
+         std::vector<std::pair<std::string, std::string>>{{"", kinds[0]},
+                                                          {"/a/pomiary", kinds[0]},
+                                                          {"/a.b/x.DAT", kinds[0]},
+                                                          {"arkusz.csv", kinds[1]},
+                                                          {"notatki.txt", kinds[2]}})
+        EXPECT_EQ(filterFor(name), kind) << name;
+}
+
 TEST_F(PointFiles, AppendsDatOnlyWhenTheNameLacksIt) {
     ilpunk.value = "1";
     for (const auto& [chosen, written] :

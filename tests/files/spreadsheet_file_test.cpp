@@ -77,6 +77,33 @@ TEST(SpreadsheetFile, ReadsWhatSpreadsheetsWrite) {
                   reader.finish();
               }),
               "Plik ma więcej niż 120 punktów, więcej niż program może wczytać");
+    EXPECT_EQ(testing_support::explainedMessageOf([&] {
+                  SpreadsheetReader more;
+                  more.feed(many);
+                  more.finish();
+              }),
+              "Plik ma więcej niż 120 punktów, więcej niż program może wczytać\nOkno mieści "
+              "najwyżej 120 punktów; wszystkie punkty pliku dopasuje wiersz poleceń: regresja "
+              "--fit.");
+    // Each failure says what the cells must be.
+    for (const auto& [bytes, said] : std::vector<std::pair<std::string, std::string>>{
+             {"x,y\n\"1,5\",2\n",
+              "Wiersz 2 arkusza: „1,5” nie jest liczbą\nW arkuszu, którego komórki rozdziela "
+              "przecinek, separator dziesiętny to kropka."},
+             {"x;y\n1;2 m\n",
+              "Wiersz 2 arkusza: „2 m” nie jest liczbą\nLiczba w arkuszu to cyfry z przecinkiem "
+              "albo kropką dziesiętną, bez odstępów i innych znaków."},
+             {"1;2\n3\n", "Wiersz 2 arkusza: mniej niż dwie komórki\nWiersz arkusza z punktem ma "
+                          "dwie komórki: najpierw x, potem y."},
+             {"1;2\n1e999;1\n", "Floating point overflow\nWiersz 2 arkusza: „1e999” wykracza "
+                                "poza zakres liczb podwójnej precyzji."}}) {
+        SpreadsheetReader one;
+        EXPECT_EQ(testing_support::explainedMessageOf([&] {
+                      one.feed(bytes);
+                      one.finish();
+                  }),
+                  said);
+    }
     EXPECT_TRUE(isSpreadsheetName("pomiary.CSV"));
     EXPECT_FALSE(isSpreadsheetName("pomiary.csv.dat"));
 }

@@ -84,6 +84,36 @@ TEST_F(ScatterPlot, EdgeCasesDrawTheirRingsOrStopWithTheirMessage) {
     }
 }
 
+TEST_F(ScatterPlot, AFailureSaysWhyThePlotCannotBeDrawn) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> points;
+        std::string said;
+    } cases[] = {
+        {{},
+         "Floating point division by zero\nW tabeli nie ma żadnego punktu: punktem jest "
+         "wiersz z wypełnionymi kolumnami x i y."},
+        {{{"0", "5"}, {"0", "6"}},
+         "Floating point division by zero\nOś x nie ma długości: wszystkie x są równe 0."},
+        {{{"1", "4"}, {"2", "4"}},
+         "Floating point division by zero\nOś y nie ma długości: wszystkie y są równe."},
+        {{{"1e-307", "1"}, {"2e-307", "2"}},
+         "Floating point overflow\nOsi wykresu nie da się wyznaczyć dla tych punktów: ich skala "
+         "wykracza poza zakres liczb podwójnej precyzji."},
+        {{{"1", "1"}, {"2", "1e"}, {"3", "x"}},
+         "'x' is not a valid floating point value\nWiersz 3, kolumna y: „x” nie jest liczbą; "
+         "separator dziesiętny to kropka."},
+    };
+    for (const auto& c : cases) {
+        table = points::PointTable();
+        points::numberTable(table);
+        setPoints(c.points);
+        EXPECT_EQ(testing_support::explainedMessageOf([&] {
+                      plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, '.'});
+                  }),
+                  c.said);
+    }
+}
+
 TEST_F(ScatterPlot, ABadCellStopsAfterTheAxesWithTheOldMappingKept) {
     setPoints({{"1", "1"}, {"2", "2"}, {"3", "3"}});
     ASSERT_EQ(draw(), "");

@@ -13,6 +13,7 @@
 using namespace points;
 using testing_support::FakeTextBox;
 
+using testing_support::explainedMessageOf;
 using testing_support::messageOf;
 
 namespace {
@@ -94,6 +95,37 @@ TEST_F(ReadTableRowsTest, RowZeroIsTheHeaderAndANegativeRowIsRefused) {
               "'    x' is not a valid floating point value");
     EXPECT_EQ(messageOf([&] { ReadTableRows(table, -1, 4, xs, ys, '.'); }),
               "List index out of bounds (-1)");
+}
+
+TEST_F(ReadTableRowsTest, AFailureSaysWhichRowAndColumnAndWhatIsWrong) {
+    row(1, "1", "0,1");
+    row(2, "0,15O", "2");
+    row(3, "1e400", "3");
+    struct Case {
+        int first;
+        char separator;
+        std::string said;
+    } cases[] = {
+        {2, ',',
+         "'0,15O' is not a valid floating point value\nWiersz 2, kolumna x: „0,15O” nie jest "
+         "liczbą; separator dziesiętny to przecinek."},
+        {1, '.',
+         "'0,1' is not a valid floating point value\nWiersz 1, kolumna y: „0,1” nie jest "
+         "liczbą; separator dziesiętny to kropka."},
+        {3, ',',
+         "Floating point overflow\nWiersz 3, kolumna x: „1e400” wykracza poza zakres liczb "
+         "podwójnej precyzji."},
+        {0, ',',
+         "'    x' is not a valid floating point value\nWiersz 0 to nagłówek tabeli, nie punkt; "
+         "wiersze z punktami mają numery od 1 do 99."},
+        {-4, ',',
+         "List index out of bounds (-4)\nTabela nie ma wiersza -4; wiersze z punktami mają "
+         "numery od 1 do 99."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            explainedMessageOf([&] { ReadTableRows(table, c.first, 3, xs, ys, c.separator); }),
+            c.said);
 }
 
 TEST_F(ReadTableRowsTest, TheDrawsReadingWritesTheCountIntoIlpunkThenPkon) {

@@ -147,6 +147,33 @@ TEST(Residuals, AreTheExactDistancesFromTheExactLineRoundedOnce) {
               "Nr\tx\ty\ty dopasowane\treszta\n1\t1\t2\t1,99\t0,00999999999999996\n");
 }
 
+// Points in rows 2, 3, 5 and 7: "Nr" is the row; the window's table shows
+// at most 6 significant digits and the minus sign, the copy every digit.
+TEST(Residuals, AreNumberedByTheirRowAndShownWithSixDigits) {
+    FitRecord r = scattered();
+    r.rows = {2, 3, 5, 7};
+    const std::vector<Residual> res = residuals(r);
+    const std::vector<std::vector<std::string>> shown = residualsShownTable(res, ',');
+    const std::vector<std::vector<std::string>> expected{{"Nr", "x", "y", "y dopasowane", "reszta"},
+                                                         {"2", "1", "2", "1,99", "0,01"},
+                                                         {"3", "2", "4,1", "4,03", "0,07"},
+                                                         {"5", "3", "5,9", "6,07", "\u22120,17"},
+                                                         {"7", "4", "8,2", "8,11", "0,09"}};
+    EXPECT_EQ(shown, expected);
+    const std::string copied = residualsText(res, ',');
+    EXPECT_EQ(copied.substr(0, copied.find('\n', copied.find('\n') + 1) + 1),
+              "Nr\tx\ty\ty dopasowane\treszta\n2\t1\t2\t1,99\t0,00999999999999996\n");
+    EXPECT_NE(copied.find("\n5\t3\t5,9\t"), std::string::npos);
+    // Six digits of a value that has more, and of one in exponent form.
+    r = scattered();
+    r.xs = {1.23456789, 2, 3, 4e-7};
+    r.fit = fitLine(r.xs, r.ys);
+    const auto wide = residualsShownTable(residuals(r), '.');
+    EXPECT_EQ(wide[1][1], "1.23457");
+    EXPECT_EQ(wide[4][1], "4E\u22127");
+    EXPECT_EQ(wide[1][0], "1"); // no rows known: numbered from 1
+}
+
 // The bounds of the intervals of offset and time-stamp data, each the exact
 // A ± t sA, B ± t sB rounded once.
 TEST(ConfidenceIntervals, BoundsAreExact) {

@@ -19,6 +19,7 @@ struct AnsweringDialog : platform::FileDialog {
         return answer;
     }
     void setFileName(const std::string& name) override { remembered = name; }
+    std::string fileName() const override { return remembered; }
     std::optional<std::string> answer;
     std::string remembered;
     int shown = 0;

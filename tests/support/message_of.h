@@ -21,4 +21,15 @@ template <typename Command> std::string messageOf(Command&& command) {
     return "";
 }
 
+// The same, with the explanation on a line of its own as the error box shows
+// it after the message (the full-stop rule left out).
+template <typename Command> std::string explainedMessageOf(Command&& command) {
+    try {
+        command();
+    } catch (const platform::Exception& e) {
+        return e.message() + "\n" + e.explanation();
+    }
+    return "";
+}
+
 } // namespace testing_support

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "exact_sums.h"
+
+#include <string>
+#include <string_view>
+
+// Why a fit fails, in one Polish sentence: the same words in the window's
+// error box and in the command line's reason.
+namespace regression {
+
+// n points, fewer than the three a line with its errors needs.
+std::string tooFewPointsReason(long long n);
+std::string equalXReason();
+std::string equalYReason();
+// A result (A, sA, B, sB, s) beyond the double range.
+std::string beyondRangeReason(std::string_view result);
+
+// Why a fit of these sums (of at least one point) fails: equal x where
+// there are three points or more, else too few points.
+std::string noFitReason(const LineSums& sums);
+
+} // namespace regression
