@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -121,29 +122,70 @@ mode_t newFileMode() {
     return 0666 & ~currentUmask();
 }
 
-// The file a save writes: the path itself, or, where it is a symbolic link,
-// the file at the end of its links.
-std::string followLinks(std::string path) {
+std::string userName(uid_t user) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(4096);
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return std::to_string(user);
+}
+
+// A folder where anyone may make a name but only its owner may take another's
+// away (like /tmp): there the kernel follows a link only for the link's owner
+// or the folder's, and since a save resolves links itself it must do the same.
+bool mayFollow(const std::string& link, const struct stat& info) {
+    if (info.st_uid == ::geteuid())
+        return true;
+    struct stat folder {};
+    if (os().fstatat(AT_FDCWD, folderOf(link).c_str(), &folder, 0) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || info.st_uid == folder.st_uid;
+}
+
+platform::EInOutError notRegularFile(const std::string& path) {
+    return platform::EInOutError("Nie można zapisać „" + path + "”: to nie jest zwykły plik");
+}
+
+} // namespace
+
+SaveTarget saveTarget(const std::string& path) {
+    SaveTarget target{path, false, false};
     for (int hops = 0;; ++hops) {
         struct stat info {};
-        if (os().fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISLNK(info.st_mode))
-            return path;
+        if (os().fstatat(AT_FDCWD, target.path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return target; // no file: the save creates it, or tells why it cannot
+        if (!S_ISLNK(info.st_mode)) {
+            if (!S_ISREG(info.st_mode))
+                throw notRegularFile(target.path);
+            target.exists = true;
+            return target;
+        }
         if (hops == 40)
             throw fileError(ELOOP);
-        std::vector<char> target(PATH_MAX);
-        const ssize_t length = os().readlink(path.c_str(), target.data(), target.size());
+        if (!mayFollow(target.path, info))
+            throw platform::EInOutError("Nie można zapisać przez dowiązanie symboliczne „" +
+                                        target.path + "”: należy do użytkownika " +
+                                        userName(info.st_uid) +
+                                        ", a leży w folderze, w którym każdy może tworzyć pliki");
+        std::vector<char> buffer(PATH_MAX);
+        const ssize_t length = os().readlink(target.path.c_str(), buffer.data(), buffer.size());
         if (length < 0)
             throw fileError(errno);
-        const std::string link(target.data(), static_cast<std::size_t>(length));
-        path = !link.empty() && link.front() == '/' ? link : folderOf(path) + "/" + link;
+        const std::string link(buffer.data(), static_cast<std::size_t>(length));
+        target.path =
+            !link.empty() && link.front() == '/' ? link : folderOf(target.path) + "/" + link;
+        target.link = true;
     }
 }
 
-// The name of the backup beside a file that is rewritten in place. Short,
+namespace {
+
+// The prefix of the temporary files of a save beside its target. Short,
 // whatever the target's length, so that every name the file system takes can
-// be saved; tied to the target, so that a rewrite cut short leaves a backup
-// that the next save of the same file finds.
+// be saved; tied to the target, so that what a killed save left is found by
+// the next save of the same file.
 std::string temporaryName(const std::string& name, const char* kind) {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     for (const unsigned char c : name)
@@ -175,24 +217,30 @@ std::string uniqueName(const std::string& target) {
     return text;
 }
 
-// Removes what saves of `target` that were killed before their rename left
-// behind. Only under the target's lock: no other save of it is running.
-void removeLeftovers(int folder, const std::string& target) {
-    const std::string prefix = temporaryName(target, "zapis") + "-";
-    const int listing = os().dup(folder);
+// The names in the open folder that begin with `prefix`.
+std::vector<std::string> namesBeginning(int folder, const std::string& prefix) {
+    // A descriptor of its own, so that the listing starts at the beginning
+    // whatever an earlier one read.
+    const int listing = os().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (listing < 0)
-        return;
+        return {};
     DIR* entries = os().fdopendir(listing);
     if (!entries) {
         os().close(listing);
-        return;
+        return {};
     }
     std::vector<std::string> names;
     while (const dirent* entry = os().readdir(entries))
         if (std::string_view(entry->d_name).starts_with(prefix))
             names.emplace_back(entry->d_name);
     os().closedir(entries);
-    for (const std::string& name : names)
+    return names;
+}
+
+// Removes what saves of `target` that were killed before their rename left
+// behind. Only under the target's lock: no other save of it is running.
+void removeLeftovers(int folder, const std::string& target) {
+    for (const std::string& name : namesBeginning(folder, temporaryName(target, "zapis") + "-"))
         os().unlinkat(folder, name.c_str(), 0); // another user's name stays theirs
 }
 
@@ -393,11 +441,147 @@ bool replaceByRename(const Target& t, int old, std::string_view bytes) {
     return true;
 }
 
-// Copies everything from one open file to another.
-void copyFile(int from, int to) {
+// A running checksum (64-bit FNV-1a) and length of a file's bytes: what
+// tells a whole backup from a cut one, and a file from another.
+struct Checksum {
+    std::uint64_t sum = 14695981039346656037ull;
+    std::uint64_t length = 0;
+    void add(std::string_view bytes) {
+        for (const unsigned char c : bytes)
+            sum = (sum ^ c) * 1099511628211ull;
+        length += bytes.size();
+    }
+    bool operator==(const Checksum&) const = default;
+};
+
+Checksum checksumOf(std::string_view bytes) {
+    Checksum c;
+    c.add(bytes);
+    return c;
+}
+
+// The checksum of the whole open file, read from its beginning.
+std::optional<Checksum> checksumOfFile(int fd) {
+    if (os().lseek(fd, 0, SEEK_SET) != 0)
+        return std::nullopt;
+    Checksum c;
     std::vector<char> buffer(1 << 16);
-    while (const std::size_t got = readSome(from, buffer.data(), buffer.size()))
-        writeAll(to, std::string_view(buffer.data(), got));
+    try {
+        while (const std::size_t got = readSome(fd, buffer.data(), buffer.size()))
+            c.add(std::string_view(buffer.data(), got));
+    } catch (const platform::EInOutError&) {
+        return std::nullopt;
+    }
+    return c;
+}
+
+// What a backup's name says: the file it protects (device and inode, which
+// a rewrite in place keeps, so that any of the file's names finds it), its
+// own content (the file's from before the rewrite) and the content the
+// rewrite puts in the file. With the last, a file that the rewrite finished
+// is known to be whole, so a backup left by a kill just after it, or by a
+// failure to remove it, tells of no interruption.
+struct BackupMark {
+    dev_t device;
+    ino_t inode;
+    Checksum before, after;
+};
+
+void appendHex(std::string& text, std::uint64_t value) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        text += hex[(value >> shift) & 15];
+}
+
+std::string backupPrefix(dev_t device, ino_t inode) {
+    std::string text = ".regresja-kopia-";
+    appendHex(text, device);
+    text += '-';
+    appendHex(text, inode);
+    text += '-';
+    return text;
+}
+
+std::string backupName(const BackupMark& m) {
+    std::string text = backupPrefix(m.device, m.inode);
+    for (const std::uint64_t value : {m.before.length, m.before.sum, m.after.length, m.after.sum}) {
+        appendHex(text, value);
+        text += '-';
+    }
+    text.pop_back();
+    return text;
+}
+
+std::optional<BackupMark> parseBackupName(std::string_view name, dev_t device, ino_t inode) {
+    const std::string prefix = backupPrefix(device, inode);
+    if (!name.starts_with(prefix) || name.size() != prefix.size() + 4 * 17 - 1)
+        return std::nullopt;
+    name.remove_prefix(prefix.size());
+    std::uint64_t values[4];
+    for (int i = 0; i < 4; ++i) {
+        const char* begin = name.data() + i * 17;
+        const auto [end, error] = std::from_chars(begin, begin + 16, values[i], 16);
+        if (error != std::errc() || end != begin + 16 || (i < 3 && name[i * 17 + 16] != '-'))
+            return std::nullopt;
+    }
+    return BackupMark{device, inode, {values[1], values[0]}, {values[3], values[2]}};
+}
+
+// A file beside the one saved that takes the name of its backup. Trusted
+// only when the user or the file's owner made it, since anyone who may write
+// the folder can put a file there; a backup only when it is whole and marks
+// this file; stale when the file is whole, as before the rewrite or as it
+// wrote it.
+enum class BackupState { Foreign, NoBackup, Stale, Interrupted };
+
+struct FoundBackup {
+    std::string name;
+    BackupState state;
+    uid_t owner;
+};
+
+// The files named as backups of the open file `fd` (`file` its status) in
+// `folder`.
+std::vector<FoundBackup> backupsOf(int folder, int fd, const struct stat& file) {
+    std::vector<FoundBackup> found;
+    std::optional<std::optional<Checksum>> content; // read once, when needed
+    for (std::string& name : namesBeginning(folder, backupPrefix(file.st_dev, file.st_ino))) {
+        struct stat info {};
+        if (os().fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        FoundBackup b{std::move(name), BackupState::NoBackup, info.st_uid};
+        const std::optional<BackupMark> mark = parseBackupName(b.name, file.st_dev, file.st_ino);
+        if (info.st_uid != ::geteuid() && info.st_uid != file.st_uid) {
+            b.state = BackupState::Foreign;
+        } else if (mark && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                   static_cast<std::uint64_t>(info.st_size) == mark->before.length) {
+            if (!content)
+                content = checksumOfFile(fd);
+            if (*content && (**content == mark->before || **content == mark->after)) {
+                b.state = BackupState::Stale;
+            } else {
+                Descriptor backup(os().openat(folder, b.name.c_str(),
+                                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+                struct stat opened {};
+                if (backup.fd >= 0 && os().fstat(backup.fd, &opened) == 0 &&
+                    opened.st_ino == info.st_ino && opened.st_dev == info.st_dev &&
+                    opened.st_nlink == 1 && checksumOfFile(backup.fd) == mark->before)
+                    b.state = BackupState::Interrupted;
+            }
+        }
+        found.push_back(std::move(b));
+    }
+    return found;
+}
+
+// Copies everything from one open file to another, adding it to `c`.
+void copyFile(int from, int to, Checksum& c) {
+    std::vector<char> buffer(1 << 16);
+    while (const std::size_t got = readSome(from, buffer.data(), buffer.size())) {
+        const std::string_view piece(buffer.data(), got);
+        writeAll(to, piece);
+        c.add(piece);
+    }
 }
 
 // Writes `bytes` over the whole open file, then cuts it to their length.
@@ -414,20 +598,16 @@ void overwrite(int fd, std::string_view bytes) {
         offset += written;
     }
     check(os().ftruncate(fd, offset));
-    check(os().fsync(fd));
 }
 
-// The backup beside the target, when there is one: trusted only when it is
-// a plain file of the target's owner, since anyone who may write the folder
-// can put a file of that name there.
-enum class Backup { None, Trusted, Foreign };
-
-Backup backupBeside(int folder, const std::string& name, const struct stat* file) {
-    struct stat info {};
-    if (os().fstatat(folder, temporaryName(name, "kopia").c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return Backup::None;
-    return S_ISREG(info.st_mode) && file && info.st_uid == file->st_uid ? Backup::Trusted
-                                                                        : Backup::Foreign;
+// Puts the old bytes back after a failed rewrite, by other calls than the
+// rewrite's own, which may be the ones that fail.
+void putBack(int fd, std::string_view bytes) {
+    if (os().lseek(fd, 0, SEEK_SET) != 0)
+        throw fileError(errno);
+    writeAll(fd, bytes);
+    check(os().ftruncate(fd, static_cast<off_t>(bytes.size())));
+    check(os().fsync(fd));
 }
 
 // The rest of an open file (the whole of one just opened).
@@ -439,66 +619,122 @@ std::string readWhole(int fd) {
     return bytes;
 }
 
+UnconfirmedSave unconfirmed(const platform::EInOutError& failure) {
+    return UnconfirmedSave("zapisano, ale nie potwierdzono zapisu na dysku: " +
+                               reasonInPolish(failure),
+                           failure.errorNumber());
+}
+
+// Makes the backup of the open file `fd` beside it: its whole content,
+// written to a file without a name (or with a temporary one), synced, and
+// only then given the backup's name, so that a backup under that name is
+// always whole. Its name, or nothing where the folder takes no new file.
+std::optional<std::string> makeBackup(const Target& t, int fd, std::string_view bytes) {
+    struct stat file {};
+    check(os().fstat(fd, &file));
+    std::string temporary;
+    int made = os().openat(t.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (made < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL))
+        do {
+            temporary = uniqueName(t.name);
+            made = os().openat(t.folder, temporary.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (made < 0 && errno == EEXIST);
+    if (made < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return std::nullopt;
+    if (made < 0)
+        throw fileError(errno, true);
+    Descriptor backup(made);
+    std::string name;
+    try {
+        BackupMark mark{file.st_dev, file.st_ino, {}, checksumOf(bytes)};
+        copyFile(fd, backup.fd, mark.before);
+        check(os().fsync(backup.fd));
+        name = backupName(mark);
+        if (temporary.empty()) {
+            linkIn(t.folder, backup.fd, name);
+        } else {
+            if (os().renameat(t.folder, temporary.c_str(), t.folder, name.c_str()) != 0)
+                throw fileError(errno, true);
+            temporary.clear();
+        }
+        backup.close();
+        syncFolder(t.folder);
+    } catch (...) {
+        if (!temporary.empty())
+            os().unlinkat(t.folder, temporary.c_str(), 0);
+        if (!name.empty())
+            os().unlinkat(t.folder, name.c_str(), 0);
+        throw;
+    }
+    return name;
+}
+
 // The way for a file with other hard links, or one whose owner, group or
 // attributes a new file cannot take: a rename would cut the links or change
 // the rights, so its own bytes are rewritten. No system call rewrites a
-// file's bytes at once, so the old bytes are first copied to a synced backup
-// beside it (named for the file, created only if no file has that name): a
-// failed rewrite puts them back, and a rewrite cut short by a kill or a power
-// cut leaves them there, where the next load of the file finds them; a save
-// that completes removes the backup. Where a backup of an earlier rewrite
-// cut short is there (`kept`), it is the one kept until this rewrite is done.
-// In a folder we may not write, no backup can be made: the old bytes are kept
-// in memory and put back after a failure, but a kill in the middle can leave
-// the file cut short.
-void rewriteInPlace(const Target& t, std::string_view bytes, bool kept) {
-    const std::string backupName = temporaryName(t.name, "kopia");
+// file's bytes at once, so the old bytes are first put in a whole, synced
+// backup beside it (makeBackup): a failed rewrite puts them back, and a
+// rewrite cut short by a kill or a power cut leaves them there, where the
+// next load of the file finds them. Where a backup of an earlier rewrite cut
+// short is there (`kept`, the file itself then not whole), it is the one kept
+// until this rewrite is done, renamed to mark this rewrite's content. In a
+// folder we may not write, no backup can be made: the old bytes are kept in
+// memory and put back after a failure, but a kill in the middle can leave
+// the file cut short. The backup's name, to be removed once the folder is
+// synced.
+std::optional<std::string> rewriteInPlace(const Target& t, std::string_view bytes,
+                                          std::optional<std::string> kept) {
     Descriptor file(os().openat(t.folder, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.fd < 0)
         throw fileError(errno);
-    std::optional<std::string> inMemory;
-    if (!kept) {
-        Descriptor backup(os().openat(t.folder, backupName.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (backup.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    std::optional<std::string> protecting, inMemory;
+    if (kept) {
+        protecting = kept;
+        struct stat info {};
+        check(os().fstat(file.fd, &info));
+        if (auto mark = parseBackupName(*kept, info.st_dev, info.st_ino)) {
+            mark->after = checksumOf(bytes);
+            const std::string renamed = backupName(*mark);
+            if (renamed == *kept ||
+                os().renameat(t.folder, kept->c_str(), t.folder, renamed.c_str()) == 0)
+                protecting = renamed;
+        }
+    } else {
+        protecting = makeBackup(t, file.fd, bytes);
+        if (!protecting) {
+            check(static_cast<int>(os().lseek(file.fd, 0, SEEK_SET)));
             inMemory = readWhole(file.fd);
-        } else if (backup.fd < 0) {
-            throw fileError(errno, true);
-        } else {
-            try {
-                copyFile(file.fd, backup.fd);
-                check(os().fsync(backup.fd));
-                backup.close();
-                syncFolder(t.folder);
-            } catch (...) {
-                os().unlinkat(t.folder, backupName.c_str(), 0);
-                throw;
-            }
         }
     }
     try {
         overwrite(file.fd, bytes);
     } catch (...) {
-        // Put the old bytes back; if even that fails, a backup on the disk
+        // Put the old bytes back; if even that fails, the backup on the disk
         // stays for the user.
         try {
             if (inMemory) {
-                overwrite(file.fd, *inMemory);
+                putBack(file.fd, *inMemory);
             } else if (!kept) {
                 Descriptor backup(
-                    os().openat(t.folder, backupName.c_str(), O_RDONLY | O_CLOEXEC, 0));
-                if (backup.fd >= 0 && os().ftruncate(file.fd, 0) == 0 &&
-                    os().lseek(file.fd, 0, SEEK_SET) == 0) {
-                    copyFile(backup.fd, file.fd);
-                    check(os().fsync(file.fd));
-                    os().unlinkat(t.folder, backupName.c_str(), 0);
+                    os().openat(t.folder, protecting->c_str(), O_RDONLY | O_CLOEXEC, 0));
+                if (backup.fd >= 0) {
+                    putBack(file.fd, readWhole(backup.fd));
+                    os().unlinkat(t.folder, protecting->c_str(), 0);
                 }
             }
         } catch (...) {
         }
         throw;
     }
-    file.close();
+    // The new bytes are in the file: what fails from here on leaves them.
+    try {
+        check(os().fsync(file.fd));
+        file.close();
+    } catch (const platform::EInOutError& e) {
+        throw unconfirmed(e);
+    }
+    return protecting;
 }
 
 } // namespace
@@ -620,7 +856,7 @@ bool fileExists(const std::string& path) {
 
 bool replaceFile(const std::string& path, std::string_view bytes,
                  const std::function<bool(const std::string&)>& goOnOverBackup) {
-    const std::string target = followLinks(path);
+    const std::string target = saveTarget(path).path;
     Target t{-1, ExtractFileName(target), false, {}};
     Descriptor folder(
         os().openat(AT_FDCWD, folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
@@ -631,37 +867,71 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     if (old.fd >= 0)
         removeLeftovers(t.folder, t.name);
     t.exists = os().fstatat(t.folder, t.name.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;
+    // Only a regular file is replaced, also where another one took the name
+    // since it was looked at.
+    if (t.exists && !S_ISREG(t.old.st_mode))
+        throw notRegularFile(target);
     // Renaming over a file needs no right to write it; a read-only file is
     // still refused, as writing into it would be.
     if (t.exists && os().faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw fileError(errno);
-    const Backup backup = backupBeside(t.folder, t.name, t.exists ? &t.old : nullptr);
-    if (backup == Backup::Foreign)
-        throw platform::EInOutError(
-            "Nie można zapisać pliku „" + t.name + "”: nazwę jego kopii zapasowej „" +
-            temporaryName(t.name, "kopia") + "” ma plik innego właściciela");
-    if (backup == Backup::Trusted && goOnOverBackup && !goOnOverBackup(t.name))
+    std::optional<std::string> kept;
+    if (t.exists && old.fd >= 0)
+        for (const FoundBackup& b : backupsOf(t.folder, old.fd, t.old)) {
+            if (b.state == BackupState::Foreign)
+                throw platform::EInOutError(
+                    "Nie można zapisać pliku „" + t.name + "”: obok niego leży plik „" + b.name +
+                    "” użytkownika " + userName(b.owner) +
+                    ", zapisany jako jego kopia zapasowa; zapis będzie możliwy po usunięciu "
+                    "tego pliku");
+            if (b.state == BackupState::Interrupted && !kept)
+                kept = b.name;
+            else // no backup, or one whose file is whole: nothing to keep
+                os().unlinkat(t.folder, b.name.c_str(), 0);
+        }
+    if (kept && goOnOverBackup && !goOnOverBackup(t.name))
         return false;
-    const bool sharedFile = t.exists && S_ISREG(t.old.st_mode) && t.old.st_nlink > 1;
+    const bool sharedFile = t.exists && t.old.st_nlink > 1;
+    std::optional<std::string> backup = kept;
     if (sharedFile || !replaceByRename(t, old.fd, bytes))
-        rewriteInPlace(t, bytes, backup == Backup::Trusted);
-    syncFolder(t.folder);
+        backup = rewriteInPlace(t, bytes, kept);
+    try {
+        syncFolder(t.folder);
+    } catch (const UnconfirmedSave&) {
+        throw;
+    } catch (const platform::EInOutError& e) {
+        throw unconfirmed(e);
+    }
     // The new bytes last: the backup of a rewrite, this one's or that of an
-    // earlier save cut short, has done its work.
-    removeIfThere(t.folder, temporaryName(t.name, "kopia"));
+    // earlier save cut short, has done its work. One that cannot be removed
+    // marks the content now in the file, so it tells of no interruption, and
+    // the next save removes it.
+    if (backup)
+        os().unlinkat(t.folder, backup->c_str(), 0);
     return true;
 }
 
 std::optional<std::string> interruptedSaveBackup(const std::string& path) {
-    const std::string target = followLinks(path);
+    std::string target;
+    try {
+        target = saveTarget(path).path;
+    } catch (const platform::EInOutError&) {
+        return std::nullopt; // the load tells why it cannot read the file
+    }
     const std::string folderPath = folderOf(target), name = ExtractFileName(target);
     Descriptor folder(
         os().openat(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    struct stat file {};
-    if (folder.fd < 0 || os().fstatat(folder.fd, name.c_str(), &file, 0) != 0 ||
-        backupBeside(folder.fd, name, &file) != Backup::Trusted)
+    if (folder.fd < 0)
         return std::nullopt;
-    return folderPath + "/" + temporaryName(name, "kopia");
+    Descriptor file(os().openat(folder.fd, name.c_str(),
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
+    struct stat info {};
+    if (file.fd < 0 || os().fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    for (const FoundBackup& b : backupsOf(folder.fd, file.fd, info))
+        if (b.state == BackupState::Interrupted)
+            return folderPath + "/" + b.name;
+    return std::nullopt;
 }
 
 std::string ExtractFileName(const std::string& path) {

@@ -308,9 +308,10 @@ TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris) {
 
             EXPECT_EQ(read(path("a.dat")), "old");
             const std::vector<std::string> after = listing();
-            // An unnamed file leaves nothing; a named one (or an in-place
-            // rewrite's backup) leaves one telling name.
-            EXPECT_EQ(after.size(), before.size() + (unnamedFiles && !hardLinked ? 0 : 1));
+            // An unnamed file leaves nothing, also as an in-place rewrite's
+            // backup, which gets its name only once it is whole; a named one
+            // leaves one telling name.
+            EXPECT_EQ(after.size(), before.size() + (unnamedFiles ? 0 : 1));
             for (const std::string& name : after)
                 if (std::find(before.begin(), before.end(), name) == before.end()) {
                     EXPECT_EQ(name.rfind(".regresja-", 0), 0u) << name;
@@ -747,13 +748,16 @@ TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
     const std::string before = read(file);
     EXPECT_EQ(
         messageOf([&] { replaceFile(file, "5 5\r\n", [](const std::string&) { return true; }); }),
-        "Nie można zapisać pliku „a.dat”: nazwę jego kopii zapasowej „" +
-            fs::path(backup).filename().string() + "” ma plik innego właściciela");
+        "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
+            fs::path(backup).filename().string() +
+            "” użytkownika nobody, zapisany jako jego kopia zapasowa; zapis będzie możliwy po "
+            "usunięciu tego pliku");
     EXPECT_EQ(read(file), before);
 }
 
 // A writable file in a folder its user may not write: rewritten in place,
-// the old bytes kept in memory and put back when the rewrite fails.
+// the old bytes kept in memory and put back when the rewrite fails; a sync
+// that fails once the new bytes are in place is told as such.
 TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to lock a user out of a folder";
@@ -766,12 +770,18 @@ TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
         [&] {
             const std::string saved = messageOf([&] { replaceFile(file, "2 2\r\n"); });
             const std::string first = read(file);
-            systemCalls().fsync = [](int) { return failWith<EIO>(); };
+            systemCalls().pwrite = failingPwrite;
             const std::string failed = messageOf([&] { replaceFile(file, "3 3\r\n"); });
-            return saved + "|" + first + "|" + failed + "|" + read(file);
+            const std::string second = read(file);
+            systemCalls() = realSystemCalls();
+            systemCalls().fsync = [](int) { return failWith<EIO>(); };
+            const std::string unsynced = messageOf([&] { replaceFile(file, "4 4\r\n"); });
+            return saved + "|" + first + "|" + failed + "|" + second + "|" + unsynced + "|" +
+                   read(file);
         },
         nobody);
-    EXPECT_EQ(answer, "|2 2\r\n|I/O error 5|2 2\r\n");
+    EXPECT_EQ(answer, "|2 2\r\n|I/O error 5|2 2\r\n|zapisano, ale nie potwierdzono zapisu na "
+                      "dysku: błąd wejścia-wyjścia|4 4\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(path("zamkniety")), fs::directory_iterator()),
               1);
 }
