@@ -136,6 +136,8 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const
 void writeReportFile(const std::string& what, const std::string& path, const QByteArray& bytes) {
     try {
         files::replaceFile(path, std::string_view(bytes.constData(), bytes.size()));
+    } catch (const files::UnconfirmedSave&) {
+        throw; // the file is there: its own words say so
     } catch (const platform::EInOutError& e) {
         throw platform::EInOutError("Nie można zapisać " + what + " w pliku „" + path +
                                         "”: " + files::reasonInPolish(e),

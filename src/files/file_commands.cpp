@@ -22,6 +22,17 @@ std::string replaceQuestion(const std::string& path) {
     return "Plik „" + path + "” już istnieje.\nCzy zastąpić go nowym?";
 }
 
+std::optional<std::string> questionBeforeSave(const std::string& path) {
+    const SaveTarget target = saveTarget(path);
+    if (!target.link)
+        return target.exists ? std::optional(replaceQuestion(path)) : std::nullopt;
+    if (target.exists)
+        return "Plik „" + target.path + "”, na który wskazuje dowiązanie „" + path +
+               "”, już istnieje.\nCzy zastąpić go nowym?";
+    return "„" + path + "” to dowiązanie symboliczne do pliku „" + target.path +
+           "”, którego nie ma.\nCzy utworzyć ten plik?";
+}
+
 void savePoints(const SaveTargets& t) {
     const auto chosen = t.SaveDialog1.Execute();
     if (!chosen)
@@ -32,7 +43,7 @@ void savePoints(const SaveTargets& t) {
                                   " (najwyżej " + points::IntToStr(points::PointStore::capacity) +
                                   ")");
     const std::string path = pointFileName(*chosen);
-    if (fileExists(path) && !t.question.askYesNo(replaceQuestion(path)))
+    if (const auto question = questionBeforeSave(path); question && !t.question.askYesNo(*question))
         return;
     replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
         return t.question.askYesNo("Poprzedni zapis pliku „" + name +

@@ -21,6 +21,12 @@ std::string pointFileName(const std::string& chosen);
 // The question before an existing file is replaced.
 std::string replaceQuestion(const std::string& path);
 
+// The question to ask before a save of `path`, none where it creates a file
+// of that name: where the name is a symbolic link, it names the file at the
+// link's end, which is replaced or, where the link dangles, created. A name
+// that no save may write fails here already (saveTarget).
+std::optional<std::string> questionBeforeSave(const std::string& path);
+
 struct SaveTargets {
     platform::FileDialog& SaveDialog1;
     platform::Question& question;

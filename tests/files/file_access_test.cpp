@@ -26,6 +26,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -101,6 +102,116 @@ TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt) {
     EXPECT_EQ(listing(),
               (std::vector<std::string>{"inny", "link.dat", "link2.dat", "wiszacy.dat"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(path("inny")), fs::directory_iterator()), 2);
+}
+
+namespace {
+
+// The links that the fake system calls say belong to another user, for a
+// run without the rights to give a link away.
+std::vector<std::string> foreignLinks;
+int fstatatWithForeignLinks(int folder, const char* path, struct stat* info, int flags) {
+    const int result = realSystemCalls().fstatat(folder, path, info, flags);
+    if (result == 0 && S_ISLNK(info->st_mode) &&
+        std::find(foreignLinks.begin(), foreignLinks.end(), path) != foreignLinks.end())
+        info->st_uid = nobody;
+    return result;
+}
+
+} // namespace
+
+// In a folder where anyone may make names (like /tmp), another user's link is
+// never followed: not to a file only we may write, not to a name in a folder
+// only we may write, not to that user's own file. The link's own owner, or
+// the folder's, may lead a save anywhere, and so may anyone in another folder.
+TEST_F(FileAccess, AnotherUsersLinkInASharedFolderLeadsNoSaveAnywhere) {
+    const bool root = ::geteuid() == 0;
+    fs::create_directory(path("chroniony"));
+    ::chmod(path("chroniony").c_str(), 0755);
+    write(path("chroniony/wyniki.dat"), "ours");
+    write(path("jego.dat"), "theirs");
+    if (root) {
+        ASSERT_EQ(::chown(path("jego.dat").c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(info("").st_mode & 07777, 01777u); // the test's folder: shared and sticky
+    const std::pair<const char*, std::string> links[] = {
+        {"wyniki.dat", path("chroniony/wyniki.dat")},
+        {"nowy.dat", path("chroniony/nowy.dat")},
+        {"jego-link.dat", path("jego.dat")},
+    };
+    foreignLinks.clear();
+    for (const auto& [name, to] : links) {
+        fs::create_symlink(to, path(name));
+        if (root) {
+            ASSERT_EQ(::lchown(path(name).c_str(), nobody, nobody), 0);
+        } else {
+            foreignLinks.push_back(path(name));
+        }
+    }
+    systemCalls().fstatat = fstatatWithForeignLinks;
+    for (const auto& [name, to] : links) {
+        SCOPED_TRACE(name);
+        const std::string refusal = "Nie można zapisać przez dowiązanie symboliczne „" +
+                                    path(name) +
+                                    "”: należy do użytkownika nobody, a leży w folderze, w "
+                                    "którym każdy może tworzyć pliki";
+        EXPECT_EQ(messageOf([&] { replaceFile(path(name), "root's data"); }), refusal);
+        EXPECT_EQ(messageOf([&] { questionBeforeSave(path(name)); }), refusal);
+    }
+    EXPECT_EQ(read(path("chroniony/wyniki.dat")), "ours");
+    EXPECT_FALSE(fs::exists(path("chroniony/nowy.dat")));
+    EXPECT_EQ(read(path("jego.dat")), "theirs");
+
+    // The same link in a folder of the link's owner, shared and sticky too,
+    // or in one where only its owner makes names, is followed.
+    for (const mode_t mode : {01777, 0755}) {
+        fs::create_directory(path("jego"));
+        if (root) {
+            ASSERT_EQ(::chown(path("jego").c_str(), nobody, nobody), 0);
+        } else if (mode == 01777) {
+            continue; // the folder cannot be another user's
+        }
+        ::chmod(path("jego").c_str(), mode);
+        fs::create_symlink(path("chroniony/wyniki.dat"), path("jego/link.dat"));
+        if (root) {
+            ASSERT_EQ(::lchown(path("jego/link.dat").c_str(), nobody, nobody), 0);
+        } else {
+            foreignLinks.push_back(path("jego/link.dat"));
+        }
+        EXPECT_EQ(messageOf([&] { replaceFile(path("jego/link.dat"), "followed"); }), "")
+            << std::oct << mode;
+        EXPECT_EQ(read(path("chroniony/wyniki.dat")), "followed");
+        fs::remove_all(path("jego"));
+    }
+}
+
+// Only a regular file is ever replaced: a link to a device, a FIFO, a socket
+// or a folder stops the save, and so does any of them under the name itself.
+TEST_F(FileAccess, OnlyARegularFileIsReplaced) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path("sock").copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> specials{"fifo", "folder", "sock"};
+    if (::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        specials.push_back("null"); // a device of our own, which /dev/null's safety needs not
+    else
+        std::cout << "no device made (needs root): " << std::strerror(errno) << "\n";
+    for (const std::string& special : specials) {
+        SCOPED_TRACE(special);
+        const mode_t type = info(special).st_mode & S_IFMT;
+        fs::create_symlink(special, path(special + ".dat"));
+        for (const std::string& name : {special, special + ".dat"}) {
+            EXPECT_EQ(messageOf([&] { replaceFile(path(name), "data"); }),
+                      "Nie można zapisać „" + path(special) + "”: to nie jest zwykły plik");
+            EXPECT_EQ(messageOf([&] { questionBeforeSave(path(name)); }),
+                      "Nie można zapisać „" + path(special) + "”: to nie jest zwykły plik");
+        }
+        EXPECT_EQ(info(special).st_mode & S_IFMT, type);
+    }
+    ::close(sock);
 }
 
 TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup) {

@@ -136,6 +136,42 @@ TEST_F(PointFiles, AsksBeforeReplacingAnExistingFileNamingTheFileWritten) {
     EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
 }
 
+// Through a symbolic link the question names the file that the save writes:
+// the one replaced, or the one a dangling link makes.
+TEST_F(PointFiles, TheQuestionThroughALinkNamesTheFileWritten) {
+    fs::create_directory(path("inny"));
+    write(path("inny/stary.dat"), "old");
+    fs::create_symlink("inny/stary.dat", path("do-starego.dat"));
+    fs::create_symlink(path("inny/nowy.dat"), path("wiszacy.dat"));
+    ilpunk.value = "1";
+    const struct {
+        const char* chosen;
+        std::string question;
+    } cases[] = {
+        {"nic.dat", ""},
+        {"do-starego.dat", "Plik „" + path("inny/stary.dat") + "”, na który wskazuje dowiązanie „" +
+                               path("do-starego.dat") + "”, już istnieje.\nCzy zastąpić go nowym?"},
+        {"wiszacy.dat", "„" + path("wiszacy.dat") + "” to dowiązanie symboliczne do pliku „" +
+                            path("inny/nowy.dat") + "”, którego nie ma.\nCzy utworzyć ten plik?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        question.asked.clear();
+        question.yes = false;
+        ASSERT_EQ(save(path(c.chosen)), "");
+        if (c.question.empty()) {
+            EXPECT_TRUE(question.asked.empty());
+            continue;
+        }
+        ASSERT_EQ(question.asked, std::vector<std::string>{c.question});
+        question.yes = true;
+        ASSERT_EQ(save(path(c.chosen)), "");
+    }
+    EXPECT_EQ(contents(path("inny/stary.dat")), zeroLine);
+    EXPECT_EQ(contents(path("inny/nowy.dat")), zeroLine);
+    EXPECT_TRUE(fs::is_symlink(path("wiszacy.dat")));
+}
+
 TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(save(path("brak/punkty")), "Invalid filename");
 
