@@ -154,8 +154,11 @@ SaveTarget saveTarget(const std::string& path) {
     SaveTarget target{path, false, false};
     for (int hops = 0;; ++hops) {
         struct stat info {};
-        if (os().fstatat(AT_FDCWD, target.path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (os().fstatat(AT_FDCWD, target.path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                throw fileError(errno);
             return target; // no file: the save creates it, or tells why it cannot
+        }
         if (!S_ISLNK(info.st_mode)) {
             if (!S_ISREG(info.st_mode))
                 throw notRegularFile(target.path);
@@ -866,7 +869,11 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     const Descriptor old(lockFile(t.folder, t.name));
     if (old.fd >= 0)
         removeLeftovers(t.folder, t.name);
+    // A file that cannot be looked at is not taken for a new one, whose save
+    // would cut its other links.
     t.exists = os().fstatat(t.folder, t.name.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!t.exists && errno != ENOENT)
+        throw fileError(errno);
     // Only a regular file is replaced, also where another one took the name
     // since it was looked at.
     if (t.exists && !S_ISREG(t.old.st_mode))
