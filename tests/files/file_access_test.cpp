@@ -760,12 +760,15 @@ int stopAtTruncate(int, off_t) {
 
 // A rewrite of `file` (given another hard link first) killed between its
 // writing and its cut; true when it got there.
-bool cutShortRewrite(const std::string& file, const std::string& bytes) {
+bool cutShortRewrite(const std::string& file, const std::string& bytes, uid_t user = 0) {
     int channel[2];
     if (::pipe(channel) != 0)
         return false;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (user != 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(3);
         stopSignal = channel[1];
         systemCalls().ftruncate = stopAtTruncate;
         replaceFile(file, bytes);
@@ -864,6 +867,120 @@ TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
             "” użytkownika nobody, zapisany jako jego kopia zapasowa; zapis będzie możliwy po "
             "usunięciu tego pliku");
     EXPECT_EQ(read(file), before);
+}
+
+namespace {
+
+std::string backupIn(const testing_support::TempFolder& folder) {
+    for (const std::string& name : folder.listing())
+        if (name.starts_with(".regresja-kopia-"))
+            return folder.path(name);
+    return "";
+}
+
+} // namespace
+
+// A backup is trusted when the user who saves made it, or the file's owner:
+// a save of another user's file, cut short, blocks neither that user's next
+// save nor, once its maker removes it as told, the owner's.
+TEST_F(FileAccess, ABackupIsTrustedWhenTheSaverOrTheFilesOwnerMadeIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as a second user";
+    const std::string file = path("a.dat");
+    const auto goOn = [](const std::string&) { return true; };
+    for (const bool rootSaves : {true, false}) {
+        SCOPED_TRACE(rootSaves ? "root cuts short nobody's save" : "nobody cuts short root's");
+        fs::remove_all(file);
+        fs::remove_all(path("b.dat"));
+        write(file, "1 1\r\n2 2\r\n");
+        ::chmod(file.c_str(), 0666);
+        ASSERT_EQ(::chown(file.c_str(), rootSaves ? nobody : 0, rootSaves ? nobody : 0), 0);
+        fs::create_hard_link(file, path("b.dat"));
+        ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n", rootSaves ? 0 : nobody));
+        const std::string backup = backupIn(*this);
+        ASSERT_FALSE(backup.empty());
+        // The maker's own next load and save trust it.
+        const uid_t maker = rootSaves ? 0 : nobody, other = rootSaves ? nobody : 0;
+        const auto trusted = [&] { return interruptedSaveBackup(file).value_or("none"); };
+        EXPECT_EQ(inChild(trusted, maker), backup);
+        if (rootSaves) {
+            // Neither the maker nor the file's owner: nobody is told which
+            // file to remove, and cannot remove it from the sticky folder.
+            const std::string refusal = "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
+                                        fs::path(backup).filename().string() +
+                                        "” użytkownika root, zapisany jako jego kopia zapasowa; "
+                                        "zapis będzie możliwy po usunięciu tego pliku";
+            EXPECT_EQ(
+                inChild([&] { return messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }); },
+                        other),
+                refusal);
+            EXPECT_EQ(read(file), "3 3\r\n2 2\r\n");
+            EXPECT_EQ(messageOf([&] { replaceFile(file, "5 5\r\n", goOn); }), "");
+        } else {
+            // nobody's backup of root's file: root is told to remove it, and
+            // nobody, who made it, can.
+            EXPECT_EQ(trusted(), "none");
+            EXPECT_NE(messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }), "");
+            EXPECT_EQ(inChild([&] { return std::to_string(::unlink(backup.c_str())); }, maker),
+                      "0");
+            EXPECT_EQ(messageOf([&] { replaceFile(file, "5 5\r\n", goOn); }), "");
+        }
+        EXPECT_EQ(read(path("b.dat")), "5 5\r\n");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
+    }
+}
+
+// Only a whole backup that marks this file is one: a file under its name
+// with another link (planted by anyone who may write the folder), cut short,
+// changed, or marking another file is never offered, and a save does not
+// ask about it.
+TEST_F(FileAccess, OnlyAWholeBackupOfThisFileIsOffered) {
+    const std::string file = path("a.dat");
+    write(file, "1 1\r\n2 2\r\n");
+    fs::create_hard_link(file, path("b.dat"));
+    write(path("inny.dat"), "9 9\r\n8 8\r\n");
+    ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n"));
+    const std::string backup = backupIn(*this);
+    ASSERT_FALSE(backup.empty());
+    const std::string kept = read(backup);
+    ASSERT_EQ(kept, "1 1\r\n2 2\r\n");
+    const std::string name = fs::path(backup).filename().string();
+    const std::string otherInode = name.substr(0, 33) + (name[33] == '0' ? '1' : '0') +
+                                   name.substr(34); // a digit of the inode changed
+    const struct {
+        const char* what;
+        std::function<void()> tamper;
+    } cases[] = {
+        {"another link to it", [&] { fs::create_hard_link(backup, path("zapas")); }},
+        {"another file of the user's linked under its name",
+         [&] {
+             fs::remove(backup);
+             fs::create_hard_link(path("inny.dat"), backup);
+         }},
+        {"cut short", [&] { fs::resize_file(backup, kept.size() / 2); }},
+        {"changed", [&] { write(backup, "1 1\r\n2 3\r\n"); }},
+        {"marking another file", [&] { fs::rename(backup, path(otherInode)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(interruptedSaveBackup(file), backup); // offered before
+        c.tamper();
+        EXPECT_EQ(interruptedSaveBackup(file), std::nullopt);
+        fs::remove(path("zapas"));
+        fs::remove(path(otherInode));
+        fs::remove(backup);
+        write(backup, kept);
+        ::chmod(backup.c_str(), 0600);
+    }
+    fs::create_hard_link(backup, path("zapas"));
+    bool asked = false;
+    EXPECT_EQ(messageOf([&] {
+                  replaceFile(file, "5 5\r\n", [&](const std::string&) { return asked = true; });
+              }),
+              "");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(read(path("inny.dat")), "9 9\r\n8 8\r\n");
+    EXPECT_EQ(read(path("b.dat")), "5 5\r\n");
 }
 
 // A writable file in a folder its user may not write: rewritten in place,
