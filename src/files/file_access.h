@@ -3,6 +3,7 @@
 
 #include "platform/exceptions.h"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,6 +86,19 @@ public:
 // the backup's own length and checksum. The file's content from before that
 // save.
 std::optional<std::string> interruptedSaveBackup(const std::string& path);
+
+// The program's stored setting: the bytes of the file at `path` where it is
+// a regular file of the user's of at most settingsLimit bytes; nothing where
+// it is missing, a link, a FIFO, a device, a folder, another user's or
+// larger, so that start-up never waits on it nor reads much.
+constexpr std::size_t settingsLimit = 64 * 1024;
+std::optional<std::string> readSettingsFile(const std::string& path);
+
+// Puts `bytes` in the setting's file as a save puts a point file (whole or
+// not at all), creating its folders; never through a link, and never over
+// anything but a regular file of the user's. EInOutError in Polish when it
+// cannot.
+void writeSettingsFile(const std::string& path, std::string_view bytes);
 
 // The name without its folder.
 std::string ExtractFileName(const std::string& path);

@@ -1014,6 +1014,82 @@ TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
               1);
 }
 
+// The stored setting is read only from a small regular file of the user's:
+// never through a link, from a FIFO (which would wait for a writer), a
+// device, a folder, another user's file or one above the limit.
+TEST_F(FileAccess, TheSettingIsReadOnlyFromASmallRegularFileOfTheUsers) {
+    const std::string setting = "[wykres]\ntytul=Spr\xc4\x99\xc5\xbcyna\n";
+    write(path("wlasny.conf"), setting);
+    write(path("najwiekszy.conf"), std::string(settingsLimit, ';'));
+    write(path("za-duzy.conf"), std::string(settingsLimit + 1, ';'));
+    fs::create_symlink(path("wlasny.conf"), path("link.conf"));
+    fs::create_symlink("/dev/zero", path("zero.conf"));
+    ASSERT_EQ(::mkfifo(path("fifo.conf").c_str(), 0600), 0);
+    fs::create_directory(path("folder.conf"));
+    const struct {
+        const char* name;
+        std::optional<std::string> read;
+    } cases[] = {
+        {"wlasny.conf", setting},       {"najwiekszy.conf", std::string(settingsLimit, ';')},
+        {"za-duzy.conf", std::nullopt}, {"link.conf", std::nullopt},
+        {"zero.conf", std::nullopt},    {"fifo.conf", std::nullopt},
+        {"folder.conf", std::nullopt},  {"brak.conf", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(readSettingsFile(path(c.name)) == c.read) << c.name;
+    if (::geteuid() != 0) {
+        std::cout << "another user's setting not tried (needs root)\n";
+        return;
+    }
+    ASSERT_EQ(::chown(path("wlasny.conf").c_str(), nobody, nobody), 0);
+    EXPECT_EQ(readSettingsFile(path("wlasny.conf")), std::nullopt);
+}
+
+// The setting is written whole, creating its folders, and never through a
+// link or over anything but a regular file of the user's.
+TEST_F(FileAccess, TheSettingIsWrittenOnlyAsARegularFileOfTheUsers) {
+    const std::string deep = path("config/regresja/regresja.conf");
+    EXPECT_EQ(messageOf([&] { writeSettingsFile(deep, "a=1\n"); }), "");
+    EXPECT_EQ(read(deep), "a=1\n");
+    EXPECT_EQ(info("config/regresja").st_mode & 07777, 0700u);
+    EXPECT_EQ(messageOf([&] { writeSettingsFile(deep, "a=2\n"); }), "");
+    EXPECT_EQ(read(deep), "a=2\n");
+
+    write(path("cel.conf"), "target");
+    fs::create_symlink(path("cel.conf"), path("link.conf"));
+    ASSERT_EQ(::mkfifo(path("fifo.conf").c_str(), 0600), 0);
+    fs::create_directory(path("folder.conf"));
+    for (const char* name : {"link.conf", "fifo.conf", "folder.conf"}) {
+        const mode_t type = info(name).st_mode & S_IFMT;
+        EXPECT_EQ(messageOf([&] { writeSettingsFile(path(name), "a=3\n"); }),
+                  "Nie można zapamiętać ustawień w pliku „" + path(name) +
+                      "”: to nie jest zwykły plik")
+            << name;
+        EXPECT_EQ(info(name).st_mode & S_IFMT, type) << name;
+    }
+    EXPECT_EQ(read(path("cel.conf")), "target");
+    if (::geteuid() != 0) {
+        std::cout << "another user's setting and a closed folder not tried (needs root)\n";
+        return;
+    }
+    write(path("cudzy.conf"), "theirs");
+    ASSERT_EQ(::chown(path("cudzy.conf").c_str(), nobody, nobody), 0);
+    EXPECT_EQ(messageOf([&] { writeSettingsFile(path("cudzy.conf"), "a=4\n"); }),
+              "Nie można zapamiętać ustawień w pliku „" + path("cudzy.conf") +
+                  "”: ten plik należy do innego użytkownika");
+    EXPECT_EQ(read(path("cudzy.conf")), "theirs");
+    fs::create_directory(path("zamkniety"));
+    ::chmod(path("zamkniety").c_str(), 0755);
+    EXPECT_EQ(inChild(
+                  [&] {
+                      return messageOf(
+                          [&] { writeSettingsFile(path("zamkniety/regresja.conf"), "a=5\n"); });
+                  },
+                  nobody),
+              "Nie można zapamiętać ustawień w pliku „" + path("zamkniety/regresja.conf") +
+                  "”: brak uprawnień");
+}
+
 namespace {
 
 // Runs a command line through the shell; true when it succeeded.
