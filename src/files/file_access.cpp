@@ -813,6 +813,11 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
     check(os().fstat(file.fd, &info));
     if (!S_ISREG(info.st_mode))
         throw notRegular();
+    // A save that rewrites the file in place holds it locked until its bytes
+    // are whole; a shared lock waits for it. Where the file system has no
+    // locks, the file is read as it is.
+    while (os().flock(file.fd, LOCK_SH) != 0 && errno == EINTR) {
+    }
     readStream(file.fd, consume);
     file.close();
 }

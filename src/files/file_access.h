@@ -26,7 +26,8 @@ std::string reasonInPolish(const platform::EInOutError& failure);
 // in memory), handing each to `consume` until it returns false or the file
 // ends. A missing file is "File not found", a missing folder "Invalid
 // filename"; a folder, device, FIFO or socket is refused before anything is
-// read, so that nothing can block or never end.
+// read, so that nothing can block or never end. The file is read under a
+// shared lock, so that a save of ours rewriting it in place is waited for.
 void readFile(const std::string& path, const std::function<bool(std::string_view)>& consume);
 
 // The same for an open descriptor of any kind (standard input), read to its

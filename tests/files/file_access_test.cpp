@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <iostream>
@@ -791,6 +792,82 @@ std::string lines(int count, const char* point) {
 }
 
 } // namespace
+
+namespace {
+
+int resumeSignal = -1;
+
+// Stands in for ftruncate: the rewrite has written its new bytes over the
+// old ones; it tells the test and waits for its word to go on.
+int pauseAtTruncate(int fd, off_t size) {
+    [[maybe_unused]] const ssize_t written = ::write(stopSignal, "t", 1);
+    char go;
+    [[maybe_unused]] const ssize_t got = ::read(resumeSignal, &go, 1);
+    return realSystemCalls().ftruncate(fd, size);
+}
+
+// Whether the kernel lists a request for a lock on the inode that waits.
+bool aLockWaitsOn(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string mark = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A load while a save of ours rewrites the file in place waits for it, and
+// reads the whole new content, never the new lines over the old ones.
+TEST_F(FileAccess, ALoadWaitsForARewriteInPlace) {
+    const std::string file = path("a.dat");
+    write(file, lines(60, "1 1\r\n"));
+    fs::create_hard_link(file, path("b.dat"));
+    int stopped[2], resume[2], loaded[2];
+    ASSERT_EQ(::pipe(stopped), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    ASSERT_EQ(::pipe(loaded), 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        stopSignal = stopped[1];
+        resumeSignal = resume[0];
+        systemCalls().ftruncate = pauseAtTruncate;
+        ::_exit(messageOf([&] { replaceFile(file, lines(20, "2 2\r\n")); }).empty() ? 0 : 1);
+    }
+    pollfd wait{stopped[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 20000), 1) << "the rewrite never reached its cut";
+    ASSERT_EQ(read(file).size(), 60u * 5) << "the new lines over the old ones";
+    const pid_t loader = ::fork();
+    if (loader == 0) {
+        std::string content;
+        const std::string message = messageOf([&] {
+            readFile(file, [&](std::string_view piece) { return content.append(piece), true; });
+        });
+        const std::string answer = message + "|" + content;
+        [[maybe_unused]] const ssize_t written = ::write(loaded[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(loaded[1]);
+    // The load either waits for the lock, or has read what it read.
+    pollfd done{loaded[0], POLLIN, 0};
+    bool waits = false;
+    for (int turn = 0; turn < 2000 && !waits; ++turn)
+        waits = ::poll(&done, 1, 10) == 0 && aLockWaitsOn(info("a.dat").st_ino);
+    EXPECT_TRUE(waits) << "the load did not wait for the rewrite";
+    ASSERT_EQ(::write(resume[1], "g", 1), 1);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(loaded[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::waitpid(loader, &status, 0);
+    for (const int fd : {stopped[0], stopped[1], resume[0], resume[1], loaded[0]})
+        ::close(fd);
+    EXPECT_TRUE(answer == "|" + lines(20, "2 2\r\n")) << answer.size() << " bytes loaded";
+}
 
 // A rewrite in place killed between its writing and its cut: the file holds
 // the new lines and then the rest of the old ones. The next load tells of the
