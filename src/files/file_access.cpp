@@ -242,7 +242,8 @@ std::vector<std::string> namesBeginning(int folder, const std::string& prefix) {
 }
 
 // Removes what saves of `target` that were killed before their rename left
-// behind. Only under the target's lock: no other save of it is running.
+// behind. Only under the target's lock, or the folder's for a new name: no
+// other save of it is running.
 void removeLeftovers(int folder, const std::string& target) {
     for (const std::string& name : namesBeginning(folder, temporaryName(target, "zapis") + "-"))
         os().unlinkat(folder, name.c_str(), 0); // another user's name stays theirs
@@ -872,9 +873,17 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     if (folder.fd < 0)
         throw fileError(errno, true);
     t.folder = folder.fd;
-    const Descriptor old(lockFile(t.folder, t.name));
-    if (old.fd >= 0)
-        removeLeftovers(t.folder, t.name);
+    Descriptor old(lockFile(t.folder, t.name));
+    struct stat there {};
+    if (old.fd < 0 && os().fstatat(t.folder, t.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == ENOENT) {
+        // A new name has no file to lock: its saves take turns on the folder
+        // instead, so that what a killed one left can be removed here too.
+        while (os().flock(t.folder, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        old.fd = lockFile(t.folder, t.name); // made meanwhile by a save that went first
+    }
+    removeLeftovers(t.folder, t.name);
     // A file that cannot be looked at is not taken for a new one, whose save
     // would cut its other links.
     t.exists = os().fstatat(t.folder, t.name.c_str(), &t.old, AT_SYMLINK_NOFOLLOW) == 0;

@@ -146,9 +146,11 @@ struct InterruptedSaves : ::testing::Test, testing_support::TempFolder {
 
     std::string file() const { return path("a.dat"); }
 
-    void start(bool hardLinked) {
+    void start(bool hardLinked, bool newFile = false) {
         for (const std::string& name : listing())
             fs::remove(path(name));
+        if (newFile)
+            return;
         write(file(), first);
         if (hardLinked)
             fs::create_hard_link(file(), path("b.dat"));
@@ -223,13 +225,15 @@ struct InterruptedSaves : ::testing::Test, testing_support::TempFolder {
 
 struct Way {
     const char* what;
-    bool hardLinked, unnamedFiles;
+    bool hardLinked, unnamedFiles, newFile;
 };
 constexpr Way ways[] = {
-    {"rewritten in place", true, true},
-    {"rewritten in place, named temporary files", true, false},
-    {"renamed over", false, true},
-    {"renamed over, named temporary files", false, false},
+    {"rewritten in place", true, true, false},
+    {"rewritten in place, named temporary files", true, false, false},
+    {"renamed over", false, true, false},
+    {"renamed over, named temporary files", false, false, false},
+    {"a new file", false, true, true},
+    {"a new file, named temporary files", false, false, true},
 };
 
 } // namespace
@@ -240,15 +244,18 @@ TEST_F(InterruptedSaves, AKillAtAnyCallLeavesOneWholeSaveAndANoticeOnlyWhenCutSh
         int notices = 0, at = 1;
         for (;; ++at) {
             SCOPED_TRACE("killed at call " + std::to_string(at));
-            start(w.hardLinked);
+            start(w.hardLinked, w.newFile);
             const Outcome o = save(second, at, true, w.unnamedFiles);
             if (!o.reached) {
                 ASSERT_EQ(o.message, "");
                 break;
             }
             ASSERT_EQ(o.message, "killed");
-            if (!checkOneWholeSave({first, second}))
+            // No file at all is a whole one for a new name.
+            if (!checkOneWholeSave({w.newFile ? "" : first, second})) {
+                checkTheNextSaveCleansUp(w.hardLinked);
                 continue;
+            }
             ++notices;
             // From that cut, a second save that goes on over the backup,
             // killed at any call: still one whole save somewhere, and the
@@ -272,7 +279,7 @@ TEST_F(InterruptedSaves, AKillAtAnyCallLeavesOneWholeSaveAndANoticeOnlyWhenCutSh
         } else {
             EXPECT_EQ(notices, 0);
         }
-        start(w.hardLinked);
+        start(w.hardLinked, w.newFile);
         ASSERT_EQ(save(second, at - 1, true, w.unnamedFiles).message, "killed");
         checkTheNextSaveCleansUp(w.hardLinked);
     }
@@ -289,7 +296,7 @@ TEST_F(InterruptedSaves, AnErrorAtAnyCallLeavesTheOldFileOrTellsTheNewOneUnconfi
         int at = 1;
         for (;; ++at) {
             SCOPED_TRACE("failed at call " + std::to_string(at));
-            start(w.hardLinked);
+            start(w.hardLinked, w.newFile);
             const Outcome o = save(second, at, false, w.unnamedFiles);
             if (!o.reached) {
                 ASSERT_EQ(o.message, "");
@@ -300,7 +307,7 @@ TEST_F(InterruptedSaves, AnErrorAtAnyCallLeavesTheOldFileOrTellsTheNewOneUnconfi
             if (o.message.empty() || o.message.starts_with(unconfirmed)) {
                 EXPECT_EQ(now.size(), second.size()) << o.message;
             } else {
-                EXPECT_EQ(now.size(), first.size()) << o.message;
+                EXPECT_EQ(now.size(), w.newFile ? 0 : first.size()) << o.message;
             }
             EXPECT_EQ(interruptedSaveBackup(file()), std::nullopt) << o.message;
             if (w.hardLinked) {
