@@ -295,6 +295,8 @@ struct Target {
     std::string name;
     bool exists;
     struct stat old;
+    std::shared_ptr<Descriptor> folderHeld; // the same folder, for a backup's place
+    std::string folderPath;                 // absolute
 };
 
 // A file system that keeps no modes or owners (FAT, exFAT, some network
@@ -327,6 +329,12 @@ bool takeRights(const Target& t, int fd) {
     }
     return true;
 }
+
+// The extended attribute by which a file rewritten in place points at its
+// backup while the rewrite runs, so that its names in other folders (hard
+// links) find it too. Only a pointer: what it points at is checked as any
+// backup is.
+constexpr char backupAttribute[] = "user.regresja.kopia";
 
 // The names of a file's extended attributes; none where the file system
 // keeps none.
@@ -384,6 +392,8 @@ bool copyAttributes(int from, int to) {
             os().fremovexattr(to, name.c_str()) != 0)
             return false;
     for (const std::string& name : names) {
+        if (name == backupAttribute)
+            continue; // the old file's pointer at its backup is not the new one's
         const std::optional<std::string> value = attribute(from, name);
         if (!value)
             return false;
@@ -539,23 +549,47 @@ std::optional<BackupMark> parseBackupName(std::string_view name, dev_t device, i
 // wrote it.
 enum class BackupState { Foreign, NoBackup, Stale, Interrupted };
 
-struct FoundBackup {
+// Where a backup lies: an open folder and the name in it.
+struct BackupPlace {
+    std::shared_ptr<Descriptor> folder;
+    std::string folderPath;
     std::string name;
-    BackupState state;
-    uid_t owner;
+    std::string path() const { return folderPath + "/" + name; }
 };
 
-// The files named as backups of the open file `fd` (`file` its status) in
-// `folder`.
-std::vector<FoundBackup> backupsOf(int folder, int fd, const struct stat& file) {
+struct FoundBackup {
+    BackupPlace place;
+    BackupState state;
+    uid_t owner;
+    bool beside; // in the folder of the name saved or loaded
+};
+
+std::string absoluteFolder(const std::string& path) {
+    const std::string folder = folderOf(path);
+    if (folder.starts_with("/"))
+        return folder;
+    std::vector<char> here(PATH_MAX);
+    if (!::getcwd(here.data(), here.size()))
+        return folder;
+    return std::string(here.data()) + "/" + folder;
+}
+
+// The files named as backups of the open file `fd` (`file` its status):
+// those beside it in `folder` (at `folderPath`), and the one its attribute
+// points at.
+std::vector<FoundBackup> backupsOf(const std::shared_ptr<Descriptor>& folder,
+                                   const std::string& folderPath, int fd, const struct stat& file) {
     std::vector<FoundBackup> found;
     std::optional<std::optional<Checksum>> content; // read once, when needed
-    for (std::string& name : namesBeginning(folder, backupPrefix(file.st_dev, file.st_ino))) {
+    const std::string prefix = backupPrefix(file.st_dev, file.st_ino);
+    const auto look = [&](BackupPlace place, bool beside) {
         struct stat info {};
-        if (os().fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        FoundBackup b{std::move(name), BackupState::NoBackup, info.st_uid};
-        const std::optional<BackupMark> mark = parseBackupName(b.name, file.st_dev, file.st_ino);
+        if (os().fstatat(place.folder->fd, place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return;
+        FoundBackup b{std::move(place), BackupState::NoBackup, info.st_uid, beside};
+        const int in = b.place.folder->fd;
+        const std::optional<BackupMark> mark =
+            parseBackupName(b.place.name, file.st_dev, file.st_ino);
         if (info.st_uid != ::geteuid() && info.st_uid != file.st_uid) {
             b.state = BackupState::Foreign;
         } else if (mark && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
@@ -565,7 +599,7 @@ std::vector<FoundBackup> backupsOf(int folder, int fd, const struct stat& file) 
             if (*content && (**content == mark->before || **content == mark->after)) {
                 b.state = BackupState::Stale;
             } else {
-                Descriptor backup(os().openat(folder, b.name.c_str(),
+                Descriptor backup(os().openat(in, b.place.name.c_str(),
                                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
                 struct stat opened {};
                 if (backup.fd >= 0 && os().fstat(backup.fd, &opened) == 0 &&
@@ -575,7 +609,23 @@ std::vector<FoundBackup> backupsOf(int folder, int fd, const struct stat& file) 
             }
         }
         found.push_back(std::move(b));
-    }
+    };
+    for (std::string& name : namesBeginning(folder->fd, prefix))
+        look({folder, folderPath, std::move(name)}, true);
+    const std::optional<std::string> pointer = attribute(fd, backupAttribute);
+    if (!pointer)
+        return found;
+    const platform::PathParts parts = platform::splitPath(*pointer);
+    if (!parts.name.starts_with(prefix))
+        return found; // names nothing of ours: never touched
+    auto there = std::make_shared<Descriptor>(os().openat(
+        AT_FDCWD, std::string(parts.folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    struct stat here {
+    }, away{};
+    if (there->fd < 0 || os().fstat(folder->fd, &here) != 0 || os().fstat(there->fd, &away) != 0 ||
+        (here.st_dev == away.st_dev && here.st_ino == away.st_ino))
+        return found; // the same folder was looked at already
+    look({there, std::string(parts.folder), std::string(parts.name)}, false);
     return found;
 }
 
@@ -634,7 +684,7 @@ UnconfirmedSave unconfirmed(const platform::EInOutError& failure) {
 // written to a file without a name (or with a temporary one), synced, and
 // only then given the backup's name, so that a backup under that name is
 // always whole. Its name, or nothing where the folder takes no new file.
-std::optional<std::string> makeBackup(const Target& t, int fd, std::string_view bytes) {
+std::optional<BackupPlace> makeBackup(const Target& t, int fd, std::string_view bytes) {
     struct stat file {};
     check(os().fstat(fd, &file));
     std::string temporary;
@@ -672,7 +722,7 @@ std::optional<std::string> makeBackup(const Target& t, int fd, std::string_view 
             os().unlinkat(t.folder, name.c_str(), 0);
         throw;
     }
-    return name;
+    return BackupPlace{t.folderHeld, t.folderPath, name};
 }
 
 // The way for a file with other hard links, or one whose owner, group or
@@ -688,22 +738,24 @@ std::optional<std::string> makeBackup(const Target& t, int fd, std::string_view 
 // memory and put back after a failure, but a kill in the middle can leave
 // the file cut short. The backup's name, to be removed once the folder is
 // synced.
-std::optional<std::string> rewriteInPlace(const Target& t, std::string_view bytes,
-                                          std::optional<std::string> kept) {
+std::optional<BackupPlace> rewriteInPlace(const Target& t, std::string_view bytes,
+                                          const std::optional<BackupPlace>& kept) {
     Descriptor file(os().openat(t.folder, t.name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0));
     if (file.fd < 0)
         throw fileError(errno);
-    std::optional<std::string> protecting, inMemory;
+    std::optional<BackupPlace> protecting;
+    std::optional<std::string> inMemory;
     if (kept) {
         protecting = kept;
         struct stat info {};
         check(os().fstat(file.fd, &info));
-        if (auto mark = parseBackupName(*kept, info.st_dev, info.st_ino)) {
+        if (auto mark = parseBackupName(kept->name, info.st_dev, info.st_ino)) {
             mark->after = checksumOf(bytes);
             const std::string renamed = backupName(*mark);
-            if (renamed == *kept ||
-                os().renameat(t.folder, kept->c_str(), t.folder, renamed.c_str()) == 0)
-                protecting = renamed;
+            const int in = kept->folder->fd;
+            if (renamed == kept->name ||
+                os().renameat(in, kept->name.c_str(), in, renamed.c_str()) == 0)
+                protecting->name = renamed;
         }
     } else {
         protecting = makeBackup(t, file.fd, bytes);
@@ -711,6 +763,11 @@ std::optional<std::string> rewriteInPlace(const Target& t, std::string_view byte
             check(static_cast<int>(os().lseek(file.fd, 0, SEEK_SET)));
             inMemory = readWhole(file.fd);
         }
+    }
+    // The file's other names, in other folders too, find the backup by it.
+    if (protecting && t.old.st_nlink > 1) {
+        const std::string where = protecting->path();
+        os().fsetxattr(file.fd, backupAttribute, where.data(), where.size(), 0);
     }
     try {
         overwrite(file.fd, bytes);
@@ -721,11 +778,13 @@ std::optional<std::string> rewriteInPlace(const Target& t, std::string_view byte
             if (inMemory) {
                 putBack(file.fd, *inMemory);
             } else if (!kept) {
+                const int in = protecting->folder->fd;
                 Descriptor backup(
-                    os().openat(t.folder, protecting->c_str(), O_RDONLY | O_CLOEXEC, 0));
+                    os().openat(in, protecting->name.c_str(), O_RDONLY | O_CLOEXEC, 0));
                 if (backup.fd >= 0) {
                     putBack(file.fd, readWhole(backup.fd));
-                    os().unlinkat(t.folder, protecting->c_str(), 0);
+                    os().unlinkat(in, protecting->name.c_str(), 0);
+                    os().fremovexattr(file.fd, backupAttribute);
                 }
             }
         } catch (...) {
@@ -867,12 +926,12 @@ bool fileExists(const std::string& path) {
 bool replaceFile(const std::string& path, std::string_view bytes,
                  const std::function<bool(const std::string&)>& goOnOverBackup) {
     const std::string target = saveTarget(path).path;
-    Target t{-1, ExtractFileName(target), false, {}};
-    Descriptor folder(
+    Target t{-1, ExtractFileName(target), false, {}, {}, absoluteFolder(target)};
+    t.folderHeld = std::make_shared<Descriptor>(
         os().openat(AT_FDCWD, folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (folder.fd < 0)
+    if (t.folderHeld->fd < 0)
         throw fileError(errno, true);
-    t.folder = folder.fd;
+    t.folder = t.folderHeld->fd;
     Descriptor old(lockFile(t.folder, t.name));
     struct stat there {};
     if (old.fd < 0 && os().fstatat(t.folder, t.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 &&
@@ -897,25 +956,29 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     // still refused, as writing into it would be.
     if (t.exists && os().faccessat(t.folder, t.name.c_str(), W_OK, AT_EACCESS) != 0)
         throw fileError(errno);
-    std::optional<std::string> kept;
+    std::optional<BackupPlace> kept;
     if (t.exists && old.fd >= 0)
-        for (const FoundBackup& b : backupsOf(t.folder, old.fd, t.old)) {
-            if (b.state == BackupState::Foreign)
+        for (const FoundBackup& b : backupsOf(t.folderHeld, t.folderPath, old.fd, t.old)) {
+            if (b.state == BackupState::Foreign) {
+                if (!b.beside)
+                    continue; // pointed at by whoever may write the file: not ours
                 throw platform::EInOutError(
-                    "Nie można zapisać pliku „" + t.name + "”: obok niego leży plik „" + b.name +
-                    "” użytkownika " + userName(b.owner) +
+                    "Nie można zapisać pliku „" + t.name + "”: obok niego leży plik „" +
+                    b.place.name + "” użytkownika " + userName(b.owner) +
                     ", zapisany jako jego kopia zapasowa; zapis będzie możliwy po usunięciu "
                     "tego pliku");
+            }
             if (b.state == BackupState::Interrupted && !kept)
-                kept = b.name;
+                kept = b.place;
             else // no backup, or one whose file is whole: nothing to keep
-                os().unlinkat(t.folder, b.name.c_str(), 0);
+                os().unlinkat(b.place.folder->fd, b.place.name.c_str(), 0);
         }
     if (kept && goOnOverBackup && !goOnOverBackup(t.name))
         return false;
     const bool sharedFile = t.exists && t.old.st_nlink > 1;
-    std::optional<std::string> backup = kept;
-    if (sharedFile || !replaceByRename(t, old.fd, bytes))
+    std::optional<BackupPlace> backup = kept;
+    bool inPlace = sharedFile;
+    if (inPlace || (inPlace = !replaceByRename(t, old.fd, bytes)))
         backup = rewriteInPlace(t, bytes, kept);
     try {
         syncFolder(t.folder);
@@ -929,7 +992,9 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     // marks the content now in the file, so it tells of no interruption, and
     // the next save removes it.
     if (backup)
-        os().unlinkat(t.folder, backup->c_str(), 0);
+        os().unlinkat(backup->folder->fd, backup->name.c_str(), 0);
+    if (inPlace && old.fd >= 0)
+        os().fremovexattr(old.fd, backupAttribute);
     return true;
 }
 
@@ -941,18 +1006,18 @@ std::optional<std::string> interruptedSaveBackup(const std::string& path) {
         return std::nullopt; // the load tells why it cannot read the file
     }
     const std::string folderPath = folderOf(target), name = ExtractFileName(target);
-    Descriptor folder(
+    const auto folder = std::make_shared<Descriptor>(
         os().openat(AT_FDCWD, folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (folder.fd < 0)
+    if (folder->fd < 0)
         return std::nullopt;
-    Descriptor file(os().openat(folder.fd, name.c_str(),
+    Descriptor file(os().openat(folder->fd, name.c_str(),
                                 O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0));
     struct stat info {};
     if (file.fd < 0 || os().fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    for (const FoundBackup& b : backupsOf(folder.fd, file.fd, info))
+    for (const FoundBackup& b : backupsOf(folder, folderPath, file.fd, info))
         if (b.state == BackupState::Interrupted)
-            return folderPath + "/" + b.name;
+            return b.place.path();
     return std::nullopt;
 }
 

@@ -920,6 +920,45 @@ TEST_F(FileAccess, ARewriteCutShortIsToldAtTheNextLoadAndSave) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
 }
 
+// The notice follows the file, not the name: a rewrite cut short through one
+// name is told at a load of any other name of the file, in another folder
+// too, and a save through that name goes on over the same backup and clears
+// it, so that no name is told of it afterwards.
+TEST_F(FileAccess, TheNoticeFollowsTheFileToEachOfItsNames) {
+    fs::create_directory(path("jeden"));
+    fs::create_directory(path("drugi"));
+    const std::string first = path("jeden/a.dat"), beside = path("jeden/c.dat"),
+                      other = path("drugi/b.dat");
+    write(first, lines(30, "1 1\r\n"));
+    if (::setxattr(first.c_str(), "user.proba", "1", 1, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+    ::removexattr(first.c_str(), "user.proba");
+    fs::create_hard_link(first, beside);
+    fs::create_hard_link(first, other);
+    ASSERT_TRUE(cutShortRewrite(first, lines(10, "2 2\r\n")));
+    const std::optional<std::string> backup = interruptedSaveBackup(first);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(read(*backup), lines(30, "1 1\r\n"));
+    EXPECT_EQ(interruptedSaveBackup(beside), backup);
+    EXPECT_EQ(interruptedSaveBackup(other), backup);
+
+    std::vector<std::string> asked;
+    EXPECT_EQ(messageOf([&] {
+                  replaceFile(other, "3 3\r\n", [&](const std::string& name) {
+                      asked.push_back(name);
+                      return true;
+                  });
+              }),
+              "");
+    EXPECT_EQ(asked, std::vector<std::string>{"b.dat"});
+    EXPECT_EQ(read(first), "3 3\r\n");
+    for (const std::string& name : {first, beside, other})
+        EXPECT_EQ(interruptedSaveBackup(name), std::nullopt) << name;
+    EXPECT_FALSE(fs::exists(*backup));
+    EXPECT_EQ(attributeOf(first, "user.regresja.kopia"), "(none)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("jeden")), fs::directory_iterator()), 2);
+}
+
 // The backup's name held by another user's file: never trusted, never
 // offered at a load, and the save says so and changes nothing.
 TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
