@@ -25,6 +25,7 @@
 #include <grp.h>
 #include <iostream>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
@@ -107,6 +108,17 @@ TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt) {
 
 namespace {
 
+// Another user than the one running the test: nobody, or for nobody itself
+// the first system user.
+uid_t anotherUser() {
+    return ::geteuid() == nobody ? 1 : nobody;
+}
+
+std::string nameOf(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    return entry ? entry->pw_name : std::to_string(user);
+}
+
 // The links that the fake system calls say belong to another user, for a
 // run without the rights to give a link away.
 std::vector<std::string> foreignLinks;
@@ -114,7 +126,7 @@ int fstatatWithForeignLinks(int folder, const char* path, struct stat* info, int
     const int result = realSystemCalls().fstatat(folder, path, info, flags);
     if (result == 0 && S_ISLNK(info->st_mode) &&
         std::find(foreignLinks.begin(), foreignLinks.end(), path) != foreignLinks.end())
-        info->st_uid = nobody;
+        info->st_uid = anotherUser();
     return result;
 }
 
@@ -152,9 +164,9 @@ TEST_F(FileAccess, AnotherUsersLinkInASharedFolderLeadsNoSaveAnywhere) {
     for (const auto& [name, to] : links) {
         SCOPED_TRACE(name);
         const std::string refusal = "Nie można zapisać przez dowiązanie symboliczne „" +
-                                    path(name) +
-                                    "”: należy do użytkownika nobody, a leży w folderze, w "
-                                    "którym każdy może tworzyć pliki";
+                                    path(name) + "”: należy do użytkownika " +
+                                    nameOf(anotherUser()) +
+                                    ", a leży w folderze, w którym każdy może tworzyć pliki";
         EXPECT_EQ(messageOf([&] { replaceFile(path(name), "root's data"); }), refusal);
         EXPECT_EQ(messageOf([&] { questionBeforeSave(path(name)); }), refusal);
     }
