@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <set>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <type_traits>
 #include <unistd.h>
@@ -141,8 +143,19 @@ std::string lines(int count, const char* point) {
 const std::string first = lines(14000, "1 1\r\n"), second = lines(20, "2 2\r\n"),
                   third = lines(30, "3 3\r\n");
 
-struct InterruptedSaves : ::testing::Test, testing_support::TempFolder {
+// On the disk's file system and on tmpfs, which differ in how they give
+// unnamed files and keep extended attributes.
+struct InterruptedSaves : ::testing::TestWithParam<const char*>, testing_support::TempFolder {
+    InterruptedSaves() : TempFolder(GetParam()) {}
     ~InterruptedSaves() override { systemCalls() = realSystemCalls(); }
+    void SetUp() override {
+        struct statfs info {};
+        if (std::string_view(GetParam()) == "/dev/shm" &&
+            (::statfs(GetParam(), &info) != 0 || info.f_type != TMPFS_MAGIC))
+            GTEST_SKIP() << "/dev/shm is no tmpfs here";
+        if (folder.empty())
+            GTEST_SKIP() << "no folder can be made in " << GetParam();
+    }
 
     std::string file() const { return path("a.dat"); }
 
@@ -238,7 +251,7 @@ constexpr Way ways[] = {
 
 } // namespace
 
-TEST_F(InterruptedSaves, AKillAtAnyCallLeavesOneWholeSaveAndANoticeOnlyWhenCutShort) {
+TEST_P(InterruptedSaves, AKillAtAnyCallLeavesOneWholeSaveAndANoticeOnlyWhenCutShort) {
     for (const Way& w : ways) {
         SCOPED_TRACE(w.what);
         int notices = 0, at = 1;
@@ -288,7 +301,7 @@ TEST_F(InterruptedSaves, AKillAtAnyCallLeavesOneWholeSaveAndANoticeOnlyWhenCutSh
 // An error at any call: the save fails with the old file as it was, or it
 // says it saved and could not confirm it, the new bytes in place; either way
 // no notice follows.
-TEST_F(InterruptedSaves, AnErrorAtAnyCallLeavesTheOldFileOrTellsTheNewOneUnconfirmed) {
+TEST_P(InterruptedSaves, AnErrorAtAnyCallLeavesTheOldFileOrTellsTheNewOneUnconfirmed) {
     const std::string unconfirmed = "zapisano, ale nie potwierdzono zapisu na dysku: ";
     for (const Way& w : ways) {
         SCOPED_TRACE(w.what);
@@ -318,3 +331,8 @@ TEST_F(InterruptedSaves, AnErrorAtAnyCallLeavesTheOldFileOrTellsTheNewOneUnconfi
         EXPECT_TRUE(messages.contains(unconfirmed)) << "no failure came after the bytes";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, InterruptedSaves, ::testing::Values("/tmp", "/dev/shm"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "/tmp" ? "Disk" : "Tmpfs";
+                         });
