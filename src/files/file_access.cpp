@@ -700,6 +700,10 @@ std::optional<BackupPlace> makeBackup(const Target& t, int fd, std::string_view 
     if (made < 0)
         throw fileError(errno, true);
     Descriptor backup(made);
+    // Where it can (as root), the backup is the file's owner's, whom every
+    // save and load of the file trusts and who may read and remove it.
+    if (file.st_uid != ::geteuid())
+        os().fchown(backup.fd, file.st_uid, file.st_gid);
     std::string name;
     try {
         BackupMark mark{file.st_dev, file.st_ino, {}, checksumOf(bytes)};

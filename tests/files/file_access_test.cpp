@@ -1008,9 +1008,10 @@ std::string backupIn(const testing_support::TempFolder& folder) {
 
 } // namespace
 
-// A backup is trusted when the user who saves made it, or the file's owner:
-// a save of another user's file, cut short, blocks neither that user's next
-// save nor, once its maker removes it as told, the owner's.
+// A backup is trusted when the user who saves made it, or the file's owner.
+// Root's backup of another user's file is that user's, so that both trust
+// it; another user's backup of root's file is trusted by its maker, and
+// root is told which file to remove, which its maker can.
 TEST_F(FileAccess, ABackupIsTrustedWhenTheSaverOrTheFilesOwnerMadeIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to save as a second user";
@@ -1022,37 +1023,33 @@ TEST_F(FileAccess, ABackupIsTrustedWhenTheSaverOrTheFilesOwnerMadeIt) {
         fs::remove_all(path("b.dat"));
         write(file, "1 1\r\n2 2\r\n");
         ::chmod(file.c_str(), 0666);
-        ASSERT_EQ(::chown(file.c_str(), rootSaves ? nobody : 0, rootSaves ? nobody : 0), 0);
+        const uid_t owner = rootSaves ? nobody : 0, maker = rootSaves ? 0 : nobody;
+        ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
         fs::create_hard_link(file, path("b.dat"));
-        ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n", rootSaves ? 0 : nobody));
+        ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n", maker));
         const std::string backup = backupIn(*this);
         ASSERT_FALSE(backup.empty());
-        // The maker's own next load and save trust it.
-        const uid_t maker = rootSaves ? 0 : nobody, other = rootSaves ? nobody : 0;
-        const auto trusted = [&] { return interruptedSaveBackup(file).value_or("none"); };
-        EXPECT_EQ(inChild(trusted, maker), backup);
+        const auto offered = [&] { return interruptedSaveBackup(file).value_or("none"); };
+        EXPECT_EQ(inChild(offered, maker), backup);
         if (rootSaves) {
-            // Neither the maker nor the file's owner: nobody is told which
-            // file to remove, and cannot remove it from the sticky folder.
-            const std::string refusal = "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
-                                        fs::path(backup).filename().string() +
-                                        "” użytkownika root, zapisany jako jego kopia zapasowa; "
-                                        "zapis będzie możliwy po usunięciu tego pliku";
-            EXPECT_EQ(
-                inChild([&] { return messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }); },
-                        other),
-                refusal);
-            EXPECT_EQ(read(file), "3 3\r\n2 2\r\n");
-            EXPECT_EQ(messageOf([&] { replaceFile(file, "5 5\r\n", goOn); }), "");
+            EXPECT_EQ(info(fs::path(backup).filename()).st_uid, nobody);
+            EXPECT_EQ(inChild(offered, owner), backup);
+            EXPECT_EQ(inChild([&] { return read(backup); }, owner), "1 1\r\n2 2\r\n");
         } else {
-            // nobody's backup of root's file: root is told to remove it, and
-            // nobody, who made it, can.
-            EXPECT_EQ(trusted(), "none");
-            EXPECT_NE(messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }), "");
+            EXPECT_EQ(offered(), "none");
+            EXPECT_EQ(messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }),
+                      "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
+                          fs::path(backup).filename().string() +
+                          "” użytkownika nobody, zapisany jako jego kopia zapasowa; zapis będzie "
+                          "możliwy po usunięciu tego pliku");
+            EXPECT_EQ(read(file), "3 3\r\n2 2\r\n");
             EXPECT_EQ(inChild([&] { return std::to_string(::unlink(backup.c_str())); }, maker),
                       "0");
-            EXPECT_EQ(messageOf([&] { replaceFile(file, "5 5\r\n", goOn); }), "");
         }
+        // The owner's save goes on, and leaves only the file's names.
+        EXPECT_EQ(
+            inChild([&] { return messageOf([&] { replaceFile(file, "5 5\r\n", goOn); }); }, owner),
+            "");
         EXPECT_EQ(read(path("b.dat")), "5 5\r\n");
         EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
     }
