@@ -922,11 +922,6 @@ void writeStream(int fd, std::string_view bytes) {
     writeAll(fd, bytes);
 }
 
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return os().fstatat(AT_FDCWD, path.c_str(), &info, 0) == 0;
-}
-
 bool replaceFile(const std::string& path, std::string_view bytes,
                  const std::function<bool(const std::string&)>& goOnOverBackup) {
     const std::string target = saveTarget(path).path;

@@ -39,9 +39,6 @@ void readStream(int fd, const std::function<bool(std::string_view)>& consume);
 // when the descriptor takes no more (a full disk, a closed pipe).
 void writeStream(int fd, std::string_view bytes);
 
-// True when `path` names a file, through its links if it is one.
-bool fileExists(const std::string& path);
-
 // The file that a save of `path` writes: `path` itself, or where it is a
 // symbolic link, the name at the end of its links (`link`), which may not
 // exist yet (`exists`). A link in a folder where anyone may create names
@@ -66,7 +63,8 @@ SaveTarget saveTarget(const std::string& path);
 // at the two ways of writing in the .cpp. A failure once the new bytes are in
 // the file is told as "zapisano, ale nie potwierdzono zapisu na dysku: …"
 // (UnconfirmedSave).
-// Where the backup of an earlier rewrite cut short lies beside the file,
+// Where the backup of an earlier rewrite cut short is there
+// (interruptedSaveBackup),
 // `goOnOverBackup` (given the file's name; none: go on) decides whether to go
 // on, which keeps that backup until the new bytes are synced; false when it
 // said no and nothing changed. A backup of neither the user nor the file's
@@ -80,12 +78,13 @@ public:
     using EInOutError::EInOutError;
 };
 
-// The backup that a rewrite of the file cut short left beside it, when the
-// file holds neither its content from before that save nor the one that save
-// wrote, and the backup is whole: a regular file with one link, of the user
-// or the file's owner, whose name marks this file (device and inode) and
-// the backup's own length and checksum. The file's content from before that
-// save.
+// The backup that a rewrite of the file cut short left (beside this name,
+// or beside another of the file's names, which the file points at while it
+// is rewritten), when the file holds neither its content from before that
+// save nor the one that save wrote, and the backup is whole: a regular file
+// with one link, of the user or the file's owner, whose name marks this file
+// (device and inode) and the backup's own length and checksum. The file's
+// content from before that save.
 std::optional<std::string> interruptedSaveBackup(const std::string& path);
 
 // The program's stored setting: the bytes of the file at `path` where it is
