@@ -1217,6 +1217,27 @@ TEST_F(FileAccess, TheSettingIsWrittenOnlyAsARegularFileOfTheUsers) {
 
 namespace {
 
+// A save of `file` killed at its first sync; true when it got there.
+bool killedAtSync(const std::string& file, const std::string& bytes) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        stopSignal = channel[1];
+        systemCalls().fsync = stopAtSync;
+        replaceFile(file, bytes);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    pollfd wait{channel[0], POLLIN, 0};
+    const bool reached = ::poll(&wait, 1, 20000) == 1;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(channel[0]);
+    return reached;
+}
+
 // Runs a command line through the shell; true when it succeeded.
 bool shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
@@ -1276,6 +1297,13 @@ TEST_F(FileAccess, SavesAndLoadsOnFatAndExFat) {
             EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+        // Saves killed while they write, of the file and of a new name: the
+        // next save of each name removes what they left.
+        for (const std::string& name : {file, mount + "/nowy.dat"}) {
+            EXPECT_TRUE(killedAtSync(name, "7 8\r\n")) << name;
+            EXPECT_EQ(messageOf([&] { replaceFile(name, "9 9\r\n"); }), "") << name;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 2);
         EXPECT_TRUE(shell(command(s.unmount)));
     }
 }
