@@ -544,9 +544,10 @@ std::optional<BackupMark> parseBackupName(std::string_view name, dev_t device, i
 
 // A file beside the one saved that takes the name of its backup. Trusted
 // only when the user or the file's owner made it, since anyone who may write
-// the folder can put a file there; a backup only when it is whole and marks
-// this file; stale when the file is whole, as before the rewrite or as it
-// wrote it.
+// the folder can put a file there; a backup only when it is whole, marks
+// this file and only its owner may write it (a checksum tells a cut or mixed
+// content, not a forged one); stale when the file is whole, as before the
+// rewrite or as it wrote it.
 enum class BackupState { Foreign, NoBackup, Stale, Interrupted };
 
 // Where a backup lies: an open folder and the name in it.
@@ -593,6 +594,7 @@ std::vector<FoundBackup> backupsOf(const std::shared_ptr<Descriptor>& folder,
         if (info.st_uid != ::geteuid() && info.st_uid != file.st_uid) {
             b.state = BackupState::Foreign;
         } else if (mark && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                   (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
                    static_cast<std::uint64_t>(info.st_size) == mark->before.length) {
             if (!content)
                 content = checksumOfFile(fd);

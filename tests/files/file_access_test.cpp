@@ -1057,8 +1057,8 @@ TEST_F(FileAccess, ABackupIsTrustedWhenTheSaverOrTheFilesOwnerMadeIt) {
 
 // Only a whole backup that marks this file is one: a file under its name
 // with another link (planted by anyone who may write the folder), cut short,
-// changed, or marking another file is never offered, and a save does not
-// ask about it.
+// changed, writable by others, or marking another file is never offered, and
+// a save does not ask about it.
 TEST_F(FileAccess, OnlyAWholeBackupOfThisFileIsOffered) {
     const std::string file = path("a.dat");
     write(file, "1 1\r\n2 2\r\n");
@@ -1084,6 +1084,7 @@ TEST_F(FileAccess, OnlyAWholeBackupOfThisFileIsOffered) {
          }},
         {"cut short", [&] { fs::resize_file(backup, kept.size() / 2); }},
         {"changed", [&] { write(backup, "1 1\r\n2 3\r\n"); }},
+        {"writable by others", [&] { ::chmod(backup.c_str(), 0620); }},
         {"marking another file", [&] { fs::rename(backup, path(otherInode)); }},
     };
     for (const auto& c : cases) {
