@@ -132,6 +132,37 @@ int fstatatWithForeignLinks(int folder, const char* path, struct stat* info, int
 
 } // namespace
 
+// The file a save writes is found as the kernel would find it: relative
+// names from the working folder, ".." after a link from where the link led.
+TEST_F(FileAccess, TheSavedFileIsFoundAsTheKernelFindsIt) {
+    fs::create_directories(path("pod/glebiej"));
+    write(path("pod/x.dat"), "x");
+    fs::create_symlink("pod/glebiej", path("do-glebiej"));
+    fs::create_symlink("pod/x.dat", path("do-x.dat"));
+    fs::create_symlink("../x.dat", path("pod/glebiej/w-gore.dat"));
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const struct {
+        const char* given;
+        std::string path;
+        bool link, exists;
+    } cases[] = {
+        {"a.dat", path("a.dat"), false, false},
+        {"./pod/../a.dat", path("a.dat"), false, false},
+        {"do-glebiej/../x.dat", path("pod/x.dat"), false, true},
+        {"do-x.dat", path("pod/x.dat"), true, true},
+        {"do-glebiej/w-gore.dat", path("pod/x.dat"), true, true},
+        {"brak/a.dat", path("brak/a.dat"), false, false},
+    };
+    for (const auto& c : cases) {
+        const SaveTarget t = saveTarget(c.given);
+        EXPECT_EQ(t.path, c.path) << c.given;
+        EXPECT_EQ(t.link, c.link) << c.given;
+        EXPECT_EQ(t.exists, c.exists) << c.given;
+    }
+    fs::current_path(before);
+}
+
 // In a folder where anyone may make names (like /tmp), another user's link is
 // never followed: not to a file only we may write, not to a name in a folder
 // only we may write, not to that user's own file. The link's own owner, or
@@ -170,6 +201,19 @@ TEST_F(FileAccess, AnotherUsersLinkInASharedFolderLeadsNoSaveAnywhere) {
         EXPECT_EQ(messageOf([&] { replaceFile(path(name), "root's data"); }), refusal);
         EXPECT_EQ(messageOf([&] { questionBeforeSave(path(name)); }), refusal);
     }
+    // A link on the way, to a folder, is no different.
+    fs::create_symlink(path("chroniony"), path("katalog"));
+    if (root) {
+        ASSERT_EQ(::lchown(path("katalog").c_str(), nobody, nobody), 0);
+    } else {
+        foreignLinks.push_back(path("katalog"));
+    }
+    for (const char* name : {"katalog/wyniki.dat", "katalog/nowy.dat"})
+        EXPECT_EQ(messageOf([&] { replaceFile(path(name), "root's data"); }),
+                  "Nie można zapisać przez dowiązanie symboliczne „" + path("katalog") +
+                      "”: należy do użytkownika " + nameOf(anotherUser()) +
+                      ", a leży w folderze, w którym każdy może tworzyć pliki")
+            << name;
     EXPECT_EQ(read(path("chroniony/wyniki.dat")), "ours");
     EXPECT_FALSE(fs::exists(path("chroniony/nowy.dat")));
     EXPECT_EQ(read(path("jego.dat")), "theirs");

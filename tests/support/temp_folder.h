@@ -22,7 +22,8 @@ struct TempFolder {
         std::string pattern = base + "/regresja-test-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             return;
-        folder = pattern;
+        // Without links on the way, as the program names what it finds.
+        folder = std::filesystem::canonical(pattern);
         // Open to every user, so that a child that drops its rights can work here.
         ::chmod(folder.c_str(), 01777);
     }
