@@ -87,7 +87,10 @@ plot::FigureText FigureTextDialog::text() const {
 
 plot::FigureText storedFigureText() {
     const plot::FigureText defaults;
-    const SettingsCopy copy(files::readSettingsFile(settingsPath()));
+    const std::optional<std::string> bytes = files::readSettingsFile(settingsPath());
+    if (!bytes)
+        return defaults;
+    const SettingsCopy copy(bytes);
     if (copy.path.isEmpty())
         return defaults;
     const QSettings s(copy.path, QSettings::IniFormat);
@@ -102,11 +105,15 @@ plot::FigureText storedFigureText() {
 
 void storeFigureText(const plot::FigureText& text) {
     const std::string path = settingsPath();
+    const auto cannot = [&](const char* what) {
+        return platform::EInOutError("Nie można zapamiętać ustawień w pliku „" + path +
+                                     "”: " + what + " w „" +
+                                     QFile::encodeName(QDir::tempPath()).toStdString() + "”");
+    };
     try {
         const SettingsCopy copy(files::readSettingsFile(path));
         if (copy.path.isEmpty())
-            throw platform::EInOutError("nie można utworzyć pliku tymczasowego w „" +
-                                        QFile::encodeName(QDir::tempPath()).toStdString() + "”");
+            throw cannot("nie można utworzyć pliku tymczasowego");
         {
             QSettings s(copy.path, QSettings::IniFormat);
             s.setValue(QStringLiteral("wykres/tytul"), QString::fromStdString(text.title));
@@ -114,25 +121,19 @@ void storeFigureText(const plot::FigureText& text) {
             s.setValue(QStringLiteral("wykres/os_y"), QString::fromStdString(text.yName));
             s.sync();
             if (s.status() != QSettings::NoError)
-                throw platform::EInOutError("nie można zapisać pliku tymczasowego w „" +
-                                            QFile::encodeName(QDir::tempPath()).toStdString() +
-                                            "”");
+                throw cannot("nie można zapisać pliku tymczasowego");
         }
         QFile file(copy.path);
         if (!file.open(QIODevice::ReadOnly))
-            throw platform::EInOutError("nie można odczytać pliku tymczasowego");
+            throw cannot("nie można odczytać pliku tymczasowego");
         const QByteArray bytes = file.readAll();
         files::writeSettingsFile(path, std::string_view(bytes.constData(), bytes.size()));
-    } catch (const platform::EInOutError& e) {
+    } catch (const platform::EInOutError&) {
         // Once a run: the texts still serve this run's figures.
         if (toldUnstored)
             return;
         toldUnstored = true;
-        if (dynamic_cast<const files::UnconfirmedSave*>(&e))
-            throw platform::EInOutError("Opis wykresu w pliku „" + path + "”: " + e.message(),
-                                        e.errorNumber());
-        throw platform::EInOutError("Opis wykresu nie zostanie zapamiętany: " + e.message(),
-                                    e.errorNumber());
+        throw;
     }
 }
 

@@ -1108,8 +1108,8 @@ void writeSettingsFile(const std::string& path, std::string_view bytes) {
                      0);
     try {
         replaceFile(path, bytes);
-    } catch (const UnconfirmedSave&) {
-        throw;
+    } catch (const UnconfirmedSave& e) {
+        throw UnconfirmedSave("Ustawienia w pliku „" + path + "”: " + e.message(), e.errorNumber());
     } catch (const platform::EInOutError& e) {
         throw cannot(reasonInPolish(e), e.errorNumber());
     }

@@ -1220,8 +1220,10 @@ private slots:
             form->report().describePlot->trigger();
         }
         QCOMPARE(errors->shown.size(), 1);
-        QVERIFY2(errors->shown[0].contains(QStringLiteral("Opis wykresu nie zostanie zapamiętany")),
-                 qPrintable(errors->shown[0]));
+        QVERIFY2(
+            errors->shown[0].endsWith(QStringLiteral("|Nie można zapamiętać ustawień w pliku „") +
+                                      conf + QStringLiteral("”: to nie jest zwykły plik.")),
+            qPrintable(errors->shown[0]));
         QCOMPARE(form->report().figureText().title, std::string("Sprężyna")); // for this run
         QVERIFY(QFileInfo(conf).isSymLink());
         QFile kept(target);
