@@ -335,7 +335,7 @@ struct Target {
     bool exists;
     struct stat old;
     std::shared_ptr<Descriptor> folderHeld; // the same folder, for a backup's place
-    std::string folderPath;                 // absolute
+    std::string folderPath;                 // absolute, as saveTarget gives it
 };
 
 // A file system that keeps no modes or owners (FAT, exFAT, some network
@@ -603,16 +603,6 @@ struct FoundBackup {
     uid_t owner;
     bool beside; // in the folder of the name saved or loaded
 };
-
-std::string absoluteFolder(const std::string& path) {
-    const std::string folder = folderOf(path);
-    if (folder.starts_with("/"))
-        return folder;
-    std::vector<char> here(PATH_MAX);
-    if (!::getcwd(here.data(), here.size()))
-        return folder;
-    return std::string(here.data()) + "/" + folder;
-}
 
 // The files named as backups of the open file `fd` (`file` its status):
 // those beside it in `folder` (at `folderPath`), and the one its attribute
@@ -966,7 +956,7 @@ void writeStream(int fd, std::string_view bytes) {
 bool replaceFile(const std::string& path, std::string_view bytes,
                  const std::function<bool(const std::string&)>& goOnOverBackup) {
     const std::string target = saveTarget(path).path;
-    Target t{-1, ExtractFileName(target), false, {}, {}, absoluteFolder(target)};
+    Target t{-1, ExtractFileName(target), false, {}, {}, folderOf(target)};
     t.folderHeld = std::make_shared<Descriptor>(
         os().openat(AT_FDCWD, folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (t.folderHeld->fd < 0)
