@@ -139,6 +139,8 @@ void writeReportFile(const std::string& what, const std::string& path, const QBy
     } catch (const files::UnconfirmedSave&) {
         throw; // the file is there: its own words say so
     } catch (const platform::EInOutError& e) {
+        if (e.errorNumber() == 0)
+            throw; // the save's own Polish words, naming the file or the link
         throw platform::EInOutError("Nie można zapisać " + what + " w pliku „" + path +
                                         "”: " + files::reasonInPolish(e),
                                     e.errorNumber());
