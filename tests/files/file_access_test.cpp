@@ -253,7 +253,8 @@ TEST_F(FileAccess, OnlyARegularFileIsReplaced) {
     ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     std::vector<std::string> specials{"fifo", "folder", "sock"};
     if (::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-        specials.push_back("null"); // a device of our own, which /dev/null's safety needs not
+        specials.push_back(
+            "null"); // a device of our own: a failing save replaces it, not /dev/null
     else
         std::cout << "no device made (needs root): " << std::strerror(errno) << "\n";
     for (const std::string& special : specials) {
