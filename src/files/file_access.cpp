@@ -995,7 +995,7 @@ bool replaceFile(const std::string& path, std::string_view bytes,
                 throw platform::EInOutError(
                     "Nie można zapisać pliku „" + t.name + "”: obok niego leży plik „" +
                     b.place.name + "” użytkownika " + userName(b.owner) +
-                    ", zapisany jako jego kopia zapasowa; zapis będzie możliwy po usunięciu "
+                    ", nazwany jak jego kopia zapasowa; zapis będzie możliwy po usunięciu "
                     "tego pliku");
             }
             if (b.state == BackupState::Interrupted && !kept)

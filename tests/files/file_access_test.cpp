@@ -1037,7 +1037,7 @@ TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
         messageOf([&] { replaceFile(file, "5 5\r\n", [](const std::string&) { return true; }); }),
         "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
             fs::path(backup).filename().string() +
-            "” użytkownika nobody, zapisany jako jego kopia zapasowa; zapis będzie możliwy po "
+            "” użytkownika nobody, nazwany jak jego kopia zapasowa; zapis będzie możliwy po "
             "usunięciu tego pliku");
     EXPECT_EQ(read(file), before);
 }
@@ -1085,7 +1085,7 @@ TEST_F(FileAccess, ABackupIsTrustedWhenTheSaverOrTheFilesOwnerMadeIt) {
             EXPECT_EQ(messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }),
                       "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
                           fs::path(backup).filename().string() +
-                          "” użytkownika nobody, zapisany jako jego kopia zapasowa; zapis będzie "
+                          "” użytkownika nobody, nazwany jak jego kopia zapasowa; zapis będzie "
                           "możliwy po usunięciu tego pliku");
             EXPECT_EQ(read(file), "3 3\r\n2 2\r\n");
             EXPECT_EQ(inChild([&] { return std::to_string(::unlink(backup.c_str())); }, maker),
