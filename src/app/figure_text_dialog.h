@@ -23,8 +23,11 @@ private:
     QLineEdit* yName_;
 };
 
-// The texts as the last run left them (the program's one stored setting),
-// and storing them for the next.
+// The texts as the last run left them (the program's one stored setting,
+// read only where files::readSettingsFile takes it; the defaults otherwise),
+// and storing them for the next, whole or not at all. A setting that cannot
+// be stored is told once a run (EInOutError in Polish); after that, the texts
+// serve the run without a word.
 plot::FigureText storedFigureText();
 void storeFigureText(const plot::FigureText& text);
 

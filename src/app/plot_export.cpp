@@ -136,7 +136,11 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const
 void writeReportFile(const std::string& what, const std::string& path, const QByteArray& bytes) {
     try {
         files::replaceFile(path, std::string_view(bytes.constData(), bytes.size()));
+    } catch (const files::UnconfirmedSave&) {
+        throw; // the file is there: its own words say so
     } catch (const platform::EInOutError& e) {
+        if (e.errorNumber() == 0)
+            throw; // the save's own Polish words, naming the file or the link
         throw platform::EInOutError("Nie można zapisać " + what + " w pliku „" + path +
                                         "”: " + files::reasonInPolish(e),
                                     e.errorNumber());

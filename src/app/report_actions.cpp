@@ -177,8 +177,10 @@ void ReportActions::savePlotFile() {
 void ReportActions::saveFigure(const PlotPicture& picture, const QImage& screen) {
     const auto file = choosePlotFile();
     // The question for the name the file gets, its extension included.
-    if (!file ||
-        (files::fileExists(file->path) && !sources_.ask(files::replaceQuestion(file->path))))
+    if (!file)
+        return;
+    if (const auto question = files::questionBeforeSave(file->path);
+        question && !sources_.ask(*question))
         return;
     app::savePlot(*file, picture, screen);
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -244,6 +245,9 @@ std::optional<std::string> windowUsageError(int argc, char** argv, const UserEnv
 }
 
 int runCommandLine(int argc, char** argv, const UserEnvironment& user) {
+    // A closed pipe is a failed write, said in one line with status 1, not a
+    // silent death by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     const Speaker say(user);
     Options o;
     if (const auto error = parse(argc, argv, say, o))

@@ -55,6 +55,17 @@ std::optional<std::string> proposedSaveName(const std::string& plik, const std::
     return std::string(folder) + (folder.ends_with('/') ? "" : "/") + plik;
 }
 
+std::optional<std::string> questionBeforeSave(const std::string& path) {
+    const SaveTarget target = saveTarget(path);
+    if (!target.link)
+        return target.exists ? std::optional(replaceQuestion(path)) : std::nullopt;
+    if (target.exists)
+        return "Plik „" + target.path + "”, na który wskazuje dowiązanie „" + path +
+               "”, już istnieje.\nCzy zastąpić go nowym?";
+    return "„" + path + "” to dowiązanie symboliczne do pliku „" + target.path +
+           "”, którego nie ma.\nCzy utworzyć ten plik?";
+}
+
 void savePoints(const SaveTargets& t) {
     if (t.plik)
         if (const auto name = proposedSaveName(t.plik->text(), t.SaveDialog1.fileName(),
@@ -75,7 +86,7 @@ void savePoints(const SaveTargets& t) {
         throw tooMany;
     }
     const std::string path = pointFileName(*chosen);
-    if (fileExists(path) && !t.question.askYesNo(replaceQuestion(path)))
+    if (const auto question = questionBeforeSave(path); question && !t.question.askYesNo(*question))
         return;
     try {
         replaceFile(path, pointFileText(t.store, count), [&](const std::string& name) {
@@ -84,6 +95,13 @@ void savePoints(const SaveTargets& t) {
                                        "kopii zapasowej obok niego.\nCzy zapisać mimo to? Kopia "
                                        "zostanie wtedy usunięta.");
         });
+    } catch (UnconfirmedSave& e) {
+        // The new points are in the file: not told as a failed save.
+        if (e.errorNumber() != 0)
+            e.explain("Nowe punkty są już w pliku „" + ExtractFileName(path) +
+                      "”, ale system nie potwierdził ich zapisu na dysku: " + reasonInPolish(e) +
+                      ".");
+        throw;
     } catch (platform::EInOutError& e) {
         if (e.errorNumber() != 0)
             e.explain("Nie można zapisać pliku „" + ExtractFileName(path) +

@@ -35,6 +35,12 @@ std::string filterFor(const std::string& name);
 std::optional<std::string> proposedSaveName(const std::string& plik, const std::string& lastSaved,
                                             const std::string& lastLoaded);
 
+// The question to ask before a save of `path`, none where it creates a file
+// of that name: where the name is a symbolic link, it names the file at the
+// link's end, which is replaced or, where the link dangles, created. A name
+// that no save may write fails here already (saveTarget).
+std::optional<std::string> questionBeforeSave(const std::string& path);
+
 struct SaveTargets {
     platform::FileDialog& SaveDialog1;
     platform::Question& question;

@@ -77,6 +77,7 @@
 
 #include <algorithm>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -1667,6 +1668,47 @@ private slots:
         QGuiApplication::clipboard()->clear();
         form->report().copyPlot->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().size(), 2 * figureSize());
+    }
+
+    // The stored setting cannot be turned against the user: a FIFO in its
+    // place is not read (start-up does not wait on it), a link is not written
+    // through, and the setting that cannot be stored is told once.
+    void theStoredSettingIsOnlyAFileOfTheUsersOwn() {
+        const QString conf =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/regresja/regresja.conf");
+        const QByteArray name = QFile::encodeName(conf);
+        QFile::remove(conf);
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        QCOMPARE(app::storedFigureText().xName, plot::FigureText().xName);
+        QVERIFY(QFile::remove(conf));
+
+        QTemporaryDir other;
+        const QString target = other.filePath(QStringLiteral("cel.conf"));
+        writeFile(target, "[wykres]\ntytul=cudzy\n");
+        QVERIFY(QFile::link(target, conf));
+        QCOMPARE(app::storedFigureText().title, std::string());
+        drawAndFitScatteredPoints(',');
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(0, [] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog && dialog->objectName() == "opisWykresu");
+                dialog->findChild<QLineEdit*>("tytul")->setText("Sprężyna");
+                dialog->accept();
+            });
+            form->report().describePlot->trigger();
+        }
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY2(
+            errors->shown[0].endsWith(QStringLiteral("|Nie można zapamiętać ustawień w pliku „") +
+                                      conf + QStringLiteral("”: to nie jest zwykły plik.")),
+            qPrintable(errors->shown[0]));
+        QCOMPARE(form->report().figureText().title, std::string("Sprężyna")); // for this run
+        QVERIFY(QFileInfo(conf).isSymLink());
+        QFile kept(target);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("[wykres]\ntytul=cudzy\n"));
+        QVERIFY(QFile::remove(conf));
     }
 
     // "Opis wykresu…": the texts typed there are remembered, and every

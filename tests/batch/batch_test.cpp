@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -300,4 +302,41 @@ TEST(UserEnvironment, ReadsLanguageAndSeparatorFromTheFirstVariableSet) {
         EXPECT_EQ(e.polish, c.polish);
         EXPECT_EQ(e.separator, c.separator);
     }
+}
+
+// Output into a pipe whose reader has gone: status 1 and one line on
+// standard error, whatever the signal's disposition that the program was
+// started with.
+TEST(CommandLine, AClosedPipeEndsWithStatusOneAndOneLine) {
+    TempFolder folder;
+    const std::string file = folder.path("dane.dat");
+    TempFolder::write(file, loggerFile(100).bytes);
+    int out[2], err[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::pipe(err), 0);
+    ::close(out[0]); // no reader
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        ::close(err[0]);
+        ::execl(REGRESJA_PROGRAM, "regresja", "--fit", file.c_str(), file.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(said.starts_with("regresja: ")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.ends_with("\n")) << said;
 }

@@ -20,12 +20,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <grp.h>
 #include <iostream>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -101,6 +104,172 @@ TEST_F(FileAccess, SavesThroughSymbolicLinksIntoWhatTheyPointAt) {
     EXPECT_EQ(listing(),
               (std::vector<std::string>{"inny", "link.dat", "link2.dat", "wiszacy.dat"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(path("inny")), fs::directory_iterator()), 2);
+}
+
+namespace {
+
+// Another user than the one running the test: nobody, or for nobody itself
+// the first system user.
+uid_t anotherUser() {
+    return ::geteuid() == nobody ? 1 : nobody;
+}
+
+std::string nameOf(uid_t user) {
+    const passwd* entry = ::getpwuid(user);
+    return entry ? entry->pw_name : std::to_string(user);
+}
+
+// The links that the fake system calls say belong to another user, for a
+// run without the rights to give a link away.
+std::vector<std::string> foreignLinks;
+int fstatatWithForeignLinks(int folder, const char* path, struct stat* info, int flags) {
+    const int result = realSystemCalls().fstatat(folder, path, info, flags);
+    if (result == 0 && S_ISLNK(info->st_mode) &&
+        std::find(foreignLinks.begin(), foreignLinks.end(), path) != foreignLinks.end())
+        info->st_uid = anotherUser();
+    return result;
+}
+
+} // namespace
+
+// The file a save writes is found as the kernel would find it: relative
+// names from the working folder, ".." after a link from where the link led.
+TEST_F(FileAccess, TheSavedFileIsFoundAsTheKernelFindsIt) {
+    fs::create_directories(path("pod/glebiej"));
+    write(path("pod/x.dat"), "x");
+    fs::create_symlink("pod/glebiej", path("do-glebiej"));
+    fs::create_symlink("pod/x.dat", path("do-x.dat"));
+    fs::create_symlink("../x.dat", path("pod/glebiej/w-gore.dat"));
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const struct {
+        const char* given;
+        std::string path;
+        bool link, exists;
+    } cases[] = {
+        {"a.dat", path("a.dat"), false, false},
+        {"./pod/../a.dat", path("a.dat"), false, false},
+        {"do-glebiej/../x.dat", path("pod/x.dat"), false, true},
+        {"do-x.dat", path("pod/x.dat"), true, true},
+        {"do-glebiej/w-gore.dat", path("pod/x.dat"), true, true},
+        {"brak/a.dat", path("brak/a.dat"), false, false},
+    };
+    for (const auto& c : cases) {
+        const SaveTarget t = saveTarget(c.given);
+        EXPECT_EQ(t.path, c.path) << c.given;
+        EXPECT_EQ(t.link, c.link) << c.given;
+        EXPECT_EQ(t.exists, c.exists) << c.given;
+    }
+    fs::current_path(before);
+}
+
+// In a folder where anyone may make names (like /tmp), another user's link is
+// never followed: not to a file only we may write, not to a name in a folder
+// only we may write, not to that user's own file. The link's own owner, or
+// the folder's, may lead a save anywhere, and so may anyone in another folder.
+TEST_F(FileAccess, AnotherUsersLinkInASharedFolderLeadsNoSaveAnywhere) {
+    const bool root = ::geteuid() == 0;
+    fs::create_directory(path("chroniony"));
+    ::chmod(path("chroniony").c_str(), 0755);
+    write(path("chroniony/wyniki.dat"), "ours");
+    write(path("jego.dat"), "theirs");
+    if (root) {
+        ASSERT_EQ(::chown(path("jego.dat").c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(info("").st_mode & 07777, 01777u); // the test's folder: shared and sticky
+    const std::pair<const char*, std::string> links[] = {
+        {"wyniki.dat", path("chroniony/wyniki.dat")},
+        {"nowy.dat", path("chroniony/nowy.dat")},
+        {"jego-link.dat", path("jego.dat")},
+    };
+    foreignLinks.clear();
+    for (const auto& [name, to] : links) {
+        fs::create_symlink(to, path(name));
+        if (root) {
+            ASSERT_EQ(::lchown(path(name).c_str(), nobody, nobody), 0);
+        } else {
+            foreignLinks.push_back(path(name));
+        }
+    }
+    systemCalls().fstatat = fstatatWithForeignLinks;
+    for (const auto& [name, to] : links) {
+        SCOPED_TRACE(name);
+        const std::string refusal = "Nie można zapisać przez dowiązanie symboliczne „" +
+                                    path(name) + "”: należy do użytkownika " +
+                                    nameOf(anotherUser()) +
+                                    ", a leży w folderze, w którym każdy może tworzyć pliki";
+        EXPECT_EQ(messageOf([&] { replaceFile(path(name), "root's data"); }), refusal);
+        EXPECT_EQ(messageOf([&] { questionBeforeSave(path(name)); }), refusal);
+    }
+    // A link on the way, to a folder, is no different.
+    fs::create_symlink(path("chroniony"), path("katalog"));
+    if (root) {
+        ASSERT_EQ(::lchown(path("katalog").c_str(), nobody, nobody), 0);
+    } else {
+        foreignLinks.push_back(path("katalog"));
+    }
+    for (const char* name : {"katalog/wyniki.dat", "katalog/nowy.dat"})
+        EXPECT_EQ(messageOf([&] { replaceFile(path(name), "root's data"); }),
+                  "Nie można zapisać przez dowiązanie symboliczne „" + path("katalog") +
+                      "”: należy do użytkownika " + nameOf(anotherUser()) +
+                      ", a leży w folderze, w którym każdy może tworzyć pliki")
+            << name;
+    EXPECT_EQ(read(path("chroniony/wyniki.dat")), "ours");
+    EXPECT_FALSE(fs::exists(path("chroniony/nowy.dat")));
+    EXPECT_EQ(read(path("jego.dat")), "theirs");
+
+    // The same link in a folder of the link's owner, shared and sticky too,
+    // or in one where only its owner makes names, is followed.
+    for (const mode_t mode : {01777, 0755}) {
+        fs::create_directory(path("jego"));
+        if (root) {
+            ASSERT_EQ(::chown(path("jego").c_str(), nobody, nobody), 0);
+        } else if (mode == 01777) {
+            continue; // the folder cannot be another user's
+        }
+        ::chmod(path("jego").c_str(), mode);
+        fs::create_symlink(path("chroniony/wyniki.dat"), path("jego/link.dat"));
+        if (root) {
+            ASSERT_EQ(::lchown(path("jego/link.dat").c_str(), nobody, nobody), 0);
+        } else {
+            foreignLinks.push_back(path("jego/link.dat"));
+        }
+        EXPECT_EQ(messageOf([&] { replaceFile(path("jego/link.dat"), "followed"); }), "")
+            << std::oct << mode;
+        EXPECT_EQ(read(path("chroniony/wyniki.dat")), "followed");
+        fs::remove_all(path("jego"));
+    }
+}
+
+// Only a regular file is ever replaced: a link to a device, a FIFO, a socket
+// or a folder stops the save, and so does any of them under the name itself.
+TEST_F(FileAccess, OnlyARegularFileIsReplaced) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path("sock").copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::vector<std::string> specials{"fifo", "folder", "sock"};
+    if (::mknod(path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        specials.push_back(
+            "null"); // a device of our own: a failing save replaces it, not /dev/null
+    else
+        std::cout << "no device made (needs root): " << std::strerror(errno) << "\n";
+    for (const std::string& special : specials) {
+        SCOPED_TRACE(special);
+        const mode_t type = info(special).st_mode & S_IFMT;
+        fs::create_symlink(special, path(special + ".dat"));
+        for (const std::string& name : {special, special + ".dat"}) {
+            EXPECT_EQ(messageOf([&] { replaceFile(path(name), "data"); }),
+                      "Nie można zapisać „" + path(special) + "”: to nie jest zwykły plik");
+            EXPECT_EQ(messageOf([&] { questionBeforeSave(path(name)); }),
+                      "Nie można zapisać „" + path(special) + "”: to nie jest zwykły plik");
+        }
+        EXPECT_EQ(info(special).st_mode & S_IFMT, type);
+    }
+    ::close(sock);
 }
 
 TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup) {
@@ -308,9 +477,10 @@ TEST_F(FileAccess, AKillDuringASaveLeavesTheOldBytesAndNoLastingDebris) {
 
             EXPECT_EQ(read(path("a.dat")), "old");
             const std::vector<std::string> after = listing();
-            // An unnamed file leaves nothing; a named one (or an in-place
-            // rewrite's backup) leaves one telling name.
-            EXPECT_EQ(after.size(), before.size() + (unnamedFiles && !hardLinked ? 0 : 1));
+            // An unnamed file leaves nothing, also as an in-place rewrite's
+            // backup, which gets its name only once it is whole; a named one
+            // leaves one telling name.
+            EXPECT_EQ(after.size(), before.size() + (unnamedFiles ? 0 : 1));
             for (const std::string& name : after)
                 if (std::find(before.begin(), before.end(), name) == before.end()) {
                     EXPECT_EQ(name.rfind(".regresja-", 0), 0u) << name;
@@ -648,12 +818,15 @@ int stopAtTruncate(int, off_t) {
 
 // A rewrite of `file` (given another hard link first) killed between its
 // writing and its cut; true when it got there.
-bool cutShortRewrite(const std::string& file, const std::string& bytes) {
+bool cutShortRewrite(const std::string& file, const std::string& bytes, uid_t user = 0) {
     int channel[2];
     if (::pipe(channel) != 0)
         return false;
     const pid_t child = ::fork();
     if (child == 0) {
+        if (user != 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(3);
         stopSignal = channel[1];
         systemCalls().ftruncate = stopAtTruncate;
         replaceFile(file, bytes);
@@ -676,6 +849,82 @@ std::string lines(int count, const char* point) {
 }
 
 } // namespace
+
+namespace {
+
+int resumeSignal = -1;
+
+// Stands in for ftruncate: the rewrite has written its new bytes over the
+// old ones; it tells the test and waits for its word to go on.
+int pauseAtTruncate(int fd, off_t size) {
+    [[maybe_unused]] const ssize_t written = ::write(stopSignal, "t", 1);
+    char go;
+    [[maybe_unused]] const ssize_t got = ::read(resumeSignal, &go, 1);
+    return realSystemCalls().ftruncate(fd, size);
+}
+
+// Whether the kernel lists a request for a lock on the inode that waits.
+bool aLockWaitsOn(ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    const std::string mark = ":" + std::to_string(inode) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A load while a save of ours rewrites the file in place waits for it, and
+// reads the whole new content, never the new lines over the old ones.
+TEST_F(FileAccess, ALoadWaitsForARewriteInPlace) {
+    const std::string file = path("a.dat");
+    write(file, lines(60, "1 1\r\n"));
+    fs::create_hard_link(file, path("b.dat"));
+    int stopped[2], resume[2], loaded[2];
+    ASSERT_EQ(::pipe(stopped), 0);
+    ASSERT_EQ(::pipe(resume), 0);
+    ASSERT_EQ(::pipe(loaded), 0);
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+        stopSignal = stopped[1];
+        resumeSignal = resume[0];
+        systemCalls().ftruncate = pauseAtTruncate;
+        ::_exit(messageOf([&] { replaceFile(file, lines(20, "2 2\r\n")); }).empty() ? 0 : 1);
+    }
+    pollfd wait{stopped[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&wait, 1, 20000), 1) << "the rewrite never reached its cut";
+    ASSERT_EQ(read(file).size(), 60u * 5) << "the new lines over the old ones";
+    const pid_t loader = ::fork();
+    if (loader == 0) {
+        std::string content;
+        const std::string message = messageOf([&] {
+            readFile(file, [&](std::string_view piece) { return content.append(piece), true; });
+        });
+        const std::string answer = message + "|" + content;
+        [[maybe_unused]] const ssize_t written = ::write(loaded[1], answer.data(), answer.size());
+        ::_exit(0);
+    }
+    ::close(loaded[1]);
+    // The load either waits for the lock, or has read what it read.
+    pollfd done{loaded[0], POLLIN, 0};
+    bool waits = false;
+    for (int turn = 0; turn < 2000 && !waits; ++turn)
+        waits = ::poll(&done, 1, 10) == 0 && aLockWaitsOn(info("a.dat").st_ino);
+    EXPECT_TRUE(waits) << "the load did not wait for the rewrite";
+    ASSERT_EQ(::write(resume[1], "g", 1), 1);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(loaded[0], buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    int status = 0;
+    ::waitpid(saver, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::waitpid(loader, &status, 0);
+    for (const int fd : {stopped[0], stopped[1], resume[0], resume[1], loaded[0]})
+        ::close(fd);
+    EXPECT_TRUE(answer == "|" + lines(20, "2 2\r\n")) << answer.size() << " bytes loaded";
+}
 
 // A rewrite in place killed between its writing and its cut: the file holds
 // the new lines and then the rest of the old ones. The next load tells of the
@@ -728,6 +977,45 @@ TEST_F(FileAccess, ARewriteCutShortIsToldAtTheNextLoadAndSave) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
 }
 
+// The notice follows the file, not the name: a rewrite cut short through one
+// name is told at a load of any other name of the file, in another folder
+// too, and a save through that name goes on over the same backup and clears
+// it, so that no name is told of it afterwards.
+TEST_F(FileAccess, TheNoticeFollowsTheFileToEachOfItsNames) {
+    fs::create_directory(path("jeden"));
+    fs::create_directory(path("drugi"));
+    const std::string first = path("jeden/a.dat"), beside = path("jeden/c.dat"),
+                      other = path("drugi/b.dat");
+    write(first, lines(30, "1 1\r\n"));
+    if (::setxattr(first.c_str(), "user.proba", "1", 1, 0) != 0)
+        GTEST_SKIP() << "this file system keeps no extended attributes: " << std::strerror(errno);
+    ::removexattr(first.c_str(), "user.proba");
+    fs::create_hard_link(first, beside);
+    fs::create_hard_link(first, other);
+    ASSERT_TRUE(cutShortRewrite(first, lines(10, "2 2\r\n")));
+    const std::optional<std::string> backup = interruptedSaveBackup(first);
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(read(*backup), lines(30, "1 1\r\n"));
+    EXPECT_EQ(interruptedSaveBackup(beside), backup);
+    EXPECT_EQ(interruptedSaveBackup(other), backup);
+
+    std::vector<std::string> asked;
+    EXPECT_EQ(messageOf([&] {
+                  replaceFile(other, "3 3\r\n", [&](const std::string& name) {
+                      asked.push_back(name);
+                      return true;
+                  });
+              }),
+              "");
+    EXPECT_EQ(asked, std::vector<std::string>{"b.dat"});
+    EXPECT_EQ(read(first), "3 3\r\n");
+    for (const std::string& name : {first, beside, other})
+        EXPECT_EQ(interruptedSaveBackup(name), std::nullopt) << name;
+    EXPECT_FALSE(fs::exists(*backup));
+    EXPECT_EQ(attributeOf(first, "user.regresja.kopia"), "(none)");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("jeden")), fs::directory_iterator()), 2);
+}
+
 // The backup's name held by another user's file: never trusted, never
 // offered at a load, and the save says so and changes nothing.
 TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
@@ -747,13 +1035,128 @@ TEST_F(FileAccess, ABackupNameHeldByAnotherUserStopsTheSave) {
     const std::string before = read(file);
     EXPECT_EQ(
         messageOf([&] { replaceFile(file, "5 5\r\n", [](const std::string&) { return true; }); }),
-        "Nie można zapisać pliku „a.dat”: nazwę jego kopii zapasowej „" +
-            fs::path(backup).filename().string() + "” ma plik innego właściciela");
+        "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
+            fs::path(backup).filename().string() +
+            "” użytkownika nobody, nazwany jak jego kopia zapasowa; zapis będzie możliwy po "
+            "usunięciu tego pliku");
     EXPECT_EQ(read(file), before);
 }
 
+namespace {
+
+std::string backupIn(const testing_support::TempFolder& folder) {
+    for (const std::string& name : folder.listing())
+        if (name.starts_with(".regresja-kopia-"))
+            return folder.path(name);
+    return "";
+}
+
+} // namespace
+
+// A backup is trusted when the user who saves made it, or the file's owner.
+// Root's backup of another user's file is that user's, so that both trust
+// it; another user's backup of root's file is trusted by its maker, and
+// root is told which file to remove, which its maker can.
+TEST_F(FileAccess, ABackupIsTrustedWhenTheSaverOrTheFilesOwnerMadeIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to save as a second user";
+    const std::string file = path("a.dat");
+    const auto goOn = [](const std::string&) { return true; };
+    for (const bool rootSaves : {true, false}) {
+        SCOPED_TRACE(rootSaves ? "root cuts short nobody's save" : "nobody cuts short root's");
+        fs::remove_all(file);
+        fs::remove_all(path("b.dat"));
+        write(file, "1 1\r\n2 2\r\n");
+        ::chmod(file.c_str(), 0666);
+        const uid_t owner = rootSaves ? nobody : 0, maker = rootSaves ? 0 : nobody;
+        ASSERT_EQ(::chown(file.c_str(), owner, owner), 0);
+        fs::create_hard_link(file, path("b.dat"));
+        ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n", maker));
+        const std::string backup = backupIn(*this);
+        ASSERT_FALSE(backup.empty());
+        const auto offered = [&] { return interruptedSaveBackup(file).value_or("none"); };
+        EXPECT_EQ(inChild(offered, maker), backup);
+        if (rootSaves) {
+            EXPECT_EQ(info(fs::path(backup).filename()).st_uid, nobody);
+            EXPECT_EQ(inChild(offered, owner), backup);
+            EXPECT_EQ(inChild([&] { return read(backup); }, owner), "1 1\r\n2 2\r\n");
+        } else {
+            EXPECT_EQ(offered(), "none");
+            EXPECT_EQ(messageOf([&] { replaceFile(file, "4 4\r\n", goOn); }),
+                      "Nie można zapisać pliku „a.dat”: obok niego leży plik „" +
+                          fs::path(backup).filename().string() +
+                          "” użytkownika nobody, nazwany jak jego kopia zapasowa; zapis będzie "
+                          "możliwy po usunięciu tego pliku");
+            EXPECT_EQ(read(file), "3 3\r\n2 2\r\n");
+            EXPECT_EQ(inChild([&] { return std::to_string(::unlink(backup.c_str())); }, maker),
+                      "0");
+        }
+        // The owner's save goes on, and leaves only the file's names.
+        EXPECT_EQ(
+            inChild([&] { return messageOf([&] { replaceFile(file, "5 5\r\n", goOn); }); }, owner),
+            "");
+        EXPECT_EQ(read(path("b.dat")), "5 5\r\n");
+        EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
+    }
+}
+
+// Only a whole backup that marks this file is one: a file under its name
+// with another link (planted by anyone who may write the folder), cut short,
+// changed, writable by others, or marking another file is never offered, and
+// a save does not ask about it.
+TEST_F(FileAccess, OnlyAWholeBackupOfThisFileIsOffered) {
+    const std::string file = path("a.dat");
+    write(file, "1 1\r\n2 2\r\n");
+    fs::create_hard_link(file, path("b.dat"));
+    write(path("inny.dat"), "9 9\r\n8 8\r\n");
+    ASSERT_TRUE(cutShortRewrite(file, "3 3\r\n"));
+    const std::string backup = backupIn(*this);
+    ASSERT_FALSE(backup.empty());
+    const std::string kept = read(backup);
+    ASSERT_EQ(kept, "1 1\r\n2 2\r\n");
+    const std::string name = fs::path(backup).filename().string();
+    const std::string otherInode = name.substr(0, 33) + (name[33] == '0' ? '1' : '0') +
+                                   name.substr(34); // a digit of the inode changed
+    const struct {
+        const char* what;
+        std::function<void()> tamper;
+    } cases[] = {
+        {"another link to it", [&] { fs::create_hard_link(backup, path("zapas")); }},
+        {"another file of the user's linked under its name",
+         [&] {
+             fs::remove(backup);
+             fs::create_hard_link(path("inny.dat"), backup);
+         }},
+        {"cut short", [&] { fs::resize_file(backup, kept.size() / 2); }},
+        {"changed", [&] { write(backup, "1 1\r\n2 3\r\n"); }},
+        {"writable by others", [&] { ::chmod(backup.c_str(), 0620); }},
+        {"marking another file", [&] { fs::rename(backup, path(otherInode)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(interruptedSaveBackup(file), backup); // offered before
+        c.tamper();
+        EXPECT_EQ(interruptedSaveBackup(file), std::nullopt);
+        fs::remove(path("zapas"));
+        fs::remove(path(otherInode));
+        fs::remove(backup);
+        write(backup, kept);
+        ::chmod(backup.c_str(), 0600);
+    }
+    fs::create_hard_link(backup, path("zapas"));
+    bool asked = false;
+    EXPECT_EQ(messageOf([&] {
+                  replaceFile(file, "5 5\r\n", [&](const std::string&) { return asked = true; });
+              }),
+              "");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(read(path("inny.dat")), "9 9\r\n8 8\r\n");
+    EXPECT_EQ(read(path("b.dat")), "5 5\r\n");
+}
+
 // A writable file in a folder its user may not write: rewritten in place,
-// the old bytes kept in memory and put back when the rewrite fails.
+// the old bytes kept in memory and put back when the rewrite fails; a sync
+// that fails once the new bytes are in place is told as such.
 TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to lock a user out of a folder";
@@ -766,17 +1169,120 @@ TEST_F(FileAccess, AFileInAFolderWeMayNotWriteIsRewrittenInPlace) {
         [&] {
             const std::string saved = messageOf([&] { replaceFile(file, "2 2\r\n"); });
             const std::string first = read(file);
-            systemCalls().fsync = [](int) { return failWith<EIO>(); };
+            systemCalls().pwrite = failingPwrite;
             const std::string failed = messageOf([&] { replaceFile(file, "3 3\r\n"); });
-            return saved + "|" + first + "|" + failed + "|" + read(file);
+            const std::string second = read(file);
+            systemCalls() = realSystemCalls();
+            systemCalls().fsync = [](int) { return failWith<EIO>(); };
+            const std::string unsynced = messageOf([&] { replaceFile(file, "4 4\r\n"); });
+            return saved + "|" + first + "|" + failed + "|" + second + "|" + unsynced + "|" +
+                   read(file);
         },
         nobody);
-    EXPECT_EQ(answer, "|2 2\r\n|I/O error 5|2 2\r\n");
+    EXPECT_EQ(answer, "|2 2\r\n|I/O error 5|2 2\r\n|zapisano, ale nie potwierdzono zapisu na "
+                      "dysku: błąd wejścia-wyjścia|4 4\r\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(path("zamkniety")), fs::directory_iterator()),
               1);
 }
 
+// The stored setting is read only from a small regular file of the user's:
+// never through a link, from a FIFO (which would wait for a writer), a
+// device, a folder, another user's file or one above the limit.
+TEST_F(FileAccess, TheSettingIsReadOnlyFromASmallRegularFileOfTheUsers) {
+    const std::string setting = "[wykres]\ntytul=Spr\xc4\x99\xc5\xbcyna\n";
+    write(path("wlasny.conf"), setting);
+    write(path("najwiekszy.conf"), std::string(settingsLimit, ';'));
+    write(path("za-duzy.conf"), std::string(settingsLimit + 1, ';'));
+    fs::create_symlink(path("wlasny.conf"), path("link.conf"));
+    fs::create_symlink("/dev/zero", path("zero.conf"));
+    ASSERT_EQ(::mkfifo(path("fifo.conf").c_str(), 0600), 0);
+    fs::create_directory(path("folder.conf"));
+    const struct {
+        const char* name;
+        std::optional<std::string> read;
+    } cases[] = {
+        {"wlasny.conf", setting},       {"najwiekszy.conf", std::string(settingsLimit, ';')},
+        {"za-duzy.conf", std::nullopt}, {"link.conf", std::nullopt},
+        {"zero.conf", std::nullopt},    {"fifo.conf", std::nullopt},
+        {"folder.conf", std::nullopt},  {"brak.conf", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(readSettingsFile(path(c.name)) == c.read) << c.name;
+    if (::geteuid() != 0) {
+        std::cout << "another user's setting not tried (needs root)\n";
+        return;
+    }
+    ASSERT_EQ(::chown(path("wlasny.conf").c_str(), nobody, nobody), 0);
+    EXPECT_EQ(readSettingsFile(path("wlasny.conf")), std::nullopt);
+}
+
+// The setting is written whole, creating its folders, and never through a
+// link or over anything but a regular file of the user's.
+TEST_F(FileAccess, TheSettingIsWrittenOnlyAsARegularFileOfTheUsers) {
+    const std::string deep = path("config/regresja/regresja.conf");
+    EXPECT_EQ(messageOf([&] { writeSettingsFile(deep, "a=1\n"); }), "");
+    EXPECT_EQ(read(deep), "a=1\n");
+    EXPECT_EQ(info("config/regresja").st_mode & 07777, 0700u);
+    EXPECT_EQ(messageOf([&] { writeSettingsFile(deep, "a=2\n"); }), "");
+    EXPECT_EQ(read(deep), "a=2\n");
+
+    write(path("cel.conf"), "target");
+    fs::create_symlink(path("cel.conf"), path("link.conf"));
+    ASSERT_EQ(::mkfifo(path("fifo.conf").c_str(), 0600), 0);
+    fs::create_directory(path("folder.conf"));
+    for (const char* name : {"link.conf", "fifo.conf", "folder.conf"}) {
+        const mode_t type = info(name).st_mode & S_IFMT;
+        EXPECT_EQ(messageOf([&] { writeSettingsFile(path(name), "a=3\n"); }),
+                  "Nie można zapamiętać ustawień w pliku „" + path(name) +
+                      "”: to nie jest zwykły plik")
+            << name;
+        EXPECT_EQ(info(name).st_mode & S_IFMT, type) << name;
+    }
+    EXPECT_EQ(read(path("cel.conf")), "target");
+    if (::geteuid() != 0) {
+        std::cout << "another user's setting and a closed folder not tried (needs root)\n";
+        return;
+    }
+    write(path("cudzy.conf"), "theirs");
+    ASSERT_EQ(::chown(path("cudzy.conf").c_str(), nobody, nobody), 0);
+    EXPECT_EQ(messageOf([&] { writeSettingsFile(path("cudzy.conf"), "a=4\n"); }),
+              "Nie można zapamiętać ustawień w pliku „" + path("cudzy.conf") +
+                  "”: ten plik należy do innego użytkownika");
+    EXPECT_EQ(read(path("cudzy.conf")), "theirs");
+    fs::create_directory(path("zamkniety"));
+    ::chmod(path("zamkniety").c_str(), 0755);
+    EXPECT_EQ(inChild(
+                  [&] {
+                      return messageOf(
+                          [&] { writeSettingsFile(path("zamkniety/regresja.conf"), "a=5\n"); });
+                  },
+                  nobody),
+              "Nie można zapamiętać ustawień w pliku „" + path("zamkniety/regresja.conf") +
+                  "”: brak uprawnień");
+}
+
 namespace {
+
+// A save of `file` killed at its first sync; true when it got there.
+bool killedAtSync(const std::string& file, const std::string& bytes) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        stopSignal = channel[1];
+        systemCalls().fsync = stopAtSync;
+        replaceFile(file, bytes);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    pollfd wait{channel[0], POLLIN, 0};
+    const bool reached = ::poll(&wait, 1, 20000) == 1;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(channel[0]);
+    return reached;
+}
 
 // Runs a command line through the shell; true when it succeeded.
 bool shell(const std::string& command) {
@@ -837,6 +1343,13 @@ TEST_F(FileAccess, SavesAndLoadsOnFatAndExFat) {
             EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+        // Saves killed while they write, of the file and of a new name: the
+        // next save of each name removes what they left.
+        for (const std::string& name : {file, mount + "/nowy.dat"}) {
+            EXPECT_TRUE(killedAtSync(name, "7 8\r\n")) << name;
+            EXPECT_EQ(messageOf([&] { replaceFile(name, "9 9\r\n"); }), "") << name;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 2);
         EXPECT_TRUE(shell(command(s.unmount)));
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/file_access.h"
 #include "files/file_commands.h"
+#include "files/system_calls.h"
 
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace files;
 using testing_support::FakeTextBox;
@@ -176,6 +178,42 @@ TEST_F(PointFiles, AsksBeforeReplacingAnExistingFileNamingTheFileWritten) {
     EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
 }
 
+// Through a symbolic link the question names the file that the save writes:
+// the one replaced, or the one a dangling link makes.
+TEST_F(PointFiles, TheQuestionThroughALinkNamesTheFileWritten) {
+    fs::create_directory(path("inny"));
+    write(path("inny/stary.dat"), "old");
+    fs::create_symlink("inny/stary.dat", path("do-starego.dat"));
+    fs::create_symlink(path("inny/nowy.dat"), path("wiszacy.dat"));
+    ilpunk.value = "1";
+    const struct {
+        const char* chosen;
+        std::string question;
+    } cases[] = {
+        {"nic.dat", ""},
+        {"do-starego.dat", "Plik „" + path("inny/stary.dat") + "”, na który wskazuje dowiązanie „" +
+                               path("do-starego.dat") + "”, już istnieje.\nCzy zastąpić go nowym?"},
+        {"wiszacy.dat", "„" + path("wiszacy.dat") + "” to dowiązanie symboliczne do pliku „" +
+                            path("inny/nowy.dat") + "”, którego nie ma.\nCzy utworzyć ten plik?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        question.asked.clear();
+        question.yes = false;
+        ASSERT_EQ(save(path(c.chosen)), "");
+        if (c.question.empty()) {
+            EXPECT_TRUE(question.asked.empty());
+            continue;
+        }
+        ASSERT_EQ(question.asked, std::vector<std::string>{c.question});
+        question.yes = true;
+        ASSERT_EQ(save(path(c.chosen)), "");
+    }
+    EXPECT_EQ(contents(path("inny/stary.dat")), zeroLine);
+    EXPECT_EQ(contents(path("inny/nowy.dat")), zeroLine);
+    EXPECT_TRUE(fs::is_symlink(path("wiszacy.dat")));
+}
+
 TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(save(path("brak/punkty")), "Invalid filename");
 
@@ -192,6 +230,32 @@ TEST_F(PointFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(message, "I/O error " + std::to_string(EFBIG));
     EXPECT_EQ(contents(path("punkty.dat")), "old");
     EXPECT_EQ(folderListing(), std::vector<std::string>{"punkty.dat"});
+}
+
+// A sync that fails once the new points are in the file: told as a save not
+// confirmed, never as one that failed, and the file holds the new points.
+TEST_F(PointFiles, ASaveWhoseSyncFailsAfterItsBytesSaysTheyAreThere) {
+    write(path("punkty.dat"), "old");
+    ilpunk.setText("1");
+    store.xs[0] = 2;
+    saveDialog.answer = path("punkty");
+    systemCalls().fsync = [](int fd) {
+        struct stat s {};
+        ::fstat(fd, &s);
+        return S_ISDIR(s.st_mode) ? (errno = EIO, -1) : realSystemCalls().fsync(fd);
+    };
+    std::string message, explanation;
+    try {
+        savePoints({saveDialog, question, store, ilpunk});
+    } catch (const platform::Exception& e) {
+        message = e.message();
+        explanation = e.explanation();
+    }
+    systemCalls() = realSystemCalls();
+    EXPECT_EQ(message, "zapisano, ale nie potwierdzono zapisu na dysku: błąd wejścia-wyjścia");
+    EXPECT_EQ(explanation, "Nowe punkty są już w pliku „punkty.dat”, ale system nie potwierdził "
+                           "ich zapisu na dysku: błąd wejścia-wyjścia.");
+    EXPECT_EQ(contents(path("punkty.dat")), pointFileText(store, 1));
 }
 
 TEST_F(PointFiles, LoadsIntoTheStoreTheTableAndTheBoxes) {

@@ -16,13 +16,21 @@
 namespace testing_support {
 
 struct TempFolder {
-    TempFolder() {
-        char pattern[] = "/tmp/regresja-test-XXXXXX";
-        folder = ::mkdtemp(pattern);
+    // In `base`, /tmp unless a test needs another file system; empty where
+    // it cannot be made there.
+    explicit TempFolder(const std::string& base = "/tmp") {
+        std::string pattern = base + "/regresja-test-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            return;
+        // Without links on the way, as the program names what it finds.
+        folder = std::filesystem::canonical(pattern);
         // Open to every user, so that a child that drops its rights can work here.
         ::chmod(folder.c_str(), 01777);
     }
-    ~TempFolder() { std::filesystem::remove_all(folder); }
+    ~TempFolder() {
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
