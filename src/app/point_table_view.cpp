@@ -148,8 +148,12 @@ void PointTableView::setGrid(GridModel* model) {
     connect(model, &QAbstractItemModel::headerDataChanged, this, &PointTableView::updateCorner);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { emit tableClicked(); });
-    for (int col = 0; col < model->cells().colCount(); ++col)
-        applyColWidth(col, model->cells().colWidth(col));
+    const auto applyWidths = [this] {
+        for (int col = 0; col <= grid_->lastColumn(); ++col)
+            applyColWidth(col, grid_->cells().colWidth(col));
+    };
+    connect(model, &QAbstractItemModel::columnsInserted, this, applyWidths);
+    applyWidths();
     updateCorner();
 }
 
@@ -174,7 +178,7 @@ void PointTableView::pasteAtCurrentCell() {
     const GridModel::Change change(*grid_);
     const points::Pasted pasted = points::pasteIntoTable(
         grid_->cells(), currentIndex().column() + 1, currentIndex().row() + 1,
-        QGuiApplication::clipboard()->text().toStdString());
+        QGuiApplication::clipboard()->text().toStdString(), grid_->lastColumn());
     if (pasted.rowsLeftOut > 0)
         emit rowsLeftOut(pasted.rowsLeftOut);
 }
@@ -317,7 +321,7 @@ void PointTableView::keyPressEvent(QKeyEvent* event) {
 void PointTableView::applyColWidth(int col, int width) {
     if (col == 0)
         verticalHeader()->setFixedWidth(width);
-    else
+    else if (col <= grid_->lastColumn())
         setColumnWidth(col - 1, width);
     updateCorner();
 }

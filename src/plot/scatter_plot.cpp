@@ -2,7 +2,7 @@
 #include "scatter_plot.h"
 
 #include "platform/extended.h"
-#include "points/read_table_rows.h"
+#include "points/uncertainties.h"
 
 namespace plot {
 
@@ -46,7 +46,8 @@ void drawScatterPlot(const DrawTargets& t) {
     f.bottom = frameBottom;
     drawAxes(t.canvas, f);
 
-    const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator);
+    const int n = points::readMeasurementsIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator,
+                                                    t.uncertainties);
     const auto& xs = t.store.xs;
     const auto& ys = t.store.ys;
 

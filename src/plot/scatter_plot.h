@@ -18,6 +18,8 @@ struct DrawTargets {
     platform::TextBox& ilpunk;
     platform::TextBox& pkon;
     char separator; // the regional settings' decimal separator
+    // Whether the points carry their uncertainties (drawn as error bars).
+    bool uncertainties = false;
 };
 
 // "Rysuj": clears the plot area, draws the axes and the label "y", reads the
