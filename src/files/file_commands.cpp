@@ -81,11 +81,13 @@ std::optional<FilePoints> readWith(Reader& reader, const std::string& source,
 
 std::optional<FilePoints> readPoints(const std::string& source,
                                      const std::function<bool(std::uint64_t)>& goOn) {
+    // The window's files bring their points' uncertainties.
+    constexpr ExtraColumns extra = ExtraColumns::Uncertainties;
     if (isSpreadsheetName(source)) {
-        SpreadsheetReader reader;
+        SpreadsheetReader reader({}, extra);
         return readWith(reader, source, goOn);
     }
-    PointFileReader reader;
+    PointFileReader reader({}, extra);
     return readWith(reader, source, goOn);
 }
 
@@ -95,11 +97,26 @@ void loadPointFile(const std::string& path, const LoadTargets& t, const PointsRe
         storePoints(*points, ExtractFileName(path), t);
 }
 
+void storeUncertainties(const FilePoints& loaded, int i, const LoadTargets& t) {
+    const auto at = [i](const std::vector<double>& us) {
+        return static_cast<std::size_t>(i) < us.size() ? us[i] : 0.0;
+    };
+    t.store.uxs[i] = at(loaded.uxs);
+    t.store.uys[i] = at(loaded.uys);
+    // A u not given is an empty cell, so that the cells load back as saved.
+    const auto text = [&](double u) { return u == 0 ? "" : points::cellText(u, t.separator); };
+    if (i + 1 <= points::lastDataRow) {
+        t.table.setCell(points::uxColumn, i + 1, text(t.store.uxs[i]));
+        t.table.setCell(points::uyColumn, i + 1, text(t.store.uys[i]));
+    }
+}
+
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
     const int count = static_cast<int>(loaded.xs.size());
     for (int i = 0; i < count; ++i) {
         t.store.xs[i] = loaded.xs[i];
         t.store.ys[i] = loaded.ys[i];
+        storeUncertainties(loaded, i, t);
         // Points beyond the table's last row stay in the store only.
         if (i + 1 <= points::lastDataRow) {
             t.table.setCell(points::xColumn, i + 1, points::cellText(loaded.xs[i], t.separator));

@@ -54,7 +54,8 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
 std::string loadSource(const std::string& path, platform::Question* question);
 
 // The points of the file at `source` (a point file, or a spreadsheet's CSV
-// where the name ends in ".csv"), read piece by piece and checked;
+// where the name ends in ".csv"), with their uncertainties, read piece by
+// piece and checked;
 // nothing when `goOn`, told after each piece how many bytes have been read,
 // says to stop.
 std::optional<FilePoints> readPoints(const std::string& source,
@@ -71,6 +72,9 @@ std::optional<FilePoints> readPoints(const std::string& source,
 using PointsReader = std::function<std::optional<FilePoints>(const std::string& source)>;
 void loadPointFile(const std::string& path, const LoadTargets& targets,
                    const PointsReader& read = {});
+
+// The uncertainties of loaded point i into the store and its row's cells.
+void storeUncertainties(const FilePoints& loaded, int i, const LoadTargets& targets);
 
 // Points read and checked: into the store, the table and the boxes.
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& targets);
