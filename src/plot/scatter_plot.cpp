@@ -35,9 +35,48 @@ void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
     canvas.TextOut(f.left + yLabelOffset, f.top, "y");
 }
 
+// Half the length of an error bar's end cap.
+constexpr int capHalf = 2;
+
+// A line from one pixel to another, both ends drawn.
+void drawSegment(platform::Canvas& canvas, int x0, int y0, int x1, int y1) {
+    canvas.MoveTo(x0, y0);
+    canvas.LineTo(x1 + (x1 > x0) - (x1 < x0), y1 + (y1 > y0) - (y1 < y0));
+}
+
+// The bars of point i, in the pen of the points.
+void drawErrorBars(platform::Canvas& canvas, const PlotFrame& f, const points::PointStore& s,
+                   int i) {
+    const Extended x = s.xs[i], y = s.ys[i];
+    const int px = pixelX(f, x);
+    const int py = pixelY(f, y);
+    if (s.uys[i] > 0) {
+        const int low = pixelY(f, Extended(storeDouble(y - s.uys[i])));
+        const int high = pixelY(f, Extended(storeDouble(y + s.uys[i])));
+        drawSegment(canvas, px, low, px, high);
+        drawSegment(canvas, px - capHalf, low, px + capHalf, low);
+        drawSegment(canvas, px - capHalf, high, px + capHalf, high);
+    }
+    if (s.uxs[i] > 0) {
+        const int left = pixelX(f, Extended(storeDouble(x - s.uxs[i])));
+        const int right = pixelX(f, Extended(storeDouble(x + s.uxs[i])));
+        drawSegment(canvas, left, py, right, py);
+        drawSegment(canvas, left, py - capHalf, left, py + capHalf);
+        drawSegment(canvas, right, py - capHalf, right, py + capHalf);
+    }
+}
+
 } // namespace
 
-void drawScatterPlot(const DrawTargets& t) {
+std::string measurementsLegend(DrawnBars bars) {
+    if (bars.ux && bars.uy)
+        return "pomiary ± u(x), u(y)";
+    if (bars.ux)
+        return "pomiary ± u(x)";
+    return bars.uy ? "pomiary ± u(y)" : "pomiary";
+}
+
+DrawnBars drawScatterPlot(const DrawTargets& t) {
     PlotFrame& f = t.frame;
     t.canvas.Refresh();
     f.left = frameLeft;
@@ -59,15 +98,25 @@ void drawScatterPlot(const DrawTargets& t) {
     double xMax = xs[0], yMax = ys[0];
     xMin = xs[0];
     yMin = ys[0];
+    // With bars, the ends of every bar instead of the points alone, so
+    // that each bar is seen whole.
+    const DrawnBars bars{t.uncertainties && points::anyUx(t.store, n),
+                         t.uncertainties && points::anyUy(t.store, n)};
     for (int i = 0; i < n; ++i) {
-        if (xs[i] > xMax)
-            xMax = xs[i];
-        if (ys[i] > yMax)
-            yMax = ys[i];
-        if (xs[i] < xMin)
-            xMin = xs[i];
-        if (ys[i] < yMin)
-            yMin = ys[i];
+        const double ux = bars.ux ? t.store.uxs[i] : 0;
+        const double uy = bars.uy ? t.store.uys[i] : 0;
+        const double right = ux > 0 ? storeDouble(Extended(xs[i]) + ux) : xs[i];
+        const double upper = uy > 0 ? storeDouble(Extended(ys[i]) + uy) : ys[i];
+        const double left = ux > 0 ? storeDouble(Extended(xs[i]) - ux) : xs[i];
+        const double lower = uy > 0 ? storeDouble(Extended(ys[i]) - uy) : ys[i];
+        if (right > xMax)
+            xMax = right;
+        if (upper > yMax)
+            yMax = upper;
+        if (left < xMin)
+            xMin = left;
+        if (lower < yMin)
+            yMin = lower;
     }
     const bool anyNegativeY = yMin < 0;
 
@@ -86,11 +135,15 @@ void drawScatterPlot(const DrawTargets& t) {
     f.xScale = storeDouble(platform::divide(Extended(f.right - f.left), Extended(xMax) - xMin));
     f.yScale = storeDouble(platform::divide(Extended(f.bottom - f.top), Extended(yMax) - yMin));
 
+    if (bars.ux || bars.uy)
+        for (int i = 0; i < n; ++i)
+            drawErrorBars(t.canvas, f, t.store, i);
     for (int i = 0; i < n; ++i) {
         const int px = pixelX(f, xs[i]);
         const int py = pixelY(f, ys[i]);
         t.canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);
     }
+    return bars;
 }
 
 } // namespace plot
