@@ -11,6 +11,7 @@
 #include "qt_controls.h"
 #include "regional_settings.h"
 #include "report_actions.h"
+#include "uncertainty_columns.h"
 #include "value_label.h"
 
 #include "files/file_commands.h"
@@ -63,6 +64,7 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     ui_->Tabela->setGrid(grid_);
     ports_ = std::make_unique<Ports>(*ui_);
     applyDesignLook();
+    uncertainties_ = new app::UncertaintyColumns(this, ui_->Tabela, grid_);
 
     connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
     connect(ui_->Tabela, &app::PointTableView::tableClicked, this, &TForm1::TabelaClick);
@@ -92,6 +94,7 @@ void TForm1::setUpReport() {
             return std::nullopt;
         app::PlotPicture picture{box->picture(), frame_,         box->size(),
                                  box->font(),    box->colours(), decimalSeparator_};
+        picture.measurements = plot::measurementsLegend(bars_);
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
@@ -239,9 +242,11 @@ void TForm1::TabelaClick() {
 }
 
 void TForm1::Button1Click() {
+    bars_ = {};
     run([this] {
-        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk,
-                               ports_->pkon, decimalSeparator_});
+        bars_ = plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
+                                       ports_->ilpunk, ports_->pkon, decimalSeparator_,
+                                       grid_->uncertaintiesShown()});
     });
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
@@ -295,9 +300,14 @@ void TForm1::Button3Click() {
 
 void TForm1::load(const std::string& path) {
     const app::GridModel::Change change(*grid_); // the cells it writes undo at once
-    files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
-        return app::readPointsWithProgress(this, source);
+    bool measured = false;
+    files::loadPointFile(path, loadTargets(), [this, &measured](const std::string& source) {
+        auto points = app::readPointsWithProgress(this, source);
+        measured = points && points->fields > 2;
+        return points;
     });
+    if (measured) // a file with uncertainties shows them
+        uncertainties_->setShown(true);
 }
 
 files::LoadTargets TForm1::loadTargets() {

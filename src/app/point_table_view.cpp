@@ -308,6 +308,13 @@ void PointTableView::keyPressEvent(QKeyEvent* event) {
             points::clearCells(grid_->cells(), range);
             return;
         }
+        // Ctrl+D fills the selection down from its first row, one step of undo.
+        if (event->key() == Qt::Key_D && event->modifiers() == Qt::ControlModifier &&
+            range.lastCol >= 0) {
+            const GridModel::Change change(*grid_);
+            points::fillDown(grid_->cells(), range);
+            return;
+        }
     }
     // Enter opens the editor here as well as closing it.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
