@@ -97,6 +97,9 @@ void loadPointFile(const std::string& path, const LoadTargets& t, const PointsRe
         storePoints(*points, ExtractFileName(path), t);
 }
 
+namespace {
+
+// The uncertainties of loaded point i into the store and its row's cells.
 void storeUncertainties(const FilePoints& loaded, int i, const LoadTargets& t) {
     const auto at = [i](const std::vector<double>& us) {
         return static_cast<std::size_t>(i) < us.size() ? us[i] : 0.0;
@@ -110,6 +113,8 @@ void storeUncertainties(const FilePoints& loaded, int i, const LoadTargets& t) {
         t.table.setCell(points::uyColumn, i + 1, text(t.store.uys[i]));
     }
 }
+
+} // namespace
 
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
     const int count = static_cast<int>(loaded.xs.size());

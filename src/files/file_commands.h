@@ -73,9 +73,6 @@ using PointsReader = std::function<std::optional<FilePoints>(const std::string& 
 void loadPointFile(const std::string& path, const LoadTargets& targets,
                    const PointsReader& read = {});
 
-// The uncertainties of loaded point i into the store and its row's cells.
-void storeUncertainties(const FilePoints& loaded, int i, const LoadTargets& targets);
-
 // Points read and checked: into the store, the table and the boxes.
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& targets);
 

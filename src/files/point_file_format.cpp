@@ -233,7 +233,11 @@ bool PointFileReader::feed(std::string_view bytes) {
                 lineEndCR_ = false;
             }
             // The rest of a run of blanks, fast: a file may hold mostly that.
-            i = skipPlainBlanks(bytes, i + 1);
+            // A blank between a CR and an LF makes them two line ends.
+            const std::size_t next = skipPlainBlanks(bytes, i + 1);
+            if (next != i + 1)
+                lineEndCR_ = false;
+            i = next;
             continue;
         }
         // A run of token bytes: the first two (four with uncertainties) go

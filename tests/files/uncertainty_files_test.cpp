@@ -179,6 +179,21 @@ TEST_F(UncertaintyFiles, WithoutUncertaintiesTheReadersIgnoreTheExtraColumns) {
     EXPECT_EQ(sheet.finish().xs, std::vector<double>{1});
 }
 
+TEST_F(UncertaintyFiles, LinesAreCountedAsTheyEndWhateverThePieces) {
+    // CR LF is one line end; a blank between a CR and an LF makes two.
+    const std::string bytes = std::string("1 2 3\r\n\r\0\0\n\r \n4 5\r\n", 19);
+    for (const std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{2}, std::size_t{7}}) {
+        PointFileReader reader({}, ExtraColumns::Uncertainties);
+        EXPECT_EQ(messageOf([&] {
+                      for (std::size_t at = 0; at < bytes.size(); at += piece)
+                          reader.feed(std::string_view(bytes).substr(at, piece));
+                      reader.finish();
+                  }),
+                  mixedFieldsMessage(6, 2, 3))
+            << piece;
+    }
+}
+
 TEST_F(UncertaintyFiles, ATokenSplitAcrossPiecesCountsOnce) {
     const std::string bytes = "1 2 0.125 0.5\r\n3 4 0.25 1\r\n";
     for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
