@@ -4,6 +4,9 @@
 #include "platform/extended.h"
 #include "points/uncertainties.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace plot {
 
 using platform::Extended;
@@ -38,10 +41,17 @@ void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
 // Half the length of an error bar's end cap.
 constexpr int capHalf = 2;
 
+// v moved by d, kept within the 32-bit pixel coordinates (which a far
+// point's pixel may already stand at).
+int shifted(int v, int d) {
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN, INT32_MAX));
+}
+
 // A line from one pixel to another, both ends drawn.
 void drawSegment(platform::Canvas& canvas, int x0, int y0, int x1, int y1) {
     canvas.MoveTo(x0, y0);
-    canvas.LineTo(x1 + (x1 > x0) - (x1 < x0), y1 + (y1 > y0) - (y1 < y0));
+    canvas.LineTo(shifted(x1, (x1 > x0) - (x1 < x0)), shifted(y1, (y1 > y0) - (y1 < y0)));
 }
 
 // The bars of point i, in the pen of the points.
@@ -54,15 +64,15 @@ void drawErrorBars(platform::Canvas& canvas, const PlotFrame& f, const points::P
         const int low = pixelY(f, Extended(storeDouble(y - s.uys[i])));
         const int high = pixelY(f, Extended(storeDouble(y + s.uys[i])));
         drawSegment(canvas, px, low, px, high);
-        drawSegment(canvas, px - capHalf, low, px + capHalf, low);
-        drawSegment(canvas, px - capHalf, high, px + capHalf, high);
+        drawSegment(canvas, shifted(px, -capHalf), low, shifted(px, capHalf), low);
+        drawSegment(canvas, shifted(px, -capHalf), high, shifted(px, capHalf), high);
     }
     if (s.uxs[i] > 0) {
         const int left = pixelX(f, Extended(storeDouble(x - s.uxs[i])));
         const int right = pixelX(f, Extended(storeDouble(x + s.uxs[i])));
         drawSegment(canvas, left, py, right, py);
-        drawSegment(canvas, left, py - capHalf, left, py + capHalf);
-        drawSegment(canvas, right, py - capHalf, right, py + capHalf);
+        drawSegment(canvas, left, shifted(py, -capHalf), left, shifted(py, capHalf));
+        drawSegment(canvas, right, shifted(py, -capHalf), right, shifted(py, capHalf));
     }
 }
 
