@@ -12,6 +12,7 @@
 #include "qt_controls.h"
 #include "regional_settings.h"
 #include "report_actions.h"
+#include "uncertainty_columns.h"
 
 #include "files/file_commands.h"
 #include "platform/error_text.h"
@@ -101,6 +102,9 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     // A count the user types is theirs again.
     connect(ui_->ilpunk, &QLineEdit::textEdited, this, [this] { fitCountShown_ = false; });
     applyDesignLook();
+    uncertainties_ = new app::UncertaintyColumns(this, ui_->Tabela, grid_);
+    // Tab reaches the box beside the count box right after it.
+    QWidget::setTabOrder(ui_->ilpunk, uncertainties_->box());
 
     connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
     connect(ui_->Tabela, &app::PointTableView::tableClicked, this, &TForm1::TabelaClick);
@@ -135,6 +139,7 @@ void TForm1::setUpReport() {
             return std::nullopt;
         app::PlotPicture picture{box->picture(), frame_,         box->size(),
                                  box->font(),    box->colours(), decimalSeparator_};
+        picture.measurements = plot::measurementsLegend(bars_);
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
@@ -293,9 +298,11 @@ void TForm1::TabelaClick() {
 
 void TForm1::Button1Click() {
     bool drawn = false;
+    bars_ = {};
     run([this, &drawn] {
-        plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
-                               ports_->storeCount, ports_->pkon, decimalSeparator_});
+        bars_ = plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
+                                       ports_->storeCount, ports_->pkon, decimalSeparator_,
+                                       grid_->uncertaintiesShown()});
         drawn = true;
     });
     // A draw that failed has cleared the plot of the fit's points and line.
@@ -387,15 +394,20 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::load(const std::string& path) {
-    bool loaded = false;
+    bool loaded = false, measured = false;
     {
         const app::GridModel::Change change(*grid_); // the cells it writes undo at once
-        loaded = files::loadPointFile(path, loadTargets(), [this](const std::string& source) {
-            return app::readPointsWithProgress(this, source);
-        });
+        loaded =
+            files::loadPointFile(path, loadTargets(), [this, &measured](const std::string& source) {
+                auto points = app::readPointsWithProgress(this, source);
+                measured = points && points->fields > 2;
+                return points;
+            });
     }
     if (!loaded)
         return;
+    if (measured) // a file with uncertainties shows them
+        uncertainties_->setShown(true);
     // The load emptied the results: none of them belongs to the new data.
     lastFit_.reset();
     shownRows_.reset();

@@ -10,6 +10,7 @@
 #include "platform/string_grid.h"
 #include "plot/plot_frame.h"
 #include "plot/range_picking.h"
+#include "plot/scatter_plot.h"
 #include "points/point_store.h"
 #include "regression/fit_report.h"
 #include "regression/stale_results.h"
@@ -31,6 +32,7 @@ class TForm1;
 namespace app {
 class GridModel;
 class ReportActions;
+class UncertaintyColumns;
 } // namespace app
 
 // The main window. Its handlers are the program's commands: each reads its
@@ -125,4 +127,6 @@ private:
     QMenu* tableMenu_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
+    app::UncertaintyColumns* uncertainties_ = nullptr; // the u(x), u(y) columns' check box
+    plot::DrawnBars bars_;                             // the error bars of the last draw
 };

@@ -62,6 +62,8 @@ void GridModel::write(int col, int row, const std::string& text) {
     grid_.setCell(col, row, text);
     if (col == 0 && row > 0)
         emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    else if (col > lastColumn())
+        return; // a hidden column: the view has nothing to show
     else if (row == 0 && col > 0)
         emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
     else if (col > 0 && row > 0) {
@@ -76,12 +78,28 @@ void GridModel::setColWidth(int col, int width) {
     emit colWidthChanged(col, width);
 }
 
+void GridModel::setUncertaintiesShown(bool shown) {
+    if (shown == uncertaintiesShown_)
+        return;
+    const int first = points::lastDataColumn(false); // model column of u(x)
+    const int last = points::lastDataColumn(true) - 1;
+    if (shown)
+        beginInsertColumns({}, first, last);
+    else
+        beginRemoveColumns({}, first, last);
+    uncertaintiesShown_ = shown;
+    if (shown)
+        endInsertColumns();
+    else
+        endRemoveColumns();
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.rowCount() - 1;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grid_.colCount() - 1;
+    return parent.isValid() ? 0 : lastColumn();
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {

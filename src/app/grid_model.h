@@ -15,7 +15,9 @@ namespace app {
 
 // The point table's cells as a Qt model. Row 0 and column 0 of the grid are
 // the view's headers (fixed, never edited, never scrolled); the model's own
-// rows and columns are the grid's data cells, rows 1..99 and columns 1..2.
+// rows and columns are the grid's data cells, rows 1..99 and columns 1..2,
+// and 3..4 (u(x), u(y)) while the uncertainties are shown; hidden, their
+// cells keep their texts.
 // The commands see the whole grid, headers included, through cells(): one
 // row count each, never one by the pointer's type.
 class GridModel : public QAbstractTableModel {
@@ -23,7 +25,7 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(QObject* parent = nullptr);
 
-    // The grid as the commands see it: rows 0..99, columns 0..2.
+    // The grid as the commands see it: rows 0..99, columns 0..4.
     platform::StringGrid& cells() { return cells_; }
     const platform::StringGrid& cells() const { return cells_; }
 
@@ -34,6 +36,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    bool uncertaintiesShown() const { return uncertaintiesShown_; }
+    void setUncertaintiesShown(bool shown);
+    // The grid's last column that the view shows.
+    int lastColumn() const { return points::lastDataColumn(uncertaintiesShown_); }
 
     // Undo and redo of the data cells' changes. The changes made between a
     // beginChange and its endChange (they nest) are one step; changes made
@@ -89,6 +96,7 @@ private:
     QUndoStack* undo_;
     std::vector<CellChange> pending_;
     int depth_ = 0;
+    bool uncertaintiesShown_ = false;
 };
 
 } // namespace app

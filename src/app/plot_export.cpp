@@ -29,8 +29,8 @@ plot::FigureLayout layoutOf(const PlotPicture& p, bool withTitle) {
     if (!withTitle)
         text.title.clear();
     return plot::layOutFigure(
-        text, plot::legendEntries(p.fittedLine), p.frame, p.area.width(), p.area.height(),
-        tickMarginFor(p), metrics.height(),
+        text, plot::legendEntries(p.fittedLine, p.measurements), p.frame, p.area.width(),
+        p.area.height(), tickMarginFor(p), metrics.height(),
         [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
 }
 

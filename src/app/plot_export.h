@@ -30,6 +30,8 @@ struct PlotPicture {
     // The figure's own texts, and the fitted line's while it is on the plot.
     plot::FigureText text = {};
     std::optional<std::string> fittedLine = {};
+    // The points' legend text, naming their error bars where drawn.
+    std::string measurements = "pomiary";
 };
 
 // Room on the left of a file's picture for the numbers of the y axis: at

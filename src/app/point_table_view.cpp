@@ -148,8 +148,12 @@ void PointTableView::setGrid(GridModel* model) {
     connect(model, &QAbstractItemModel::headerDataChanged, this, &PointTableView::updateCorner);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { emit tableClicked(); });
-    for (int col = 0; col < model->cells().colCount(); ++col)
-        applyColWidth(col, model->cells().colWidth(col));
+    const auto applyWidths = [this] {
+        for (int col = 0; col <= grid_->lastColumn(); ++col)
+            applyColWidth(col, grid_->cells().colWidth(col));
+    };
+    connect(model, &QAbstractItemModel::columnsInserted, this, applyWidths);
+    applyWidths();
     updateCorner();
 }
 
@@ -174,7 +178,7 @@ void PointTableView::pasteAtCurrentCell() {
     const GridModel::Change change(*grid_);
     const points::Pasted pasted = points::pasteIntoTable(
         grid_->cells(), currentIndex().column() + 1, currentIndex().row() + 1,
-        QGuiApplication::clipboard()->text().toStdString());
+        QGuiApplication::clipboard()->text().toStdString(), grid_->lastColumn());
     if (pasted.rowsLeftOut > 0)
         emit rowsLeftOut(pasted.rowsLeftOut);
 }
@@ -302,6 +306,13 @@ void PointTableView::keyPressEvent(QKeyEvent* event) {
             points::clearCells(grid_->cells(), range);
             return;
         }
+        // Ctrl+D fills the selection down from its first row, one step of undo.
+        if (event->key() == Qt::Key_D && event->modifiers() == Qt::ControlModifier &&
+            range.lastCol >= 0) {
+            const GridModel::Change change(*grid_);
+            points::fillDown(grid_->cells(), range);
+            return;
+        }
     }
     // Enter opens the editor here as well as closing it.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -315,7 +326,7 @@ void PointTableView::keyPressEvent(QKeyEvent* event) {
 void PointTableView::applyColWidth(int col, int width) {
     if (col == 0)
         verticalHeader()->setFixedWidth(width);
-    else
+    else if (col <= grid_->lastColumn())
         setColumnWidth(col - 1, width);
     updateCorner();
 }

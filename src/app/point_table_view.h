@@ -20,7 +20,8 @@ class GridModel;
 // the grid, range selection, in-place editing that writes every change of
 // the editor's text into the grid at once, and the clipboard keys: Ctrl+V
 // pastes from the current cell (from an open editor too, when the clipboard
-// holds a block of cells), Ctrl+C copies the selection, Delete clears it.
+// holds a block of cells), Ctrl+C copies the selection, Delete clears it,
+// Ctrl+D fills it down from its first row.
 // Tab and Shift+Tab leave the table; Backspace opens the editor emptied.
 class PointTableView : public QTableView {
     Q_OBJECT

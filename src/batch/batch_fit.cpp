@@ -32,7 +32,7 @@ struct Failure {
 // Reads the file, adding the points from..to to `sums`; the file's count of
 // points, or the failure of reading it.
 std::optional<Failure> readInto(const std::string& name, Range range, regression::LineSums& sums,
-                                long long& count) {
+                                long long& count, files::ExtraColumns extra) {
     const auto each = [&](double x, double y) {
         ++count;
         if (count >= range.from && count <= range.to)
@@ -63,10 +63,10 @@ std::optional<Failure> readInto(const std::string& name, Range range, regression
         }
     };
     if (files::isSpreadsheetName(name)) {
-        files::SpreadsheetReader reader(each);
+        files::SpreadsheetReader reader(each, extra);
         return read(reader);
     }
-    files::PointFileReader reader(each);
+    files::PointFileReader reader(each, extra);
     return read(reader);
 }
 
@@ -95,7 +95,8 @@ Failure whyNot(const regression::LineSums& sums, long long count, Range range) {
 
 } // namespace
 
-Result fitFile(const std::string& name, Range range, Format format, char separator) {
+Result fitFile(const std::string& name, Range range, Format format, char separator,
+               bool uncertainties) {
     Record record(name);
     const auto failed = [&](const Failure& f) {
         record.text("error", platform::errorDisplayText(f.message));
@@ -104,7 +105,9 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     };
     regression::LineSums sums;
     long long count = 0;
-    if (const auto failure = readInto(name, range, sums, count))
+    const auto extra =
+        uncertainties ? files::ExtraColumns::Uncertainties : files::ExtraColumns::Ignored;
+    if (const auto failure = readInto(name, range, sums, count, extra))
         return failed(*failure);
     // The window's texts need the digits; the doubles alone need none. Only
     // a fit that fails is asked why, so a good file's sums are worked once.

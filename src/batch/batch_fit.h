@@ -26,6 +26,10 @@ struct Result {
     std::string text;
     bool ok;
 };
-Result fitFile(const std::string& name, Range range, Format format, char separator);
+// With `uncertainties` the file's third and fourth numbers are read as the
+// points' uncertainties and checked (a bad one fails the file); the fit does
+// not use them.
+Result fitFile(const std::string& name, Range range, Format format, char separator,
+               bool uncertainties = false);
 
 } // namespace batch

@@ -22,12 +22,16 @@ namespace {
 // The options, for getopt_long and for telling the command line from the
 // window's arguments; -h and -v are their short forms.
 enum { Fit = 1000, From, To, FormatOption };
-constexpr char shortOptions[] = ":hv";
-const option longOptions[] = {
-    {"fit", no_argument, nullptr, Fit},     {"from", required_argument, nullptr, From},
-    {"to", required_argument, nullptr, To}, {"format", required_argument, nullptr, FormatOption},
-    {"help", no_argument, nullptr, 'h'},    {"help-all", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'v'}, {nullptr, 0, nullptr, 0}};
+constexpr char shortOptions[] = ":hvu";
+const option longOptions[] = {{"fit", no_argument, nullptr, Fit},
+                              {"from", required_argument, nullptr, From},
+                              {"to", required_argument, nullptr, To},
+                              {"format", required_argument, nullptr, FormatOption},
+                              {"uncertainties", no_argument, nullptr, 'u'},
+                              {"help", no_argument, nullptr, 'h'},
+                              {"help-all", no_argument, nullptr, 'h'},
+                              {"version", no_argument, nullptr, 'v'},
+                              {nullptr, 0, nullptr, 0}};
 
 // A text in the user's language.
 struct Words {
@@ -45,10 +49,11 @@ private:
     bool polish_;
 };
 
-constexpr Words synopsis{"Usage: regresja [FILE]\n"
-                         "       regresja --fit [--from N] [--to M] [--format FORMAT] FILE...\n",
-                         "Użycie: regresja [PLIK]\n"
-                         "        regresja --fit [--from N] [--to M] [--format FORMAT] PLIK...\n"};
+constexpr Words synopsis{
+    "Usage: regresja [FILE]\n"
+    "       regresja --fit [-u] [--from N] [--to M] [--format FORMAT] FILE...\n",
+    "Użycie: regresja [PLIK]\n"
+    "        regresja --fit [-u] [--from N] [--to M] [--format FORMAT] PLIK...\n"};
 
 constexpr Words helpBody{
     "Straight-line least-squares regression. Without --fit, opens the window,\n"
@@ -58,6 +63,11 @@ constexpr Words helpBody{
     "  --from N         first point number of each file (default 1)\n"
     "  --to M           last point number (default: the file's last)\n"
     "  --format FORMAT  keys (KEY<TAB>VALUE, the default), window or json\n"
+    "  -u, --uncertainties\n"
+    "                   read a third number of a line as u(y), a third and fourth\n"
+    "                   as u(x) and u(y), and fail a file whose uncertainties are\n"
+    "                   bad; without it they are ignored. The fit does not use\n"
+    "                   them yet: its results are the same either way\n"
     "  -h, --help       print this help and end\n"
     "  -v, --version    print the version and end\n"
     "\n"
@@ -71,6 +81,11 @@ constexpr Words helpBody{
     "  --from N         numer pierwszego punktu każdego pliku (domyślnie 1)\n"
     "  --to M           numer ostatniego punktu (domyślnie ostatni punkt pliku)\n"
     "  --format FORMAT  keys (KLUCZ<TAB>WARTOŚĆ, domyślnie), window albo json\n"
+    "  -u, --uncertainties\n"
+    "                   czyta trzecią liczbę wiersza jako u(y), trzecią i czwartą\n"
+    "                   jako u(x) i u(y), a plik z błędną niepewnością odrzuca;\n"
+    "                   bez tej opcji są pomijane. Dopasowanie jeszcze ich nie\n"
+    "                   używa: wyniki są takie same z nią i bez niej\n"
     "  -h, --help       wypisuje tę pomoc i kończy pracę\n"
     "  -v, --version    wypisuje wersję i kończy pracę\n"
     "\n"
@@ -141,6 +156,7 @@ int printAndEnd(const Speaker& say, const std::string& text) {
 
 struct Options {
     bool fit = false, help = false, version = false, rangeOrFormat = false;
+    bool uncertainties = false;
     Range range;
     Format format = Format::Keys;
     std::vector<std::string> files;
@@ -192,6 +208,9 @@ std::optional<std::string> parse(int argc, char** argv, const Speaker& say, Opti
             o.rangeOrFormat = true;
             break;
         }
+        case 'u':
+            o.uncertainties = true;
+            break;
         case 'h':
             o.help = true;
             break;
@@ -256,9 +275,12 @@ int runCommandLine(int argc, char** argv, const UserEnvironment& user) {
         return printAndEnd(say, say(synopsis) + say(helpBody));
     if (o.version)
         return printAndEnd(say, say(versionText));
-    if (!o.fit)
+    if (!o.fit && o.rangeOrFormat)
         return usageError(say, say({"--from, --to and --format go with --fit",
                                     "--from, --to i --format działają tylko z --fit"}));
+    if (!o.fit)
+        return usageError(
+            say, say({"--uncertainties goes with --fit", "--uncertainties działa tylko z --fit"}));
     if (o.files.empty())
         return usageError(
             say, say({"--fit needs at least one FILE", "--fit wymaga co najmniej jednego PLIKU"}));
@@ -266,7 +288,7 @@ int runCommandLine(int argc, char** argv, const UserEnvironment& user) {
     try {
         Output out;
         for (const std::string& file : o.files) {
-            const Result result = fitFile(file, o.range, o.format, user.separator);
+            const Result result = fitFile(file, o.range, o.format, user.separator, o.uncertainties);
             out.write(result.text);
             if (!result.ok)
                 status = 1;

@@ -149,12 +149,14 @@ std::optional<FilePoints> readWith(Reader& reader, const std::string& source,
 
 std::optional<FilePoints> readPoints(const std::string& source,
                                      const std::function<bool(std::uint64_t)>& goOn) {
+    // The window's files bring their points' uncertainties.
+    constexpr ExtraColumns extra = ExtraColumns::Uncertainties;
     try {
         if (isSpreadsheetName(source)) {
-            SpreadsheetReader reader;
+            SpreadsheetReader reader({}, extra);
             return readWith(reader, source, goOn);
         }
-        PointFileReader reader;
+        PointFileReader reader({}, extra);
         return readWith(reader, source, goOn);
     } catch (platform::EInOutError& e) {
         if (e.errorNumber() != 0)
@@ -202,11 +204,31 @@ std::optional<std::string> beyondTableNote(int count, const std::string& name) {
            shellWord(name);
 }
 
+namespace {
+
+// The uncertainties of loaded point i into the store and its row's cells.
+void storeUncertainties(const FilePoints& loaded, int i, const LoadTargets& t) {
+    const auto at = [i](const std::vector<double>& us) {
+        return static_cast<std::size_t>(i) < us.size() ? us[i] : 0.0;
+    };
+    t.store.uxs[i] = at(loaded.uxs);
+    t.store.uys[i] = at(loaded.uys);
+    // A u not given is an empty cell, so that the cells load back as saved.
+    const auto text = [&](double u) { return u == 0 ? "" : points::cellText(u, t.separator); };
+    if (i + 1 <= points::lastDataRow) {
+        t.table.setCell(points::uxColumn, i + 1, text(t.store.uxs[i]));
+        t.table.setCell(points::uyColumn, i + 1, text(t.store.uys[i]));
+    }
+}
+
+} // namespace
+
 void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& t) {
     const int count = static_cast<int>(loaded.xs.size());
     for (int i = 0; i < count; ++i) {
         t.store.xs[i] = loaded.xs[i];
         t.store.ys[i] = loaded.ys[i];
+        storeUncertainties(loaded, i, t);
         // Points beyond the table's last row stay in the store only.
         if (i + 1 <= points::lastDataRow) {
             t.table.setCell(points::xColumn, i + 1, points::cellText(loaded.xs[i], t.separator));

@@ -93,7 +93,8 @@ void loadPoints(platform::FileDialog& OpenDialog1, const LoadTargets& targets);
 std::string loadSource(const std::string& path, platform::Question* question);
 
 // The points of the file at `source` (a point file, or a spreadsheet's CSV
-// where the name ends in ".csv"), read piece by piece and checked;
+// where the name ends in ".csv"), with their uncertainties, read piece by
+// piece and checked;
 // nothing when `goOn`, told after each piece how many bytes have been read,
 // says to stop.
 std::optional<FilePoints> readPoints(const std::string& source,

@@ -4,6 +4,8 @@
 #include "platform/exceptions.h"
 #include "points/conversions.h"
 #include "points/number_text.h"
+#include "points/polish_count.h"
+#include "points/uncertainties.h"
 
 #include <array>
 #include <cfloat>
@@ -133,7 +135,7 @@ std::optional<double> quickNumber(std::string_view token) {
 
 } // namespace
 
-void PointCollector::add(double x, double y) {
+void PointCollector::add(double x, double y, double ux, double uy) {
     ++count_;
     if (each_) {
         each_(x, y);
@@ -148,6 +150,32 @@ void PointCollector::add(double x, double y) {
     }
     points_.xs.push_back(x);
     points_.ys.push_back(y);
+    points_.uxs.push_back(ux);
+    points_.uys.push_back(uy);
+}
+
+namespace {
+
+std::string numbers(long long count) {
+    return points::polishCount(count, "liczbę", "liczby", "liczb");
+}
+
+} // namespace
+
+std::string fieldCountMessage(long long line, long long count) {
+    return "Wiersz " + std::to_string(line) + " pliku ma " + numbers(count) +
+           "; wiersz punktu ma 2 liczby (x, y), 3 (x, y, u(y)) albo 4 (x, y, u(x), u(y))";
+}
+
+std::string mixedFieldsMessage(long long line, long long count, int before) {
+    return "Wiersz " + std::to_string(line) + " pliku ma " + numbers(count) +
+           ", a wcześniejsze wiersze po " + std::to_string(before) +
+           "; każdy wiersz pliku ma tyle samo liczb";
+}
+
+std::string badFileUncertaintyMessage(long long line, bool ux) {
+    return "Wiersz " + std::to_string(line) + " pliku: niepewność " + (ux ? "u(x)" : "u(y)") +
+           " nie jest liczbą większą od zera ani zerem (brak niepewności)";
 }
 
 std::string FloatToFileText(double value) {
@@ -159,11 +187,21 @@ std::string FloatToFileText(double value) {
 }
 
 std::string pointFileText(const points::PointStore& store, int count) {
+    const bool ux = points::anyUx(store, count);
+    const bool uy = ux || points::anyUy(store, count);
     std::string text;
     for (int i = 0; i < count; ++i) {
         text += FloatToFileText(store.xs[i]);
         text += "  ";
         text += FloatToFileText(store.ys[i]);
+        if (ux) {
+            text += "  ";
+            text += FloatToFileText(store.uxs[i]);
+        }
+        if (uy) {
+            text += "  ";
+            text += FloatToFileText(store.uys[i]);
+        }
         text += "\r\n";
     }
     return text;
@@ -189,16 +227,32 @@ bool PointFileReader::feed(std::string_view bytes) {
             endToken();
             // A CR, an LF or both end a line; the empty line between a CR and
             // its LF holds no token and counts for nothing.
-            if (c == '\n' || c == '\r')
+            if (c == '\n' || c == '\r') {
                 endLine();
+                // CR LF is one line end of the lines' count.
+                if (!(c == '\n' && lineEndCR_))
+                    ++line_;
+                lineEndCR_ = c == '\r';
+            } else {
+                lineEndCR_ = false;
+            }
             // The rest of a run of blanks, fast: a file may hold mostly that.
-            i = skipPlainBlanks(bytes, i + 1);
+            // A blank between a CR and an LF makes them two line ends.
+            const std::size_t next = skipPlainBlanks(bytes, i + 1);
+            if (next != i + 1)
+                lineEndCR_ = false;
+            i = next;
             continue;
         }
-        // A run of token bytes: the first two go to the scanner, later ones
-        // are skipped.
+        // A run of token bytes: the first two (four with uncertainties) go
+        // to the scanner, later ones are only counted.
+        lineEndCR_ = false;
         const std::size_t j = skipToken(bytes, i);
-        if (tokens_ < 2) {
+        if (tokens_ >= keptTokens() && !inSkipped_) {
+            ++tokens_;
+            inSkipped_ = true;
+        }
+        if (tokens_ < keptTokens()) {
             const std::string_view token = bytes.substr(i, j - i);
             const std::optional<double> quick =
                 !inToken_ && j < bytes.size() ? quickNumber(token) : std::nullopt;
@@ -215,6 +269,7 @@ bool PointFileReader::feed(std::string_view bytes) {
 }
 
 void PointFileReader::endToken() {
+    inSkipped_ = false;
     if (!inToken_)
         return;
     inToken_ = false;
@@ -228,7 +283,7 @@ double PointFileReader::valueOf(const Token& token) const {
 }
 
 void PointFileReader::endLine() {
-    const int tokens = tokens_;
+    const long long tokens = tokens_;
     tokens_ = 0;
     if (tokens == 0)
         return;
@@ -255,13 +310,37 @@ void PointFileReader::endLine() {
     if (!isNumber(numbers_[1]))
         throw invalidInput();
     const double y = value(numbers_[1]);
-    points_.add(x, y);
+    if (extra_ == ExtraColumns::Ignored) {
+        points_.add(x, y);
+        return;
+    }
+    if (tokens > 4)
+        throw platform::EInOutError(fieldCountMessage(line_, tokens));
+    if (fields_ == 0)
+        fields_ = static_cast<int>(tokens);
+    if (tokens != fields_)
+        throw platform::EInOutError(mixedFieldsMessage(line_, tokens, fields_));
+    const double ux = tokens == 4 ? uncertaintyOf(numbers_[2], true) : 0;
+    const double uy = tokens >= 3 ? uncertaintyOf(numbers_[tokens - 1], false) : 0;
+    points_.add(x, y, ux, uy);
+}
+
+double PointFileReader::uncertaintyOf(const Token& token, bool ux) const {
+    if (!token.read && !token.number)
+        throw platform::EInOutError(badFileUncertaintyMessage(line_, ux));
+    const double u = valueOf(token);
+    if (!(u >= 0) || std::signbit(u))
+        throw platform::EInOutError(badFileUncertaintyMessage(line_, ux));
+    return u;
 }
 
 FilePoints PointFileReader::finish() {
     endToken();
     endLine();
-    return points_.take();
+    FilePoints points = points_.take();
+    if (fields_ != 0)
+        points.fields = fields_;
+    return points;
 }
 
 } // namespace files

@@ -11,7 +11,9 @@
 #include <vector>
 
 // The point file: one point a line, x and y as 23-character fields in
-// scientific form separated by two blanks, lines ending in CR LF.
+// scientific form separated by two blanks, lines ending in CR LF. Points
+// with uncertainties have three fields (x, y, u(y)) or four (x, y, u(x),
+// u(y)), the same count on every line.
 namespace files {
 
 // Sign or blank, d.dddddddddddddd (15 significant digits, correctly rounded
@@ -20,7 +22,9 @@ namespace files {
 // Zero is written with the exponent +0000.
 std::string FloatToFileText(double value);
 
-// The lines of slots 0 to count-1 of the store (none for count <= 0).
+// The lines of slots 0 to count-1 of the store (none for count <= 0): four
+// fields when any of them has a u(x), three when any has a u(y) and none a
+// u(x), otherwise two; a u not given is written as 0.
 std::string pointFileText(const points::PointStore& store, int count);
 
 // A token of a point file as a number: an optional sign, digits, an optional
@@ -35,7 +39,21 @@ inline constexpr int maxFilePoints = points::PointStore::capacity;
 struct FilePoints {
     std::vector<double> xs;
     std::vector<double> ys;
+    // As many as the points, 0 where the file gives none.
+    std::vector<double> uxs;
+    std::vector<double> uys;
+    // The numbers on each line: 2, or 3 and 4 for points with uncertainties.
+    int fields = 2;
 };
+
+// Whether a reader takes the numbers after x and y as u(y), or u(x) and
+// u(y), or ignores them.
+enum class ExtraColumns { Ignored, Uncertainties };
+
+// The messages of the uncertainties' lines, naming the line.
+std::string fieldCountMessage(long long line, long long count);
+std::string mixedFieldsMessage(long long line, long long count, int before);
+std::string badFileUncertaintyMessage(long long line, bool ux);
 
 // Each point a reader reads, as it reads it.
 using EachPoint = std::function<void(double x, double y)>;
@@ -47,7 +65,7 @@ using EachPoint = std::function<void(double x, double y)>;
 class PointCollector {
 public:
     explicit PointCollector(EachPoint each = {}) : each_(std::move(each)) {}
-    void add(double x, double y);
+    void add(double x, double y, double ux = 0, double uy = 0);
     // The points read so far.
     long long count() const { return count_; }
     FilePoints take() { return std::move(points_); }
@@ -66,9 +84,14 @@ private:
 // EInOutError "Invalid numeric input" for a line with one token or a token
 // that is not a number; EOverflow for a number beyond the double range;
 // EInOutError when the file holds more points than the store (without `each`).
+// With ExtraColumns::Uncertainties a third token is u(y), a third and fourth
+// u(x) and u(y), each 0 (none) or above; EInOutError naming the line for
+// another count, a count other than the first line's, or a u that is not
+// such a number.
 class PointFileReader {
 public:
-    explicit PointFileReader(EachPoint each = {}) : points_(std::move(each)) {}
+    explicit PointFileReader(EachPoint each = {}, ExtraColumns extra = ExtraColumns::Ignored)
+        : points_(std::move(each)), extra_(extra) {}
     // The next bytes of the file; false once the file has ended (at the
     // byte 26), so that nothing more need be read.
     bool feed(std::string_view bytes);
@@ -89,12 +112,20 @@ private:
     void endLine();
     double valueOf(const Token& token) const;
 
+    int keptTokens() const { return extra_ == ExtraColumns::Uncertainties ? 4 : 2; }
+    double uncertaintyOf(const Token& token, bool ux) const;
+
     points::NumberScanner scanner_{points::fileGrammar};
-    Token numbers_[2];
-    int tokens_ = 0; // tokens of the current line, counted up to two
+    Token numbers_[4];
+    long long tokens_ = 0; // tokens of the current line
     bool inToken_ = false;
+    bool inSkipped_ = false; // within a token beyond those kept
     bool ended_ = false;
     PointCollector points_;
+    ExtraColumns extra_;
+    long long line_ = 1;     // the number of the line being read
+    bool lineEndCR_ = false; // the last byte ended a line with a CR
+    int fields_ = 0;         // the first point line's count
 };
 
 } // namespace files

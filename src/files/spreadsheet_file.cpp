@@ -8,6 +8,7 @@
 #include "points/conversions.h"
 #include "points/number_scanner.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -111,7 +112,10 @@ bool SpreadsheetReader::feed(std::string_view bytes) {
 FilePoints SpreadsheetReader::finish() {
     if (!line_.empty())
         endLine();
-    return points_.take();
+    FilePoints points = points_.take();
+    if (fields_ != 0)
+        points.fields = fields_;
+    return points;
 }
 
 void SpreadsheetReader::endLine() {
@@ -158,7 +162,28 @@ void SpreadsheetReader::endLine() {
                           "to kropka.");
         throw e;
     }
-    points_.add(*x, *y);
+    if (extra_ == ExtraColumns::Ignored) {
+        points_.add(*x, *y);
+        return;
+    }
+    const long long count = static_cast<long long>(cells.size());
+    if (count > 4)
+        throw platform::EInOutError(fieldCountMessage(lineNumber_, count));
+    if (fields_ == 0)
+        fields_ = static_cast<int>(count);
+    if (count != fields_)
+        throw platform::EInOutError(mixedFieldsMessage(lineNumber_, count, fields_));
+    const auto uncertainty = [&](const std::string& cell, bool ux) {
+        if (trimmed(cell).empty())
+            return 0.0;
+        const std::optional<double> u = numberOf(cell, comma);
+        if (!u || !(*u >= 0) || std::signbit(*u))
+            throw platform::EInOutError(badFileUncertaintyMessage(lineNumber_, ux));
+        return *u;
+    };
+    const double ux = count == 4 ? uncertainty(cells[2], true) : 0;
+    const double uy = count >= 3 ? uncertainty(cells[count - 1], false) : 0;
+    points_.add(*x, *y, ux, uy);
 }
 
 } // namespace files

@@ -20,10 +20,14 @@ bool isSpreadsheetName(const std::string& name);
 // x and y; a first line whose cells are not numbers is a header and is
 // skipped, blank lines are skipped. All or nothing: a line without two
 // numbers fails naming the line, and so does a file of more points than the
-// store holds.
+// store holds. With ExtraColumns::Uncertainties a third cell is u(y), a third
+// and fourth u(x) and u(y), each empty or 0 (none) or above; a line of
+// another count of cells, or of a count other than the first point line's,
+// fails naming the line.
 class SpreadsheetReader {
 public:
-    explicit SpreadsheetReader(EachPoint each = {}) : points_(std::move(each)) {}
+    explicit SpreadsheetReader(EachPoint each = {}, ExtraColumns extra = ExtraColumns::Ignored)
+        : points_(std::move(each)), extra_(extra) {}
     // The next bytes; always true (a CSV file has no end mark).
     bool feed(std::string_view bytes);
     FilePoints finish();
@@ -36,6 +40,8 @@ private:
     int lineNumber_ = 0;
     char separator_ = 0; // 0 until the first line is seen
     PointCollector points_;
+    ExtraColumns extra_;
+    int fields_ = 0; // the first point line's count of cells
 };
 
 } // namespace files

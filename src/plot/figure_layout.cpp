@@ -13,8 +13,9 @@ std::string pageHeading(const FigureText& text) {
     return text.title.empty() ? "Regresja liniowa" : text.title;
 }
 
-std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine) {
-    std::vector<LegendEntry> entries{{"pomiary", false}};
+std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine,
+                                       const std::string& measurements) {
+    std::vector<LegendEntry> entries{{measurements, false}};
     if (fittedLine)
         entries.push_back({"dopasowanie: " + *fittedLine, true});
     return entries;

@@ -33,7 +33,9 @@ struct LegendEntry {
     std::string text;
     bool line; // the line's mark, else the points'
 };
-std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine);
+// `measurements` names the points (with their error bars, where drawn).
+std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine,
+                                       const std::string& measurements = "pomiary");
 
 struct PlacedText {
     int x, y; // the text's top left; for the y name, the centre it turns about

@@ -3,7 +3,10 @@
 
 #include "platform/exceptions.h"
 #include "platform/extended.h"
-#include "points/read_table_rows.h"
+#include "points/uncertainties.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace plot {
 
@@ -46,9 +49,55 @@ std::string noLengthReason(int n, const std::string& axis) {
            (axis == "x" ? " 0." : ".");
 }
 
+// Half the length of an error bar's end cap.
+constexpr int capHalf = 2;
+
+// v moved by d, kept within the 32-bit pixel coordinates (which a far
+// point's pixel may already stand at).
+int shifted(int v, int d) {
+    return static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN, INT32_MAX));
+}
+
+// A line from one pixel to another, both ends drawn.
+void drawSegment(platform::Canvas& canvas, int x0, int y0, int x1, int y1) {
+    canvas.MoveTo(x0, y0);
+    canvas.LineTo(shifted(x1, (x1 > x0) - (x1 < x0)), shifted(y1, (y1 > y0) - (y1 < y0)));
+}
+
+// The bars of point i, in the pen of the points.
+void drawErrorBars(platform::Canvas& canvas, const PlotFrame& f, const points::PointStore& s,
+                   int i) {
+    const Extended x = s.xs[i], y = s.ys[i];
+    const int px = pixelX(f, x);
+    const int py = pixelY(f, y);
+    if (s.uys[i] > 0) {
+        const int low = pixelY(f, Extended(storeDouble(y - s.uys[i])));
+        const int high = pixelY(f, Extended(storeDouble(y + s.uys[i])));
+        drawSegment(canvas, px, low, px, high);
+        drawSegment(canvas, shifted(px, -capHalf), low, shifted(px, capHalf), low);
+        drawSegment(canvas, shifted(px, -capHalf), high, shifted(px, capHalf), high);
+    }
+    if (s.uxs[i] > 0) {
+        const int left = pixelX(f, Extended(storeDouble(x - s.uxs[i])));
+        const int right = pixelX(f, Extended(storeDouble(x + s.uxs[i])));
+        drawSegment(canvas, left, py, right, py);
+        drawSegment(canvas, left, shifted(py, -capHalf), left, shifted(py, capHalf));
+        drawSegment(canvas, right, shifted(py, -capHalf), right, shifted(py, capHalf));
+    }
+}
+
 } // namespace
 
-void drawScatterPlot(const DrawTargets& t) {
+std::string measurementsLegend(DrawnBars bars) {
+    if (bars.ux && bars.uy)
+        return "pomiary ± u(x), u(y)";
+    if (bars.ux)
+        return "pomiary ± u(x)";
+    return bars.uy ? "pomiary ± u(y)" : "pomiary";
+}
+
+DrawnBars drawScatterPlot(const DrawTargets& t) {
     PlotFrame& f = t.frame;
     t.canvas.Refresh();
     f.left = frameLeft;
@@ -57,7 +106,8 @@ void drawScatterPlot(const DrawTargets& t) {
     f.bottom = frameBottom;
     drawAxes(t.canvas, f);
 
-    const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator);
+    const int n = points::readMeasurementsIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator,
+                                                    t.uncertainties);
     const auto& xs = t.store.xs;
     const auto& ys = t.store.ys;
 
@@ -69,15 +119,25 @@ void drawScatterPlot(const DrawTargets& t) {
     double xMax = xs[0], yMax = ys[0];
     xMin = xs[0];
     yMin = ys[0];
+    // With bars, the ends of every bar instead of the points alone, so
+    // that each bar is seen whole.
+    const DrawnBars bars{t.uncertainties && points::anyUx(t.store, n),
+                         t.uncertainties && points::anyUy(t.store, n)};
     for (int i = 0; i < n; ++i) {
-        if (xs[i] > xMax)
-            xMax = xs[i];
-        if (ys[i] > yMax)
-            yMax = ys[i];
-        if (xs[i] < xMin)
-            xMin = xs[i];
-        if (ys[i] < yMin)
-            yMin = ys[i];
+        const double ux = bars.ux ? t.store.uxs[i] : 0;
+        const double uy = bars.uy ? t.store.uys[i] : 0;
+        const double right = ux > 0 ? storeDouble(Extended(xs[i]) + ux) : xs[i];
+        const double upper = uy > 0 ? storeDouble(Extended(ys[i]) + uy) : ys[i];
+        const double left = ux > 0 ? storeDouble(Extended(xs[i]) - ux) : xs[i];
+        const double lower = uy > 0 ? storeDouble(Extended(ys[i]) - uy) : ys[i];
+        if (right > xMax)
+            xMax = right;
+        if (upper > yMax)
+            yMax = upper;
+        if (left < xMin)
+            xMin = left;
+        if (lower < yMin)
+            yMin = lower;
     }
     const bool anyNegativeY = yMin < 0;
 
@@ -110,6 +170,9 @@ void drawScatterPlot(const DrawTargets& t) {
         f.xScale = scale(f.right - f.left, xMin, xMax, "x");
         f.yScale = scale(f.bottom - f.top, yMin, yMax, "y");
 
+        if (bars.ux || bars.uy)
+            for (int i = 0; i < n; ++i)
+                drawErrorBars(t.canvas, f, t.store, i);
         for (int i = 0; i < n; ++i) {
             const int px = pixelX(f, xs[i]);
             const int py = pixelY(f, ys[i]);
@@ -121,6 +184,7 @@ void drawScatterPlot(const DrawTargets& t) {
                   "zakres liczb podwójnej precyzji.");
         throw;
     }
+    return bars;
 }
 
 } // namespace plot

@@ -8,6 +8,8 @@
 #include "platform/string_grid.h"
 #include "points/point_store.h"
 
+#include <string>
+
 namespace plot {
 
 struct DrawTargets {
@@ -18,12 +20,27 @@ struct DrawTargets {
     platform::TextBox& ilpunk;
     platform::TextBox& pkon;
     char separator; // the regional settings' decimal separator
+    // Whether the points carry their uncertainties (drawn as error bars).
+    bool uncertainties = false;
+};
+
+// The error bars a draw drew: whether any point had a u(x), a u(y).
+struct DrawnBars {
+    bool ux = false;
+    bool uy = false;
 };
 
 // "Rysuj": clears the plot area, draws the axes and the label "y", reads the
 // table into the store (count into ilpunk and pkon), works out the data
-// window and the scales, and marks every point with a ring. A failure stops
-// the command at its step; what was drawn and stored before stays.
-void drawScatterPlot(const DrawTargets& targets);
+// window and the scales, and marks every point with a ring. With the
+// uncertainties, the data window holds every bar's ends too, and each point
+// gets its error bars (±u(y) upright, ±u(x) across, with end caps) under
+// the rings. A failure stops the command at its step; what was drawn and
+// stored before stays.
+DrawnBars drawScatterPlot(const DrawTargets& targets);
+
+// The legend's text for the points: "pomiary", with "± u(y)", "± u(x)" or
+// "± u(x), u(y)" for the bars drawn.
+std::string measurementsLegend(DrawnBars bars);
 
 } // namespace plot

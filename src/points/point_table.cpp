@@ -8,6 +8,8 @@ namespace points {
 PointTable::PointTable() : MemoryGrid(tableColumns, tableRows, tableDefaultColWidth) {
     setColWidth(xColumn, xColumnWidth);
     setColWidth(yColumn, yColumnWidth);
+    setColWidth(uxColumn, uColumnWidth);
+    setColWidth(uyColumn, uColumnWidth);
 }
 
 void numberTable(platform::StringGrid& table) {
@@ -17,6 +19,8 @@ void numberTable(platform::StringGrid& table) {
     table.setCell(0, 0, "Lp");
     table.setCell(xColumn, 0, "    x");
     table.setCell(yColumn, 0, "    y ");
+    table.setCell(uxColumn, 0, "u(x)");
+    table.setCell(uyColumn, 0, "u(y)");
 }
 
 } // namespace points

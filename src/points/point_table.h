@@ -5,10 +5,11 @@
 
 namespace points {
 
-// The point table of the window's design: three columns (the row numbers,
-// x and y) of a hundred rows (the header and 99 rows of points), 30 pixels
-// the default column width, x and y 42 and 43 pixels wide.
-inline constexpr int tableColumns = 3;
+// The point table of the window's design: the row numbers, x and y, then the
+// standard uncertainties u(x) and u(y), of a hundred rows (the header and 99
+// rows of points), 30 pixels the default column width, x and y 42 and 43
+// pixels wide, u(x) and u(y) as wide as y.
+inline constexpr int tableColumns = 5;
 inline constexpr int tableRows = 100;
 inline constexpr int tableDefaultColWidth = 30;
 inline constexpr int xColumnWidth = 42;
@@ -19,6 +20,15 @@ inline constexpr int firstDataRow = 1;
 inline constexpr int lastDataRow = 99;
 inline constexpr int xColumn = 1;
 inline constexpr int yColumn = 2;
+inline constexpr int uxColumn = 3;
+inline constexpr int uyColumn = 4;
+inline constexpr int uColumnWidth = yColumnWidth;
+
+// The last column the user works in: y, or u(y) while the uncertainties are
+// shown.
+constexpr int lastDataColumn(bool uncertainties) {
+    return uncertainties ? uyColumn : yColumn;
+}
 
 // The table's cells in memory, in the design's shape, empty.
 class PointTable : public platform::MemoryGrid {

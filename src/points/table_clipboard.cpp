@@ -11,8 +11,8 @@ namespace points {
 
 namespace {
 
-bool isDataCell(int col, int row) {
-    return col >= xColumn && col <= yColumn && row >= firstDataRow && row <= lastDataRow;
+bool isDataCell(int col, int row, int lastCol = uyColumn) {
+    return col >= xColumn && col <= lastCol && row >= firstDataRow && row <= lastDataRow;
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -61,7 +61,8 @@ std::vector<std::string_view> splitCells(std::string_view line) {
 
 } // namespace
 
-Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text) {
+Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string_view text,
+                      int lastCol) {
     Pasted pasted;
     const auto lines = splitLines(text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -73,9 +74,9 @@ Pasted pasteIntoTable(platform::StringGrid& table, int col, int row, std::string
         for (std::size_t j = 0; j < cells.size(); ++j) {
             const long long c = col + static_cast<long long>(j);
             const long long r = row + static_cast<long long>(i);
-            if (c > yColumn || r > lastDataRow)
+            if (c > lastCol || r > lastDataRow)
                 continue;
-            if (isDataCell(static_cast<int>(c), static_cast<int>(r))) {
+            if (isDataCell(static_cast<int>(c), static_cast<int>(r), lastCol)) {
                 table.setCell(static_cast<int>(c), static_cast<int>(r), std::string(cells[j]));
                 ++pasted.cellsWritten;
             }
@@ -108,6 +109,17 @@ void clearCells(platform::StringGrid& table, CellRange range) {
         for (int col = range.firstCol; col <= range.lastCol; ++col)
             if (isDataCell(col, row))
                 table.setCell(col, row, "");
+}
+
+void fillDown(platform::StringGrid& table, CellRange range) {
+    for (int col = range.firstCol; col <= range.lastCol; ++col) {
+        if (!isDataCell(col, range.firstRow))
+            continue;
+        const std::string first = table.cell(col, range.firstRow);
+        for (int row = range.firstRow + 1; row <= range.lastRow; ++row)
+            if (isDataCell(col, row))
+                table.setCell(col, row, first);
+    }
 }
 
 } // namespace points

@@ -112,6 +112,21 @@ printf 'x;y\r\n1;2\r\n2;4,1\r\n3;5,9\r\n4;8,2\r\n' >"$work/arkusz.csv"
 out=$(fit "$work/arkusz.csv") || fail "csv: status $?"
 [ "$(value A <<<"$out")" = 2.04 ] && [ "$(value n <<<"$out")" = 4 ] || fail "csv: $out"
 
+# The uncertainties: read and checked with -u, ignored without it; the
+# results are the points' either way.
+printf '1 2 0.1\r\n2 4.1 0.1\r\n3 5.9 0.2\r\n4 8.2 0.1\r\n' >"$work/niepewnosci.dat"
+printf '1 2 0.1\r\n2 4.1\r\n3 5.9 0.2\r\n4 8.2 0.1\r\n' >"$work/mieszany.dat"
+plain=$(fit "$work/dobry.dat" | tail -n +2)
+for args in "-u $work/niepewnosci.dat" "--uncertainties $work/niepewnosci.dat" "$work/niepewnosci.dat" \
+            "$work/mieszany.dat"; do
+  out=$(fit $args) || fail "$args: status $?"
+  [ "$(tail -n +2 <<<"$out")" = "$plain" ] || fail "$args: $out"
+done
+out=$(fit -u "$work/mieszany.dat") && fail "-u: mixed counts fitted: $out"
+grep -q '^error	Wiersz 2 pliku ma 2 liczby' <<<"$out" || fail "-u: mixed counts: $out"
+err=$(env -i "$program" -u "$work/dobry.dat" 2>&1) && fail "-u without --fit ran"
+[ "$(head -n1 <<<"$err")" = "regresja: --uncertainties goes with --fit" ] || fail "-u alone: $err"
+
 # Usage errors, help and version, in the user's language.
 for bad in "--fit" "--fit --from 0 $work/dobry.dat" "--fit --from x $work/dobry.dat" \
            "--fit --format=xml $work/dobry.dat" "--fit --nosuch $work/dobry.dat" "--fit --from" \
@@ -129,6 +144,8 @@ err=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --from x "$work/dobry.dat" 2>&1)
 [ "$(head -n1 <<<"$err")" = "regresja: --from przyjmuje numer punktu od 1" ] || fail "Polish usage error: $err"
 help=$(env -i "$program" --help) || fail "--help: status $?"
 grep -q -- '--fit  *fit each FILE' <<<"$help" || fail "--help: $help"
+grep -q -- '-u, --uncertainties' <<<"$help" || fail "--help: no --uncertainties: $help"
+grep -q 'The fit does not use' <<<"$help" || fail "--help: -u does not say the fit ignores them"
 help=$(env -i LC_ALL=pl_PL.UTF-8 "$program" --help) || fail "Polish --help: status $?"
 grep -q -- '--fit  *dopasowuje prostą do każdego PLIKU' <<<"$help" || fail "Polish --help: $help"
 help=$(env -i LANG=pl_PL.UTF-8 LC_MESSAGES=C.UTF-8 "$program" --help)

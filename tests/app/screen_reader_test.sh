@@ -83,7 +83,7 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head 
   fail "no window Form1 appeared"
 xdotool windowfocus --sync "$window"
 printf '%s' '{"cycle": ["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
-  "wczytaj", "liczba punktów", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
+  "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
   "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r"]}' \
   >"$work/expected.json"
 /usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "the Tab cycle as read over AT-SPI"

@@ -340,3 +340,31 @@ TEST(CommandLine, AClosedPipeEndsWithStatusOneAndOneLine) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_TRUE(said.ends_with("\n")) << said;
 }
+
+// With the uncertainties read, a file's third and fourth numbers are checked
+// and the fit is that of its points alone; without, they are ignored.
+TEST(BatchFit, ReadsAndChecksTheUncertaintiesOnlyWhenAsked) {
+    TempFolder folder;
+    const std::string plain = folder.path("plain.dat");
+    TempFolder::write(plain, "1 2\r\n2 4.1\r\n3 5.9\r\n4 8.2\r\n");
+    const std::string measured = folder.path("measured.csv");
+    TempFolder::write(measured, "x;y;u\n1;2;0,1\n2;4,1;0,1\n3;5,9;0,2\n4;8,2;0,1\n");
+    const std::string bad = folder.path("bad.dat");
+    TempFolder::write(bad, "1 2 0.1 0.1\r\n2 4.1 -1 0.1\r\n3 5.9\r\n4 8.2\r\n");
+    const std::string fitted = fitFile(plain, {}, Format::Keys, '.').text;
+    const auto same = [&](const std::string& name, bool uncertainties) {
+        const Result result = fitFile(name, {}, Format::Keys, '.', uncertainties);
+        EXPECT_TRUE(result.ok) << result.text;
+        EXPECT_EQ(result.text.substr(result.text.find('\n')), fitted.substr(fitted.find('\n')));
+    };
+    same(measured, true);
+    same(measured, false);
+    same(bad, false);
+    const Result refused = fitFile(bad, {}, Format::Keys, '.', true);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text,
+              "file\t" + bad +
+                  "\nerror\tWiersz 2 pliku: niepewność u(x) nie jest liczbą większą od zera ani "
+                  "zerem (brak niepewności)\nreason\tWiersz 2 pliku: niepewność u(x) nie jest "
+                  "liczbą większą od zera ani zerem (brak niepewności)\n");
+}

@@ -53,7 +53,8 @@ template <typename Read> std::string outcome(Read read) {
         const files::FilePoints points = read();
         std::string text;
         for (std::size_t i = 0; i < points.xs.size(); ++i)
-            text += files::FloatToFileText(points.xs[i]) + files::FloatToFileText(points.ys[i]);
+            text += files::FloatToFileText(points.xs[i]) + files::FloatToFileText(points.ys[i]) +
+                    files::FloatToFileText(points.uxs[i]) + files::FloatToFileText(points.uys[i]);
         return text;
     } catch (const platform::Exception& e) {
         return "!" + e.message();
@@ -74,6 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return reader.finish();
     });
     if (whole != inPieces)
+        std::abort();
+    // With the uncertainties too, whole and in pieces alike.
+    const auto withUncertainties = [&](std::size_t size) {
+        return outcome([&] {
+            files::PointFileReader reader({}, files::ExtraColumns::Uncertainties);
+            for (std::size_t at = 0; at < bytes.size() && reader.feed(bytes.substr(at, size));
+                 at += size) {
+            }
+            files::FilePoints points = reader.finish();
+            for (std::size_t i = 0; i < points.xs.size(); ++i)
+                if (!(points.uxs[i] >= 0 && points.uys[i] >= 0))
+                    std::abort();
+            return points;
+        });
+    };
+    if (withUncertainties(bytes.size() + 1) != withUncertainties(piece))
         std::abort();
 
     State state;
