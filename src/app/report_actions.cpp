@@ -131,8 +131,9 @@ void ReportActions::fitChanged() {
 
 void ReportActions::copyResultsText() {
     if (const regression::FitRecord* fit = sources_.fit())
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdString(regression::resultsText(*fit, sources_.separator())));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(
+            regression::resultsText(*fit, sources_.separator(),
+                                    regression::lineUnits(figureText_.xName, figureText_.yName))));
 }
 
 void ReportActions::copyPlotImage() {
@@ -241,7 +242,9 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     if (!fit)
         return;
     const char separator = sources_.separator();
-    const std::vector<regression::ResultsRow> rows = regression::resultsRows(*fit, separator);
+    const std::vector<regression::ResultsRow> rows = regression::resultsRows(
+        *fit, separator, regression::lineUnits(figureText_.xName, figureText_.yName),
+        regression::ResultsFor::Paper);
     // The block's columns measured in the printer's own resolution; a block
     // wider than the page takes a smaller font.
     QFont font(QStringLiteral("DejaVu Sans"));

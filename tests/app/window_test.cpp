@@ -1207,6 +1207,16 @@ private slots:
         form->report().describePlot->trigger();
         QCOMPARE(app::storedFigureText().yName, std::string("Δl [m]")); // for the next run
         QCOMPARE(child<app::PaintBox>("rys1")->image(), screenBefore);
+        // The copied block's report lines end with the units of the names.
+        form->report().copyResults->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.endsWith("\ndo tekstu\n"
+                                 "A = (2,040 ± 0,065) m/kg\n"
+                                 "B = (−0,05 ± 0,18) m\n"
+                                 "LaTeX\n"
+                                 "$A = (2{,}040 \\pm 0{,}065)\\,\\mathrm{m/kg}$\n"
+                                 "$B = (-0{,}05 \\pm 0{,}18)\\,\\mathrm{m}$\n"),
+                 qPrintable(copied));
 
         QTemporaryDir folder;
         const auto save = [&](const QString& name) {
@@ -1430,9 +1440,13 @@ private slots:
                 QVERIFY2(page.indexOf(legend) > 0 &&
                              page.indexOf(legend) < page.indexOf("Liczba punktów"),
                          qPrintable(page));
-                // Each row of the block on one line: its label first, then
-                // every value in order.
-                for (const auto& row : regression::resultsRows(record, separator)) {
+                // No LaTeX source on paper.
+                QVERIFY2(!page.contains("\\pm") && !page.contains('$'), qPrintable(page));
+                // Each row of the printed block on one line: its label
+                // first, then every value in order (the bounds as the report
+                // lines round them).
+                for (const auto& row : regression::resultsRows(record, separator, {},
+                                                               regression::ResultsFor::Paper)) {
                     QStringList cells;
                     for (const auto& cell : row)
                         if (!cell.text.empty())
