@@ -89,13 +89,14 @@ void TForm1::setUpReport() {
         app::PaintBox* box = ui_->rys1;
         if (box->picture().empty())
             return std::nullopt;
-        app::PlotPicture picture{box->picture(), frame_,         box->size(),
-                                 box->font(),    box->colours(), decimalSeparator_};
+        app::PlotPicture picture{figure_.plot, frame_,         box->size(),
+                                 box->font(),  box->colours(), decimalSeparator_};
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;
             picture.fittedLine = regression::fittedLineText(f.A.exact, f.sA.exact, f.B.exact,
                                                             f.sB.exact, decimalSeparator_);
+            picture.line = &figure_.line;
         }
         return picture;
     };
@@ -241,7 +242,7 @@ void TForm1::TabelaClick() {
 void TForm1::Button1Click() {
     run([this] {
         plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_, ports_->ilpunk,
-                               ports_->pkon, decimalSeparator_});
+                               ports_->pkon, decimalSeparator_, &figure_});
     });
     drawnLine_.clear(); // a draw clears the lines
     describePlot();
@@ -262,9 +263,10 @@ void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
         lastFit_.reset();
-        lastFit_ = regression::fitAndShow(
-            {grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10, p.Label8, p.Label9,
-             p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(), frame_, decimalSeparator_});
+        lastFit_ =
+            regression::fitAndShow({grid_->cells(), p.ppocz, p.pkon, p.ilpunk, p.Label11, p.Label10,
+                                    p.Label8, p.Label9, p.Label12, p.Label13, p.poziom,
+                                    ui_->rys1->canvas(), frame_, decimalSeparator_, &figure_});
     });
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);

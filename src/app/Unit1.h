@@ -10,6 +10,7 @@
 #include "platform/string_grid.h"
 #include "plot/plot_frame.h"
 #include "plot/range_picking.h"
+#include "plot/scatter_plot.h"
 #include "points/point_store.h"
 #include "regression/fit_report.h"
 
@@ -107,6 +108,7 @@ private:
     points::PointStore store_;
     plot::PlotFrame frame_;
     plot::RangeMarks marks_;
+    plot::FigureDrawing figure_; // what a report's figure draws of the plot
     std::optional<regression::FitRecord> lastFit_;
     app::ReportActions* report_ = nullptr;
     char decimalSeparator_ = app::regionalSeparator();

@@ -17,20 +17,23 @@
 
 namespace app {
 
-int tickMarginFor(const PlotPicture& p) {
-    return std::max(tickMargin, plot::yLabelOverhang(p.frame, p.separator) + 2);
+QFont figureFont() {
+    QFont font(QString::fromLatin1(figureFamily));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(figureTextPixels);
+    return font;
 }
 
 namespace {
 
 plot::FigureLayout layoutOf(const PlotPicture& p, bool withTitle) {
-    const QFontMetrics metrics(p.font);
+    const QFontMetrics metrics(figureFont());
     plot::FigureText text = p.text;
     if (!withTitle)
         text.title.clear();
     return plot::layOutFigure(
         text, plot::legendEntries(p.fittedLine), p.frame, p.area.width(), p.area.height(),
-        tickMarginFor(p), metrics.height(),
+        plot::drawnExtent(p.frame, p.separator), metrics.height(),
         [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
 }
 
@@ -44,6 +47,8 @@ QSize reportSize(const PlotPicture& p, bool withTitle) {
 void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
     const plot::FigureLayout l = layoutOf(p, withTitle);
     painter.save();
+    const QFont font = figureFont();
+    painter.setFont(font); // a vector file names the family of each group too
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // A report's figure stands on white paper with black text, whatever the
@@ -53,17 +58,20 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
                      QColor::fromRgb(platform::rgb(platform::clBtnFace, paper)));
     painter.save();
     painter.translate(l.plotX, l.plotY);
-    PainterCanvas canvas(painter, p.area, p.font, paper);
+    PainterCanvas canvas(painter, p.area, font, paper);
+    canvas.keepFontFamily();
     p.drawing.replay(canvas);
+    if (p.line)
+        p.line->replay(canvas, false);
     plot::drawAxisTicks(canvas, p.frame, p.separator);
     painter.restore();
 
-    const QFontMetrics metrics(p.font);
+    const QFontMetrics metrics(font);
     const auto text = [&](const plot::PlacedText& t) {
         painter.drawText(QPoint(t.x, t.y + metrics.ascent()), QString::fromStdString(t.text));
     };
     painter.setPen(Qt::black);
-    painter.setFont(p.font);
+    painter.setFont(font);
     text(l.xName);
     painter.save(); // the y name reads upwards along its axis
     painter.translate(l.yName.x, l.yName.y);
@@ -116,6 +124,7 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const
         svg.setViewBox(QRect(QPoint(0, 0), reportSize(p)));
         svg.setTitle(QStringLiteral("Regresja liniowa"));
         QPainter painter(&svg);
+        painter.setFont(figureFont()); // every group names the figure's family
         paintReportPlot(painter, p);
         break;
     }

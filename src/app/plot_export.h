@@ -19,7 +19,8 @@ class QPainter;
 
 namespace app {
 
-// What the plot area shows, to be drawn again elsewhere by the same calls.
+// What a figure shows of the plot area, to be drawn again elsewhere by the
+// same calls: its drawing, then the fitted line's where there is one.
 struct PlotPicture {
     const platform::ReplayableCanvas& drawing;
     const plot::PlotFrame& frame;
@@ -30,19 +31,25 @@ struct PlotPicture {
     // The figure's own texts, and the fitted line's while it is on the plot.
     plot::FigureText text = {};
     std::optional<std::string> fittedLine = {};
+    const platform::ReplayableCanvas* line = nullptr;
 };
 
-// Room on the left of a file's picture for the numbers of the y axis: at
-// least this, more where the numbers are longer.
-inline constexpr int tickMargin = 40;
-int tickMarginFor(const PlotPicture& picture);
+// The one family of every text of a figure, tick numbers included: a
+// sans-serif face the package depends on (fonts-dejavu-core), with every
+// sign the figure writes (Δ, ·, ⁻, ⁴, −), so that no text needs a second
+// font and every SVG reader sets it alike.
+inline constexpr const char* figureFamily = "DejaVu Sans";
+// At this height its digits are no wider than the 6 pixels the ticks'
+// numbers are set by.
+inline constexpr int figureTextPixels = 9;
+QFont figureFont();
 
 // The picture's size in screen pixels once ticks, the title, the axes'
 // names and the legend are added (the title left out when not `withTitle`).
 QSize reportSize(const PlotPicture& picture, bool withTitle = true);
 
-// Paints the figure into `painter` at the report size, on white: the same
-// drawing as the screen, the axes' ticks with their numbers, the title, the
+// Paints the figure into `painter` at the report size, on white: the
+// picture's drawing, the axes' ticks with their numbers, the title, the
 // axes' names (the y name turned along its axis) and the legend.
 void paintReportPlot(QPainter& painter, const PlotPicture& picture, bool withTitle = true);
 

@@ -25,12 +25,14 @@ constexpr int yAxisTop = 10;
 // The label "y" stands this far right of the y axis, at the frame's top.
 constexpr int yLabelOffset = 10;
 
-void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
+void drawAxes(platform::Canvas& canvas, const PlotFrame& f, bool withLabel = true) {
     canvas.setPenColor(platform::clBlack);
     canvas.MoveTo(f.left, f.bottom);
     canvas.LineTo(f.right, f.bottom);
     canvas.MoveTo(f.left, f.bottom);
     canvas.LineTo(f.left, yAxisTop);
+    if (!withLabel)
+        return;
     canvas.setFontName("Times new roman");
     canvas.TextOut(f.left + yLabelOffset, f.top, "y");
 }
@@ -40,11 +42,17 @@ void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
 void drawScatterPlot(const DrawTargets& t) {
     PlotFrame& f = t.frame;
     t.canvas.Refresh();
+    if (t.figure) {
+        t.figure->plot.Refresh();
+        t.figure->line.Refresh();
+    }
     f.left = frameLeft;
     f.right = frameRight;
     f.top = frameTop;
     f.bottom = frameBottom;
     drawAxes(t.canvas, f);
+    if (t.figure)
+        drawAxes(t.figure->plot, f, false);
 
     const int n = points::readTableIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator);
     const auto& xs = t.store.xs;
@@ -89,7 +97,14 @@ void drawScatterPlot(const DrawTargets& t) {
         const int px = pixelX(f, xs[i]);
         const int py = pixelY(f, ys[i]);
         t.canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);
+        if (t.figure)
+            t.figure->plot.Ellipse(px - 2, py - 2, px + 2, py + 2);
     }
+}
+
+void FigureDrawing::replay(platform::Canvas& canvas) const {
+    plot.replay(canvas);
+    line.replay(canvas, false);
 }
 
 } // namespace plot

@@ -5,10 +5,20 @@
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
+#include "platform/replayable_canvas.h"
 #include "platform/string_grid.h"
 #include "points/point_store.h"
 
 namespace plot {
+
+// What a report's figure draws of the plot: the axes and the rings of the
+// last draw, without the label "y" (the figure names its axes), and the line
+// of the last fit alone, in black; never a range mark.
+struct FigureDrawing {
+    platform::ReplayableCanvas plot, line;
+    // Draws the figure's plot, then its line, onto `canvas`.
+    void replay(platform::Canvas& canvas) const;
+};
 
 struct DrawTargets {
     platform::Canvas& canvas;
@@ -17,12 +27,14 @@ struct DrawTargets {
     PlotFrame& frame;
     platform::TextBox& ilpunk;
     platform::TextBox& pkon;
-    char separator; // the regional settings' decimal separator
+    char separator;                  // the regional settings' decimal separator
+    FigureDrawing* figure = nullptr; // drawn alike, where there is one
 };
 
 // "Rysuj": clears the plot area, draws the axes and the label "y", reads the
 // table into the store (count into ilpunk and pkon), works out the data
-// window and the scales, and marks every point with a ring. A failure stops
+// window and the scales, and marks every point with a ring; the figure's
+// drawing gets the same, and loses its line. A failure stops
 // the command at its step; what was drawn and stored before stays.
 void drawScatterPlot(const DrawTargets& targets);
 

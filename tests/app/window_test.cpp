@@ -1249,10 +1249,10 @@ private slots:
                 yNameTransform = group.toElement().attribute("transform");
         }
         const QString line = "dopasowanie: y = 2,040·x - 0,05";
-        // Every text of the figure, each whole: the plot's own "y", the
-        // ticks' numbers with the separator, then the names, the legend and
-        // the title.
-        QStringList expected{"y"};
+        // Every text of the figure, each whole: the ticks' numbers with the
+        // separator (the plot's own "y" is the screen's alone), then the
+        // names, the legend and the title.
+        QStringList expected;
         const plot::AxisTicks ticks = plot::axisTicks(form->plotFrame(), ',');
         for (const auto* axis : {&ticks.x, &ticks.y})
             for (const plot::Tick& t : *axis)
@@ -1341,7 +1341,10 @@ private slots:
         // (1, 1), (3, 3) and (2, 2.5): boxes (54, 183, 58, 187),
         // (249, 34, 253, 38) and (152, 72, 156, 76).
         QCOMPARE(centres, (QSet<QString>{"56,185", "251,36", "154,74"}));
-        QVERIFY2(plotAt.x() >= 40, qPrintable(QString::number(plotAt.x())));
+        // The y numbers and the turned y name left of it, and no more.
+        const plot::DrawnExtent drawn = plot::drawnExtent(form->plotFrame(), '.');
+        QVERIFY2(plotAt.x() + drawn.left >= 12 && plotAt.x() + drawn.left <= 30,
+                 qPrintable(QString::number(plotAt.x())));
         // The 2x PNG: white around the plot, a ring dark where it stands.
         QCOMPARE(twice.pixel(1, 1) & 0xFFFFFFu, 0xFFFFFFu);
         QVERIFY(qGray(twice.pixel(2 * (plotAt.x() + 55), 2 * (plotAt.y() + 183))) < 128);
@@ -1361,9 +1364,12 @@ private slots:
             QImage(folder.filePath("strona.png")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(page.size(), figureSize());
         int differing = 0;
-        // Down to the x axis's numbers: below them the x name takes the place.
+        // Down to the x axis's numbers: below them the x name takes the
+        // place; across what the figure shows of the area.
+        const int shownWidth = std::min(364, page.width() - plotAt.x());
+        QVERIFY(shownWidth >= drawn.right);
         for (int y = 0; y < 220; ++y)
-            for (int x = 0; x < 364; ++x) {
+            for (int x = 0; x < shownWidth; ++x) {
                 const QColor a(screen.pixel(x, y)), b(page.pixel(x + plotAt.x(), y + plotAt.y()));
                 differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 160;
             }
@@ -1471,8 +1477,8 @@ private slots:
         typePoint(3, "3", "10000000000000004");
         click("Button1");
         form->report().copyPlot->trigger();
-        // Room on the left for "1,0000000000000002E16" (95 pixels and 2 more).
-        QCOMPARE(app::tickMarginFor(*form->report().figure()), 97);
+        // Room on the left for "1.0000000000000002E16", 95 pixels left of the area.
+        QCOMPARE(plot::drawnExtent(form->plotFrame(), '.').left, -95);
         QCOMPARE(QGuiApplication::clipboard()->image().size(), 2 * figureSize());
         QTemporaryDir folder;
         for (const char* name : {"duze@2x.png", "duze.svg", "duze.pdf"}) {
