@@ -1298,6 +1298,134 @@ private slots:
         QVERIFY(!redrawn.contains("dopasowanie"));
     }
 
+    // Runs a tool of the test's (Debian's poppler-utils, librsvg2-bin); its output.
+    static QByteArray runTool(const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
+            tool.exitCode() != 0)
+            qFatal("%s failed", qPrintable(program));
+        return tool.readAllStandardOutput();
+    }
+    // Which columns of the rows top..bottom hold ink.
+    static QVector<bool> inkedColumns(const QImage& image, int top, int bottom) {
+        QVector<bool> columns(image.width());
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = top; y < bottom && !columns[x]; ++y)
+                columns[x] = qGray(image.pixel(x, y)) < 128;
+        return columns;
+    }
+
+    // Every version of the figure shows what an instructor takes: the last
+    // draw's points and the last fit's line alone (no range mark, no earlier
+    // line, no second "y"), every text in one family the package depends
+    // on, and an SVG that rsvg-convert renders as the PNG shows it.
+    void aFigureShowsOnlyTheLastFitInOneFamilyAlikeInEveryReader() {
+        const char* ys[] = {"0.0001", "0.00025", "0.00031", "0.00046"};
+        for (int row = 1; row <= 4; ++row)
+            typePoint(row, std::to_string(row).c_str(), ys[row - 1]);
+        click("Button1");
+        child<QLineEdit>("pkon")->setText("4");
+        click("Button2");
+        // A start-of-range mark between x = 1 and 2 picks point 2; the
+        // line of rows 2 to 4 is drawn red over the first one.
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QRadioButton>("x_pocz")->setChecked(true);
+        const plot::PlotFrame& frame = form->plotFrame();
+        const int x1 = plot::pixelX(frame, 1), x2 = plot::pixelX(frame, 2);
+        QTest::mouseClick(child<app::PaintBox>("rys1"), Qt::LeftButton, {},
+                          QPoint((x1 + x2) / 2, 100));
+        QCOMPARE(text("ppocz"), QString("2"));
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+
+        QTemporaryDir folder;
+        const auto save = [&](const QString& name) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            return folder.filePath(name);
+        };
+        const QImage png = QImage(save("wykres@2x.png")).convertToFormat(QImage::Format_RGB32);
+        const QString svgPath = save("wykres.svg");
+        const QString pdfPath = save("wykres.pdf");
+        QCOMPARE(png.size(), 2 * figureSize());
+        runTool("rsvg-convert",
+                {"-w", QString::number(png.width()), "-h", QString::number(png.height()), "-b",
+                 "white", "-o", folder.filePath("svg.png"), svgPath});
+        runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", pdfPath, folder.filePath("pdf")});
+        const QImage svg = QImage(folder.filePath("svg.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage pdf = QImage(folder.filePath("pdf.png")).convertToFormat(QImage::Format_RGB32);
+
+        // Where the figure shows the area: the plot's group in the SVG.
+        QFile svgFile(svgPath);
+        QVERIFY(svgFile.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(svgFile.readAll());
+        // Where the figure shows the area: the translation of the group
+        // that holds the plot's rings.
+        const auto group =
+            QRegularExpression(
+                R"re(transform="matrix\(1,0,0,1,([1-9]\d*),(\d+)\)"[^>]*>\s*<(?:circle|ellipse))re")
+                .match(xml);
+        QVERIFY(group.hasMatch());
+        const int plotX = group.captured(1).toInt(), plotY = group.captured(2).toInt();
+        const struct {
+            const char* what;
+            const QImage& image;
+        } versions[] = {{"PNG", png}, {"SVG", svg}, {"PDF", pdf}};
+        for (const auto& version : versions) {
+            const char* what = version.what;
+            const QImage& image = version.image;
+            QCOMPARE(image.size(), png.size());
+            int marked = 0, earlier = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c(image.pixel(x, y));
+                    // The marks are red and blue, and so the screen's last line.
+                    marked +=
+                        std::abs(c.red() - c.blue()) > 80 || std::abs(c.red() - c.green()) > 80;
+                }
+            // Between the rings of x = 1 and 2 only the first fit's line
+            // would cross the plot.
+            for (int y = 2 * (plotY + frame.top); y < 2 * (plotY + frame.bottom - 3); ++y)
+                for (int x = 2 * (plotX + x1 + 4); x < 2 * (plotX + x2 - 4); ++x)
+                    earlier += qGray(image.pixel(x, y)) < 128;
+            QVERIFY2(marked == 0,
+                     qPrintable(QString("%1: %2 coloured pixels").arg(what).arg(marked)));
+            QVERIFY2(
+                earlier == 0,
+                qPrintable(QString("%1: %2 pixels of an earlier line").arg(what).arg(earlier)));
+        }
+
+        // One family, by its name, for every text: the SVG's and the PDF's.
+        QSet<QString> families;
+        const QRegularExpression family("font-family=\"([^\"]*)\"");
+        for (auto m = family.globalMatch(xml); m.hasNext();)
+            families << m.next().captured(1);
+        QCOMPARE(families, QSet<QString>{"DejaVu Sans"});
+        const QStringList fonts =
+            QString::fromUtf8(runTool("pdffonts", {pdfPath})).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(fonts.size(), 3); // the table's heading, its rule and one font
+        QVERIFY2(fonts[2].startsWith("DejaVuSans "), qPrintable(fonts[2]));
+
+        // The legend's line, one text in the SVG, renders as the PNG shows
+        // it: the same columns inked along its row.
+        const QString legend = "dopasowanie: y = 1.05·10⁻⁴·x + 2.5·10⁻⁵";
+        QVERIFY2(xml.contains(">" + legend + "</text>"), qPrintable(xml));
+        const int rowTop =
+            2 * (figureSize().height() - 6 - QFontMetrics(app::figureFont()).height());
+        const QVector<bool> want = inkedColumns(png, rowTop, png.height());
+        const QVector<bool> got = inkedColumns(svg, rowTop, svg.height());
+        int inked = 0, differ = 0;
+        for (int x = 0; x < want.size(); ++x) {
+            inked += want[x];
+            differ += want[x] != got[x];
+        }
+        QVERIFY(inked > 200);
+        QVERIFY2(differ < inked / 10,
+                 qPrintable(QString("%1 of %2 columns differ").arg(differ).arg(inked)));
+    }
+
     void savesThePlotAsPngSvgAndPdf() {
         drawAndFitThreePoints();
         QTemporaryDir folder;

@@ -209,11 +209,12 @@ TEST(FigureLayout, PlacesTheTextsAroundThePlotWithoutOverlap) {
     // The drawing reaches from the y numbers' left edge to the x axis's end
     // and its last number's.
     const DrawnExtent drawn = drawnExtent(f, ',');
+    const AxisTicks ticks = axisTicks(f, ',');
     std::size_t longest = 0;
-    for (const Tick& t : axisTicks(f, ',').y)
+    for (const Tick& t : ticks.y)
         longest = std::max(longest, t.label.size());
     EXPECT_EQ(drawn.left, 37 - 4 - 2 - static_cast<int>(longest) * 6);
-    const Tick& lastX = axisTicks(f, ',').x.back();
+    const Tick& lastX = ticks.x.back();
     EXPECT_EQ(drawn.right, std::max(283, lastX.pixel + static_cast<int>(lastX.label.size()) * 3));
 
     const FigureLayout l =
