@@ -2,6 +2,7 @@
 #include "report_actions.h"
 
 #include "figure_text_dialog.h"
+#include "figure_window.h"
 #include "keyboard_reach.h"
 #include "residuals_window.h"
 #include "window_placement.h"
@@ -76,6 +77,7 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
     savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"),
                          QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     describePlot = addAction(menu_, window, QStringLiteral("Opis wykresu…"));
+    reportFigure = addAction(menu_, window, QStringLiteral("Wykres do raportu"));
     print =
         addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
     residuals =
@@ -92,6 +94,7 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
     connect(describePlot, &QAction::triggered, this, through(&ReportActions::editFigureText));
     connect(print, &QAction::triggered, this, through(&ReportActions::printWithPreview));
     connect(residuals, &QAction::triggered, this, through(&ReportActions::showResiduals));
+    connect(reportFigure, &QAction::triggered, this, through(&ReportActions::showReportFigure));
     refresh();
 }
 
@@ -110,6 +113,8 @@ void ReportActions::editFigureText() {
         return;
     figureText_ = dialog.text();
     storeFigureText(figureText_);
+    if (figureWindow_)
+        figureWindow_->redraw();
 }
 
 void ReportActions::refresh() {
@@ -120,6 +125,8 @@ void ReportActions::refresh() {
     copyPlot->setEnabled(drawn);
     savePlot->setEnabled(drawn);
     print->setEnabled(drawn);
+    if (figureWindow_)
+        figureWindow_->redraw();
 }
 
 void ReportActions::fitChanged() {
@@ -207,6 +214,29 @@ void ReportActions::showResiduals() {
     }
     residualsWindow_->show();
     residualsWindow_->raise();
+}
+
+FigureWindow* ReportActions::figureWindow() const {
+    return figureWindow_;
+}
+
+void ReportActions::showReportFigure() {
+    if (!figureWindow_) {
+        figureWindow_ = new FigureWindow([this] { return figure(); }, window_);
+        FigureWindow* w = figureWindow_;
+        connect(w->copyFigure, &QAction::triggered, this, [this, w] {
+            sources_.run([&] { QGuiApplication::clipboard()->setImage(w->image()); });
+        });
+        connect(w->saveFigure, &QAction::triggered, this, [this, w] {
+            sources_.run([&] {
+                if (const auto picture = figure())
+                    saveFigure(*picture, w->image());
+            });
+        });
+    }
+    figureWindow_->show();
+    figureWindow_->raise();
+    figureWindow_->activateWindow();
 }
 
 void ReportActions::paintReport(QPagedPaintDevice& device) {

@@ -21,6 +21,7 @@ class QWidget;
 
 namespace app {
 
+class FigureWindow;
 class ResidualsWindow;
 
 // What goes from the window into a lab report: the results on the
@@ -42,9 +43,10 @@ public:
     ~ReportActions() override;
 
     QMenu* menu() const { return menu_; }
-    // Enables what the last fit and the plot allow.
+    // Enables what the last fit and the plot allow; the report figure's
+    // window shows the figure as it now stands.
     void refresh();
-    // A new fit: the residuals' window follows it.
+    // A new fit: the residuals' window and the report figure's follow it.
     void fitChanged();
     // Tests choose the plot's file without the dialog.
     void setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser);
@@ -53,6 +55,8 @@ public:
     // The page on the printer; a print to a PDF file replaces the file
     // only once the whole page is made, and a failure is told.
     void printPage(QPrinter& printer);
+    // The window of "Wykres do raportu", while it is open.
+    FigureWindow* figureWindow() const;
     // The print preview's tools and keys for a keyboard user.
     static void reachableByKeyboard(QDialog& preview);
     // What a report's figure shows: the plot with the figure's texts.
@@ -63,6 +67,7 @@ public:
     QAction* copyPlot;
     QAction* savePlot;
     QAction* describePlot;
+    QAction* reportFigure;
     QAction* print;
     QAction* residuals;
 
@@ -77,12 +82,14 @@ private:
     void editFigureText();
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();
+    void showReportFigure();
     void printWithPreview();
 
     QWidget* window_;
     Sources sources_;
     QMenu* menu_;
     QPointer<ResidualsWindow> residualsWindow_;
+    QPointer<FigureWindow> figureWindow_;
     std::function<std::optional<plot::PlotFile>()> chooser_;
     plot::FigureText figureText_;
 };

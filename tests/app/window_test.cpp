@@ -567,7 +567,8 @@ private slots:
         for (QAction* action : tableMenu->actions())
             entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
         QCOMPARE(entries, (QStringList{"Cofnij", "Ponów", "—", "Kopiuj wyniki", "Kopiuj wykres",
-                                       "Zapisz wykres…", "Opis wykresu…", "Drukuj…", "Reszty…"}));
+                                       "Zapisz wykres…", "Opis wykresu…", "Wykres do raportu",
+                                       "Drukuj…", "Reszty…"}));
         tableMenu->close();
         // An edit box keeps its own menu.
         QTest::keyClick(child("ilpunk"), Qt::Key_F10, Qt::ShiftModifier);
@@ -1127,15 +1128,17 @@ private slots:
     }
 
     void theReportMenuOffersWhatTheFitAndThePlotAllow() {
-        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…",
-                                 "Opis wykresu…", "Drukuj…",       "Reszty…"};
+        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres",     "Zapisz wykres…",
+                                 "Opis wykresu…", "Wykres do raportu", "Drukuj…",
+                                 "Reszty…"};
         QCOMPARE(reportEntries(false), all);
-        QCOMPARE(reportEntries(true), QStringList{"Opis wykresu…"});
+        QCOMPARE(reportEntries(true), (QStringList{"Opis wykresu…", "Wykres do raportu"}));
         typePoint(1, "1", "1");
         typePoint(2, "3", "3");
         click("Button1");
         QCOMPARE(reportEntries(true),
-                 (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Opis wykresu…", "Drukuj…"}));
+                 (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Opis wykresu…",
+                              "Wykres do raportu", "Drukuj…"}));
         typePoint(3, "2", "2.5");
         child<QLineEdit>("pkon")->setText("3");
         click("Button2");
