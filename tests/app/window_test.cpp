@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/error_display.h"
 #include "app/figure_text_dialog.h"
+#include "app/figure_window.h"
 #include "app/file_dialogs.h"
 #include "app/paint_box.h"
 #include "app/report_actions.h"
@@ -1427,6 +1428,102 @@ private slots:
         QVERIFY(inked > 200);
         QVERIFY2(differ < inked / 10,
                  qPrintable(QString("%1 of %2 columns differ").arg(differ).arg(inked)));
+    }
+
+    // Pixels of `a` that differ from `b` placed at `at` (beyond what
+    // antialiasing leaves).
+    static int differingPixels(const QImage& a, const QImage& b, QPoint at = {}) {
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QPoint p(x - at.x(), y - at.y());
+                const int other = b.rect().contains(p) ? qGray(b.pixel(p)) : 255;
+                differing += std::abs(qGray(a.pixel(x, y)) - other) > 96;
+            }
+        return differing;
+    }
+
+    // "Wykres do raportu": the report's figure itself in a window the user
+    // sizes, fitted to it and redrawn after each draw, fit and "Opis
+    // wykresu…"; its menu copies and saves it, Escape closes it.
+    void theReportFigureWindowShowsTheFigureAtItsSize() {
+        form->report().reportFigure->trigger();
+        app::FigureWindow* window = form->report().figureWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QString("Wykres do raportu"));
+        auto* view = window->findChild<QWidget*>("wykres");
+        QVERIFY(view);
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int& count;
+            explicit PaintCounter(int& c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        view->installEventFilter(&counter);
+
+        QTemporaryDir folder;
+        const auto twice = [&] {
+            const std::string path = QFile::encodeName(folder.filePath("f@2x.png")).toStdString();
+            QFile::remove(folder.filePath("f@2x.png"));
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            return QImage(folder.filePath("f@2x.png")).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto shown = [&] { return window->image().convertToFormat(QImage::Format_RGB32); };
+        const auto repainted = [&](const std::function<void()>& change) {
+            paints = 0;
+            change();
+            QTRY_VERIFY(paints > 0);
+        };
+
+        repainted([&] { drawAndFitScatteredPoints(','); });
+        // Sized to twice the figure: the 2x PNG's pixels.
+        QSize size = 2 * figureSize();
+        window->resize(size);
+        QTRY_COMPARE(view->size(), size);
+        QImage png = twice();
+        QCOMPARE(shown().size(), png.size());
+        QCOMPARE(differingPixels(shown(), png), 0);
+        // Wider than the figure: as large as the height allows, centred.
+        window->resize(size.width() + 200, size.height());
+        QTRY_COMPARE(view->size(), QSize(size.width() + 200, size.height()));
+        QVERIFY(differingPixels(shown(), png, QPoint(100, 0)) < png.width() * png.height() / 500);
+        window->resize(size);
+        QTRY_COMPARE(view->size(), size);
+
+        // New texts, a new draw: redrawn, as the file now has them.
+        const QImage before = shown();
+        repainted([&] {
+            QTimer::singleShot(0, [] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->findChild<QLineEdit*>("osY")->setText("Δl [m]");
+                dialog->accept();
+            });
+            form->report().describePlot->trigger();
+        });
+        QVERIFY(differingPixels(shown(), before) > 0);
+        repainted([&] { click("Button1"); }); // the legend without the line
+        size = 2 * figureSize();
+        window->resize(size);
+        QTRY_COMPARE(view->size(), size);
+        png = twice();
+        QCOMPARE(differingPixels(shown(), png), 0);
+        repainted([&] { click("Button2"); });
+
+        // Its menu: the figure as shown on the clipboard; Escape closes.
+        QGuiApplication::clipboard()->clear();
+        window->copyFigure->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 shown());
+        QCOMPARE(view->actions(), (QList<QAction*>{window->copyFigure, window->saveFigure}));
+        QCOMPARE(window->saveFigure->text(), QString("Zapisz wykres…"));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(errors->shown.isEmpty());
     }
 
     void savesThePlotAsPngSvgAndPdf() {
