@@ -1062,6 +1062,7 @@ private slots:
         {
             TForm1 other("regresja");
             other.setErrorDisplay(std::make_unique<RecordedErrors>());
+            other.setDecimalSeparator('.'); // the cells' own, whatever the locale
             other.table().setCell(1, 1, "1");
             other.table().setCell(2, 1, "1");
             other.table().setCell(1, 2, "3");
