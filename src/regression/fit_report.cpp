@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fit_report.h"
 
+#include "exact_rounding.h"
 #include "report_rounding.h"
 
 #include "points/conversions.h"
@@ -81,12 +82,35 @@ Wide quantile(std::string_view level, int degrees) {
     return boost::math::quantile(boost::math::complement(distribution, tail));
 }
 
-// The value as a whole number of units of 10^place, "-" before a negative
-// one; at 50 significant digits, far beyond any place a report shows.
-std::string digitsAt(const Wide& value, long place) {
-    const Wide units =
-        boost::multiprecision::round(value / boost::multiprecision::pow(Wide(10), place));
-    return static_cast<boost::multiprecision::cpp_int>(units).str();
+// A 50-digit number as the exact rational it is (a binary fraction).
+mpq_class rational(const Wide& value) {
+    if (value == 0)
+        return 0;
+    int exponent = 0;
+    const Wide fraction = frexp(abs(value), &exponent); // in [0.5, 1)
+    constexpr int bits = 192; // more than the 50 digits' 167 bits: an integer
+    const auto units = static_cast<boost::multiprecision::cpp_int>(ldexp(fraction, bits));
+    mpq_class q{mpz_class(units.str(), 10)};
+    const long shift = static_cast<long>(exponent) - bits;
+    if (shift >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
+    return value < 0 ? mpq_class(-q) : q;
+}
+
+// The bound `value` + `offset` (an exact A or B, a rational, and t times
+// its error at 50 digits) in whole units of 10^place, ties to even, "-" before a negative
+// one: exact but for the offset's 50 digits, which reach some 45 digits
+// below the place, since the place is that of the error's second digit.
+std::string boundAt(const ExactValue& value, const Wide& offset, long place) {
+    const mpq_class bound =
+        (value.negative ? mpq_class(-value.magnitude) : value.magnitude) + rational(offset);
+    ExactValue exact;
+    exact.negative = sgn(bound) < 0;
+    exact.magnitude = abs(bound);
+    const mpz_class units = magnitudeAt(exact, place, Toward::NearestEven);
+    return (exact.negative && units != 0 ? "-" : "") + units.get_str();
 }
 
 ResultsCell number(std::string text) {
@@ -148,20 +172,22 @@ std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator, const Li
     rows.push_back({{"Przedziały ufności (t Studenta, " +
                      points::polishCount(f.n - 2, "stopień", "stopnie", "stopni") + " swobody)"}});
     rows.push_back({{"poziom"}, {"t"}, {"A od"}, {"A do"}, {"B od"}, {"B do"}});
-    const auto bound = [&](const Wide& value, const points::SignificantDigits& digits,
-                           const ReportLine& line, const ExactValue& uncertainty) {
+    // On paper, each bound to the place of its report line.
+    const auto bound = [&](const ExactValue& value, const Wide& offset,
+                           const points::SignificantDigits& digits, const ReportLine& line,
+                           const ExactValue& uncertainty) {
         if (!paper || sgn(uncertainty.magnitude) == 0)
             return number(general(digits, separator));
-        return number(textAtPlaceOf(line, digitsAt(value, line.place), separator));
+        return number(textAtPlaceOf(line, boundAt(value, offset, line.place), separator));
     };
-    const Wide A = wide(f.A.exact), B = wide(f.B.exact), sA = wide(f.sA.exact),
-               sB = wide(f.sB.exact);
+    const Wide sA = wide(f.sA.exact), sB = wide(f.sB.exact);
     for (const Interval& i : confidenceIntervals(r)) {
         const Wide t = quantile(i.level, static_cast<int>(f.n - 2));
-        rows.push_back(
-            {number(percent(i.level, separator)), number(general(i.t, separator)),
-             bound(A - t * sA, i.aLow, a, f.sA.exact), bound(A + t * sA, i.aHigh, a, f.sA.exact),
-             bound(B - t * sB, i.bLow, b, f.sB.exact), bound(B + t * sB, i.bHigh, b, f.sB.exact)});
+        rows.push_back({number(percent(i.level, separator)), number(general(i.t, separator)),
+                        bound(f.A.exact, -t * sA, i.aLow, a, f.sA.exact),
+                        bound(f.A.exact, t * sA, i.aHigh, a, f.sA.exact),
+                        bound(f.B.exact, -t * sB, i.bLow, b, f.sB.exact),
+                        bound(f.B.exact, t * sB, i.bHigh, b, f.sB.exact)});
     }
     if (!paper) {
         // The lines a lab report takes as they are: for a text, and for LaTeX.

@@ -6,6 +6,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace regression;
@@ -230,4 +231,27 @@ TEST(ReportLine, OfAFitAgreesWithTheLegendOnEveryCut) {
         EXPECT_EQ(fittedLineText(f.A.exact, f.sA.exact, f.B.exact, f.sB.exact, ','), c.legend)
             << c.what;
     }
+}
+
+// On paper each bound stands at its report line's place, however far below
+// the leading digit: A = 1 + 2^-200 with sA = 5,5·10⁻⁷⁶ puts it 77 digits
+// down, where t·sA (68,27 %, t = 1,3213…) moves A by 73 units (worked out
+// with exact rationals and 120-digit decimals elsewhere).
+TEST(ReportLine, PaperBoundsStandAtTheLinesPlaceHoweverFarBelow) {
+    const double hair = std::ldexp(1, -200);
+    FitRecord record;
+    record.firstRow = 1;
+    record.lastRow = 4;
+    record.xs = {0, 0, 1, 1};
+    record.ys = {-hair * (1 - std::ldexp(1, -50)), -hair * (1 + std::ldexp(1, -50)), 1, 1};
+    record.fit = fitLine(record.xs, record.ys);
+    const auto rows = resultsRows(record, ',', {}, ResultsFor::Paper);
+    const auto at = std::find_if(rows.begin(), rows.end(), [](const ResultsRow& row) {
+        return !row.empty() && row[0].text == "68,27 %";
+    });
+    ASSERT_NE(at, rows.end());
+    EXPECT_EQ((*at)[2].text,
+              "1,00000000000000000000000000000000000000000000000000000000000062230152778611344");
+    EXPECT_EQ((*at)[3].text,
+              "1,00000000000000000000000000000000000000000000000000000000000062230152778611490");
 }
