@@ -89,8 +89,8 @@ void TForm1::setUpReport() {
         app::PaintBox* box = ui_->rys1;
         if (box->picture().empty())
             return std::nullopt;
-        app::PlotPicture picture{figure_.plot, frame_,         box->size(),
-                                 box->font(),  box->colours(), decimalSeparator_};
+        app::PlotPicture picture{figure_.plot, frame_, box->size(), box->colours(),
+                                 decimalSeparator_};
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             const regression::LineFit& f = lastFit_->fit;

@@ -25,7 +25,6 @@ struct PlotPicture {
     const platform::ReplayableCanvas& drawing;
     const plot::PlotFrame& frame;
     QSize area;                // the plot area in screen pixels
-    QFont font;                // the area's own font
     platform::Palette palette; // the colours the screen used
     char separator;            // for the tick numbers
     // The figure's own texts, and the fitted line's while it is on the plot.

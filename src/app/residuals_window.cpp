@@ -42,7 +42,7 @@ public:
         const QPalette& p = palette();
         const platform::Palette colours{p.color(QPalette::Window).rgb() & 0xFFFFFFu,
                                         p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
-        return {drawing_, frame_, size(), font(), colours, separator_, text, std::nullopt};
+        return {drawing_, frame_, size(), colours, separator_, text, std::nullopt};
     }
 
 protected:
