@@ -100,7 +100,6 @@ void TForm1::setUpReport() {
         }
         return picture;
     };
-    sources.screen = [this] { return ui_->rys1->image(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };
     sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
     sources.separator = [this] { return decimalSeparator_; };

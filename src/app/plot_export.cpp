@@ -102,13 +102,13 @@ QImage scaledPlotImage(const PlotPicture& p, int scale) {
     return image;
 }
 
-QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
+QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const QImage& oneX) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     switch (file.format) {
     case plot::PlotFormat::Png: {
-        QImage image = file.scale <= 1 ? screen : scaledPlotImage(p, file.scale);
+        QImage image = file.scale <= 1 ? oneX : scaledPlotImage(p, file.scale);
         // 96 dpi a screen pixel, so every scale prints at the same size.
         const int dotsPerMetre = qRound(96 * std::max(file.scale, 1) / 0.0254);
         image.setDotsPerMeterX(dotsPerMetre);
@@ -152,8 +152,8 @@ void writeReportFile(const std::string& what, const std::string& path, const QBy
     }
 }
 
-void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
-    writeReportFile("wykresu", file.path, plotFileBytes(file, p, screen));
+void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& oneX) {
+    writeReportFile("wykresu", file.path, plotFileBytes(file, p, oneX));
 }
 
 } // namespace app

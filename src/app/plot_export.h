@@ -52,14 +52,14 @@ QSize reportSize(const PlotPicture& picture, bool withTitle = true);
 // axes' names (the y name turned along its axis) and the legend.
 void paintReportPlot(QPainter& painter, const PlotPicture& picture, bool withTitle = true);
 
-// The picture as an image redrawn at `scale` (2 or 4) times the screen's
-// pixels, with ticks; a 1x image is the screen's own, taken from the area.
+// The figure as an image at `scale` (1, 2 or 4) times the screen's pixels.
 QImage scaledPlotImage(const PlotPicture& picture, int scale);
 
-// The plot as the file's bytes: PNG (1x: `screen` exactly; 2x, 4x:
-// redrawn), SVG or PDF (vector, with ticks).
+// The figure as the file's bytes: PNG (1x: `oneX` exactly, the figure at
+// the screen's scale or as a window shows it; 2x, 4x: redrawn), SVG or PDF
+// (vector).
 QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& picture,
-                         const QImage& screen);
+                         const QImage& oneX);
 
 // Puts the bytes of a figure or a printed page in the file as a save puts a
 // point file there (whole or not at all, keeping a replaced file's rights);
@@ -68,6 +68,6 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& picture,
 void writeReportFile(const std::string& what, const std::string& path, const QByteArray& bytes);
 
 // Writes the plot to the file.
-void savePlot(const plot::PlotFile& file, const PlotPicture& picture, const QImage& screen);
+void savePlot(const plot::PlotFile& file, const PlotPicture& picture, const QImage& oneX);
 
 } // namespace app

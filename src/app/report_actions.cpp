@@ -154,16 +154,16 @@ void ReportActions::copyFigure(const PlotPicture& picture) {
 
 void ReportActions::savePlotFile() {
     if (const auto picture = figure())
-        saveFigure(*picture, sources_.screen());
+        saveFigure(*picture, scaledPlotImage(*picture, 1));
 }
 
-void ReportActions::saveFigure(const PlotPicture& picture, const QImage& screen) {
+void ReportActions::saveFigure(const PlotPicture& picture, const QImage& oneX) {
     const auto file = choosePlotFile();
     // The question for the name the file gets, its extension included.
     if (!file ||
         (files::fileExists(file->path) && !sources_.ask(files::replaceQuestion(file->path))))
         return;
-    app::savePlot(*file, picture, screen);
+    app::savePlot(*file, picture, oneX);
 }
 
 void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser) {
@@ -202,7 +202,10 @@ void ReportActions::showResiduals() {
         connect(w->copyFigure, &QAction::triggered, this,
                 [this, w] { sources_.run([&] { copyFigure(w->figure(figureText_)); }); });
         connect(w->saveFigure, &QAction::triggered, this, [this, w] {
-            sources_.run([&] { saveFigure(w->figure(figureText_), w->plotImage()); });
+            sources_.run([&] {
+                const PlotPicture picture = w->figure(figureText_);
+                saveFigure(picture, scaledPlotImage(picture, 1));
+            });
         });
     }
     residualsWindow_->setFit(*fit, sources_.separator());

@@ -34,7 +34,6 @@ public:
     struct Sources {
         std::function<const regression::FitRecord*()> fit;     // the last completed fit, or none
         std::function<std::optional<PlotPicture>()> picture;   // what the plot shows, or none
-        std::function<QImage()> screen;                        // the plot area's pixels
         std::function<void(const std::function<void()>&)> run; // through the error display
         std::function<bool(const std::string&)> ask;           // a yes/no question
         std::function<char()> separator;                       // the window's decimal separator
@@ -77,8 +76,8 @@ private:
     void savePlotFile();
     // The figure on the clipboard, as a 2x image.
     void copyFigure(const PlotPicture& picture);
-    // Asks for the file and writes the figure there (`screen`: its 1x PNG).
-    void saveFigure(const PlotPicture& picture, const QImage& screen);
+    // Asks for the file and writes the figure there (`oneX`: its 1x PNG).
+    void saveFigure(const PlotPicture& picture, const QImage& oneX);
     void editFigureText();
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();

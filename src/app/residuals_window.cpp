@@ -163,10 +163,6 @@ PlotPicture ResidualsWindow::figure(const plot::FigureText& mainFigure) const {
     return plot_->picture(plot::residualFigureText(mainFigure));
 }
 
-QImage ResidualsWindow::plotImage() const {
-    return plot_->grab().toImage();
-}
-
 void ResidualsWindow::copy() {
     QGuiApplication::clipboard()->setText(text_);
 }

@@ -1539,11 +1539,16 @@ private slots:
         };
         const QImage screen = child<app::PaintBox>("rys1")->image();
 
-        // 1x: the screen's pixels exactly.
-        QCOMPARE(QImage(saveAs("ekran.png", 1)).convertToFormat(QImage::Format_RGB32), screen);
+        // 1x: the figure at the screen's scale, as the 2x halved.
+        const QImage once = QImage(saveAs("raport.png", 1)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(once.size(), figureSize());
         // 2x: redrawn at twice the pixels, ticks added on the left.
         const QImage twice(saveAs("raport@2x.png", 1));
         QCOMPARE(twice.size(), 2 * figureSize());
+        const QImage halved =
+            twice.convertToFormat(QImage::Format_RGB32)
+                .scaled(figureSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY(differingPixels(once, halved) < once.width() * once.height() / 100);
 
         // SVG: the rings as ellipses at the centres of the canvas's boxes,
         // in the plot's group, which stands right of the ticks' room.
@@ -1830,7 +1835,6 @@ private slots:
                 throw platform::EInOutError("Nie można narysować");
             return std::nullopt;
         };
-        sources.screen = [] { return QImage(); };
         sources.run = [&](const std::function<void()>& command) {
             app::runCommand(shown, "regresja", command);
         };
