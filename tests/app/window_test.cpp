@@ -1361,6 +1361,9 @@ private slots:
         runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", pdfPath, folder.filePath("pdf")});
         const QImage svg = QImage(folder.filePath("svg.png")).convertToFormat(QImage::Format_RGB32);
         const QImage pdf = QImage(folder.filePath("pdf.png")).convertToFormat(QImage::Format_RGB32);
+        form->report().copyPlot->trigger();
+        const QImage copied =
+            QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
 
         // Where the figure shows the area: the plot's group in the SVG.
         QFile svgFile(svgPath);
@@ -1377,7 +1380,7 @@ private slots:
         const struct {
             const char* what;
             const QImage& image;
-        } versions[] = {{"PNG", png}, {"SVG", svg}, {"PDF", pdf}};
+        } versions[] = {{"PNG", png}, {"SVG", svg}, {"PDF", pdf}, {"clipboard", copied}};
         for (const auto& version : versions) {
             const char* what = version.what;
             const QImage& image = version.image;
