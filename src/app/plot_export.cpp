@@ -83,9 +83,9 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
         const int middle = row.y + metrics.height() / 2;
         const int markMiddle = row.markX + plot::FigureLayout::markWidth / 2;
         painter.setBrush(Qt::NoBrush);
-        if (row.entry.line)
+        if (row.marked && row.entry.line)
             painter.drawLine(row.markX, middle, row.markX + plot::FigureLayout::markWidth, middle);
-        else // the points' ring, as the plot draws them
+        else if (row.marked) // the points' ring, as the plot draws them
             painter.drawEllipse(QRect(markMiddle - 2, middle - 2, 4, 4));
         text({row.textX, row.y, row.entry.text});
     }

@@ -43,13 +43,23 @@ FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>
     int bottom = text.xName.empty() ? belowNumbers : l.xName.y + lineHeight;
     int right = l.plotX + std::min(areaWidth, drawn.right) + pad;
     right = std::max(right, l.xName.x + width(text.xName) + pad);
-    for (const LegendEntry& entry : legend) {
+    const int plotRight = right;
+    const int markX = l.plotX + frame.left;
+    const int textX = markX + FigureLayout::markWidth + pad;
+    const auto addRow = [&](const LegendEntry& entry, bool marked) {
         bottom += pad / 2;
-        const int markX = l.plotX + frame.left;
-        const int textX = markX + FigureLayout::markWidth + pad;
-        l.legend.push_back({markX, bottom, textX, entry});
+        l.legend.push_back({markX, bottom, textX, entry, marked});
         right = std::max(right, textX + width(entry.text) + pad);
         bottom += lineHeight;
+    };
+    for (const LegendEntry& entry : legend) {
+        const auto colon = entry.text.find(": ");
+        if (textX + width(entry.text) + pad <= plotRight || colon == std::string::npos) {
+            addRow(entry, true);
+            continue;
+        }
+        addRow({entry.text.substr(0, colon + 1), entry.line}, true);
+        addRow({entry.text.substr(colon + 2), entry.line}, false);
     }
     l.height = bottom + pad;
     if (l.title)

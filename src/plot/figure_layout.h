@@ -46,7 +46,9 @@ struct PlacedText {
 // the plot fills the figure's width) at `plotX`, `plotY`, the title centred
 // above it, the x name centred under the x axis's numbers, the y name
 // turned along the y axis next to its numbers, and the legend's rows below
-// the x name, each a mark `markWidth` wide and its text.
+// the x name, each a mark `markWidth` wide and its text; a text wider than
+// the plot goes on after its ": " on a row of its own, so that the figure
+// keeps the plot's width.
 struct FigureLayout {
     int width = 0, height = 0;
     int plotX = 0, plotY = 0; // where the area's top left goes
@@ -55,6 +57,7 @@ struct FigureLayout {
     struct Row {
         int markX, y, textX;
         LegendEntry entry;
+        bool marked = true; // a row that goes on with the text above has no mark
     };
     std::vector<Row> legend;
     static constexpr int markWidth = 20;

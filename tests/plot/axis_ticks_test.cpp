@@ -237,6 +237,20 @@ TEST(FigureLayout, PlacesTheTextsAroundThePlotWithoutOverlap) {
     EXPECT_GE(l.width, l.plotX + drawn.right);
     EXPECT_LE(l.width, l.plotX + drawn.right + 8);
 
+    // A legend's line wider than the plot goes on after its ": " on a row
+    // of its own, unmarked: the figure keeps the plot's width.
+    const std::string longLine = "y = 1,00240000*x - 1,26340000";
+    const FigureLayout wrapped =
+        layOutFigure({}, legendEntries(longLine), f, 400, 220, drawn, 12, width);
+    ASSERT_EQ(wrapped.legend.size(), 3u);
+    EXPECT_EQ(wrapped.legend[1].entry.text, "dopasowanie:");
+    EXPECT_EQ(wrapped.legend[2].entry.text, longLine);
+    EXPECT_TRUE(wrapped.legend[1].marked);
+    EXPECT_FALSE(wrapped.legend[2].marked);
+    EXPECT_EQ(wrapped.legend[2].textX, wrapped.legend[1].textX);
+    EXPECT_GE(wrapped.legend[2].y, wrapped.legend[1].y + 12);
+    EXPECT_LE(wrapped.width, wrapped.plotX + drawn.right + 8);
+
     // The residual plot's figure and the page's heading follow the texts.
     const FigureText residual = residualFigureText({"Sprężyna", "m [kg]", "Δl [m]"});
     EXPECT_EQ(residual.title, "");
