@@ -42,6 +42,7 @@ public:
         setObjectName(QStringLiteral("wykres"));
         setAccessibleName(QStringLiteral("Wykres do raportu"));
         setMinimumSize(160, 120);
+        setFocusPolicy(Qt::StrongFocus); // the Menu key opens its menu
     }
     QImage image() const {
         const qreal ratio = devicePixelRatioF();

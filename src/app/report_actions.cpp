@@ -224,7 +224,8 @@ FigureWindow* ReportActions::figureWindow() const {
 }
 
 void ReportActions::showReportFigure() {
-    if (!figureWindow_) {
+    const bool first = !figureWindow_;
+    if (first) {
         figureWindow_ = new FigureWindow([this] { return figure(); }, window_);
         FigureWindow* w = figureWindow_;
         connect(w->copyFigure, &QAction::triggered, this, [this, w] {
@@ -236,6 +237,12 @@ void ReportActions::showReportFigure() {
                     saveFigure(*picture, w->image());
             });
         });
+    }
+    if (first) { // beside the main window where there is room, as the residuals
+        QWidget* main = window_->window();
+        const QScreen* screen = main->screen();
+        const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
+        figureWindow_->move(besideWindow(main->frameGeometry(), figureWindow_->size(), area));
     }
     figureWindow_->show();
     figureWindow_->raise();
