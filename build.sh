@@ -16,7 +16,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
 )
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
-  desktop-file-utils appstream dpkg-dev file poppler-utils lintian man-db groff-base clang-format
+  desktop-file-utils appstream dpkg-dev file poppler-utils librsvg2-bin lintian man-db groff-base clang-format
   fusefat exfat-fuse dosfstools exfatprogs
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi)
 

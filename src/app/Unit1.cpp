@@ -137,8 +137,8 @@ void TForm1::setUpReport() {
         app::PaintBox* box = ui_->rys1;
         if (box->picture().empty())
             return std::nullopt;
-        app::PlotPicture picture{box->picture(), frame_,         box->size(),
-                                 box->font(),    box->colours(), decimalSeparator_};
+        app::PlotPicture picture{figure_.plot, frame_, box->size(), box->colours(),
+                                 decimalSeparator_};
         picture.measurements = plot::measurementsLegend(bars_);
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
@@ -147,10 +147,10 @@ void TForm1::setUpReport() {
                                      ? regression::staleLegendText()
                                      : regression::fittedLineText(f.A.exact, f.sA.exact, f.B.exact,
                                                                   f.sB.exact, decimalSeparator_);
+            picture.line = &figure_.line;
         }
         return picture;
     };
-    sources.screen = [this] { return ui_->rys1->image(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };
     sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
     sources.separator = [this] { return decimalSeparator_; };
@@ -302,7 +302,7 @@ void TForm1::Button1Click() {
     run([this, &drawn] {
         bars_ = plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
                                        ports_->storeCount, ports_->pkon, decimalSeparator_,
-                                       grid_->uncertaintiesShown()});
+                                       &figure_, grid_->uncertaintiesShown()});
         drawn = true;
     });
     // A draw that failed has cleared the plot of the fit's points and line.
@@ -337,9 +337,10 @@ void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
         lastFit_.reset();
-        lastFit_ = regression::fitAndShow(
-            {grid_->cells(), p.ppocz, p.pkon, p.fitCount, p.Label11, p.Label10, p.Label8, p.Label9,
-             p.Label12, p.Label13, p.poziom, ui_->rys1->canvas(), frame_, decimalSeparator_});
+        lastFit_ =
+            regression::fitAndShow({grid_->cells(), p.ppocz, p.pkon, p.fitCount, p.Label11,
+                                    p.Label10, p.Label8, p.Label9, p.Label12, p.Label13, p.poziom,
+                                    ui_->rys1->canvas(), frame_, decimalSeparator_, &figure_});
     });
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);

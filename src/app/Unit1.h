@@ -111,6 +111,7 @@ private:
     points::PointStore store_;
     plot::PlotFrame frame_;
     plot::RangeMarks marks_;
+    plot::FigureDrawing figure_; // what a report's figure draws of the plot
     std::optional<regression::FitRecord> lastFit_;
     // The count of the last draw or load (the design's before either), and
     // whether ilpunk shows a fit's count instead: a save then writes the

@@ -31,9 +31,16 @@ public:
     PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette,
                   Lines lines = Lines::AreaPixel);
 
+    // Every text in the canvas's own font, whatever font name the drawing
+    // sets: a figure's texts share one family.
+    void keepFontFamily() { keepFamily_ = true; }
+
     platform::Color penColor() const override { return pen_; }
     void setPenColor(platform::Color color) override { pen_ = color; }
-    void setFontName(const std::string& name) override { fontName_ = name; }
+    void setFontName(const std::string& name) override {
+        if (!keepFamily_)
+            fontName_ = name;
+    }
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
     void TextOut(int x, int y, const std::string& text) override;
@@ -51,6 +58,7 @@ private:
     Lines lines_;
     platform::Color pen_ = platform::clBlack;
     std::string fontName_;
+    bool keepFamily_ = false;
     QPoint at_;
 };
 

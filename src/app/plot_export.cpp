@@ -17,20 +17,23 @@
 
 namespace app {
 
-int tickMarginFor(const PlotPicture& p) {
-    return std::max(tickMargin, plot::yLabelOverhang(p.frame, p.separator) + 2);
+QFont figureFont() {
+    QFont font(QString::fromLatin1(figureFamily));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(figureTextPixels);
+    return font;
 }
 
 namespace {
 
 plot::FigureLayout layoutOf(const PlotPicture& p, bool withTitle) {
-    const QFontMetrics metrics(p.font);
+    const QFontMetrics metrics(figureFont());
     plot::FigureText text = p.text;
     if (!withTitle)
         text.title.clear();
     return plot::layOutFigure(
         text, plot::legendEntries(p.fittedLine, p.measurements), p.frame, p.area.width(),
-        p.area.height(), tickMarginFor(p), metrics.height(),
+        p.area.height(), plot::drawnExtent(p.frame, p.separator), metrics.height(),
         [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
 }
 
@@ -44,6 +47,8 @@ QSize reportSize(const PlotPicture& p, bool withTitle) {
 void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
     const plot::FigureLayout l = layoutOf(p, withTitle);
     painter.save();
+    const QFont font = figureFont();
+    painter.setFont(font); // a vector file names the family of each group too
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // A report's figure stands on white paper with black text, whatever the
@@ -53,17 +58,20 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
                      QColor::fromRgb(platform::rgb(platform::clBtnFace, paper)));
     painter.save();
     painter.translate(l.plotX, l.plotY);
-    PainterCanvas canvas(painter, p.area, p.font, paper);
+    PainterCanvas canvas(painter, p.area, font, paper);
+    canvas.keepFontFamily();
     p.drawing.replay(canvas);
+    if (p.line)
+        p.line->replay(canvas, false);
     plot::drawAxisTicks(canvas, p.frame, p.separator);
     painter.restore();
 
-    const QFontMetrics metrics(p.font);
+    const QFontMetrics metrics(font);
     const auto text = [&](const plot::PlacedText& t) {
         painter.drawText(QPoint(t.x, t.y + metrics.ascent()), QString::fromStdString(t.text));
     };
     painter.setPen(Qt::black);
-    painter.setFont(p.font);
+    painter.setFont(font);
     text(l.xName);
     painter.save(); // the y name reads upwards along its axis
     painter.translate(l.yName.x, l.yName.y);
@@ -75,9 +83,9 @@ void paintReportPlot(QPainter& painter, const PlotPicture& p, bool withTitle) {
         const int middle = row.y + metrics.height() / 2;
         const int markMiddle = row.markX + plot::FigureLayout::markWidth / 2;
         painter.setBrush(Qt::NoBrush);
-        if (row.entry.line)
+        if (row.marked && row.entry.line)
             painter.drawLine(row.markX, middle, row.markX + plot::FigureLayout::markWidth, middle);
-        else // the points' ring, as the plot draws them
+        else if (row.marked) // the points' ring, as the plot draws them
             painter.drawEllipse(QRect(markMiddle - 2, middle - 2, 4, 4));
         text({row.textX, row.y, row.entry.text});
     }
@@ -94,13 +102,13 @@ QImage scaledPlotImage(const PlotPicture& p, int scale) {
     return image;
 }
 
-QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
+QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const QImage& oneX) {
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
     switch (file.format) {
     case plot::PlotFormat::Png: {
-        QImage image = file.scale <= 1 ? screen : scaledPlotImage(p, file.scale);
+        QImage image = file.scale <= 1 ? oneX : scaledPlotImage(p, file.scale);
         // 96 dpi a screen pixel, so every scale prints at the same size.
         const int dotsPerMetre = qRound(96 * std::max(file.scale, 1) / 0.0254);
         image.setDotsPerMeterX(dotsPerMetre);
@@ -116,6 +124,7 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const
         svg.setViewBox(QRect(QPoint(0, 0), reportSize(p)));
         svg.setTitle(QStringLiteral("Regresja liniowa"));
         QPainter painter(&svg);
+        painter.setFont(figureFont()); // every group names the figure's family
         paintReportPlot(painter, p);
         break;
     }
@@ -147,8 +156,8 @@ void writeReportFile(const std::string& what, const std::string& path, const QBy
     }
 }
 
-void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& screen) {
-    writeReportFile("wykresu", file.path, plotFileBytes(file, p, screen));
+void savePlot(const plot::PlotFile& file, const PlotPicture& p, const QImage& oneX) {
+    writeReportFile("wykresu", file.path, plotFileBytes(file, p, oneX));
 }
 
 } // namespace app

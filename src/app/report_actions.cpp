@@ -2,6 +2,7 @@
 #include "report_actions.h"
 
 #include "figure_text_dialog.h"
+#include "figure_window.h"
 #include "keyboard_reach.h"
 #include "residuals_window.h"
 #include "toolkit_translations.h"
@@ -81,6 +82,7 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
     savePlot = addAction(menu_, window, QStringLiteral("Zapisz wykres…"),
                          QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     describePlot = addAction(menu_, window, QStringLiteral("Opis wykresu…"));
+    reportFigure = addAction(menu_, window, QStringLiteral("Wykres do raportu"));
     print =
         addAction(menu_, window, QStringLiteral("Drukuj…"), QKeySequence(QStringLiteral("Ctrl+P")));
     residuals =
@@ -97,6 +99,7 @@ ReportActions::ReportActions(QWidget* window, Sources sources)
     connect(describePlot, &QAction::triggered, this, through(&ReportActions::editFigureText));
     connect(print, &QAction::triggered, this, through(&ReportActions::printWithPreview));
     connect(residuals, &QAction::triggered, this, through(&ReportActions::showResiduals));
+    connect(reportFigure, &QAction::triggered, this, through(&ReportActions::showReportFigure));
     refresh();
 }
 
@@ -115,6 +118,8 @@ void ReportActions::editFigureText() {
         return;
     figureText_ = dialog.text();
     storeFigureText(figureText_);
+    if (figureWindow_)
+        figureWindow_->redraw();
 }
 
 void ReportActions::refresh() {
@@ -125,6 +130,8 @@ void ReportActions::refresh() {
     copyPlot->setEnabled(drawn);
     savePlot->setEnabled(drawn);
     print->setEnabled(drawn);
+    if (figureWindow_)
+        figureWindow_->redraw();
 }
 
 void ReportActions::fitChanged() {
@@ -156,8 +163,9 @@ void ReportActions::refuseStaleResults() const {
 void ReportActions::copyResultsText() {
     refuseStaleResults();
     if (const regression::FitRecord* fit = sources_.fit())
-        QGuiApplication::clipboard()->setText(
-            QString::fromStdString(regression::resultsText(*fit, sources_.separator())));
+        QGuiApplication::clipboard()->setText(QString::fromStdString(
+            regression::resultsText(*fit, sources_.separator(),
+                                    regression::lineUnits(figureText_.xName, figureText_.yName))));
 }
 
 void ReportActions::copyPlotImage() {
@@ -171,10 +179,10 @@ void ReportActions::copyFigure(const PlotPicture& picture) {
 
 void ReportActions::savePlotFile() {
     if (const auto picture = figure())
-        saveFigure(*picture, sources_.screen());
+        saveFigure(*picture, scaledPlotImage(*picture, 1));
 }
 
-void ReportActions::saveFigure(const PlotPicture& picture, const QImage& screen) {
+void ReportActions::saveFigure(const PlotPicture& picture, const QImage& oneX) {
     const auto file = choosePlotFile();
     // The question for the name the file gets, its extension included.
     if (!file)
@@ -182,7 +190,7 @@ void ReportActions::saveFigure(const PlotPicture& picture, const QImage& screen)
     if (const auto question = files::questionBeforeSave(file->path);
         question && !sources_.ask(*question))
         return;
-    app::savePlot(*file, picture, screen);
+    app::savePlot(*file, picture, oneX);
 }
 
 void ReportActions::setPlotFileChooser(std::function<std::optional<plot::PlotFile>()> chooser) {
@@ -222,7 +230,10 @@ void ReportActions::showResiduals() {
         connect(w->copyFigure, &QAction::triggered, this,
                 [this, w] { sources_.run([&] { copyFigure(w->figure(figureText_)); }); });
         connect(w->saveFigure, &QAction::triggered, this, [this, w] {
-            sources_.run([&] { saveFigure(w->figure(figureText_), w->plotImage()); });
+            sources_.run([&] {
+                const PlotPicture picture = w->figure(figureText_);
+                saveFigure(picture, scaledPlotImage(picture, 1));
+            });
         });
     }
     residualsWindow_->setFit(*fit, sources_.separator());
@@ -235,6 +246,36 @@ void ReportActions::showResiduals() {
     }
     residualsWindow_->show();
     residualsWindow_->raise();
+}
+
+FigureWindow* ReportActions::figureWindow() const {
+    return figureWindow_;
+}
+
+void ReportActions::showReportFigure() {
+    const bool first = !figureWindow_;
+    if (first) {
+        figureWindow_ = new FigureWindow([this] { return figure(); }, window_);
+        FigureWindow* w = figureWindow_;
+        connect(w->copyFigure, &QAction::triggered, this, [this, w] {
+            sources_.run([&] { QGuiApplication::clipboard()->setImage(w->image()); });
+        });
+        connect(w->saveFigure, &QAction::triggered, this, [this, w] {
+            sources_.run([&] {
+                if (const auto picture = figure())
+                    saveFigure(*picture, w->image());
+            });
+        });
+    }
+    if (first) { // beside the main window where there is room, as the residuals
+        QWidget* main = window_->window();
+        const QScreen* screen = main->screen();
+        const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
+        figureWindow_->move(besideWindow(main->frameGeometry(), figureWindow_->size(), area));
+    }
+    figureWindow_->show();
+    figureWindow_->raise();
+    figureWindow_->activateWindow();
 }
 
 void ReportActions::paintReport(QPagedPaintDevice& device) {
@@ -270,7 +311,9 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     if (!fit)
         return;
     const char separator = sources_.separator();
-    const std::vector<regression::ResultsRow> rows = regression::resultsRows(*fit, separator);
+    const std::vector<regression::ResultsRow> rows = regression::resultsRows(
+        *fit, separator, regression::lineUnits(figureText_.xName, figureText_.yName),
+        regression::ResultsFor::Paper);
     // The block's columns measured in the printer's own resolution; a block
     // wider than the page takes a smaller font.
     QFont font(QStringLiteral("DejaVu Sans"));

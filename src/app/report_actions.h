@@ -21,6 +21,7 @@ class QWidget;
 
 namespace app {
 
+class FigureWindow;
 class ResidualsWindow;
 
 // What goes from the window into a lab report: the results on the
@@ -33,7 +34,6 @@ public:
     struct Sources {
         std::function<const regression::FitRecord*()> fit;     // the last completed fit, or none
         std::function<std::optional<PlotPicture>()> picture;   // what the plot shows, or none
-        std::function<QImage()> screen;                        // the plot area's pixels
         std::function<void(const std::function<void()>&)> run; // through the error display
         std::function<bool(const std::string&)> ask;           // a yes/no question
         std::function<char()> separator;                       // the window's decimal separator
@@ -43,9 +43,10 @@ public:
     ~ReportActions() override;
 
     QMenu* menu() const { return menu_; }
-    // Enables what the last fit and the plot allow.
+    // Enables what the last fit and the plot allow; the report figure's
+    // window shows the figure as it now stands.
     void refresh();
-    // A new fit: the residuals' window follows it.
+    // A new fit: the residuals' window and the report figure's follow it.
     void fitChanged();
     // The results now belong to other data, or again to the table's.
     void staleChanged();
@@ -58,6 +59,8 @@ public:
     // The page on the printer; a print to a PDF file replaces the file
     // only once the whole page is made, and a failure is told.
     void printPage(QPrinter& printer);
+    // The window of "Wykres do raportu", while it is open.
+    FigureWindow* figureWindow() const;
     // The print preview's tools and keys for a keyboard user.
     static void reachableByKeyboard(QDialog& preview);
     // What a report's figure shows: the plot with the figure's texts.
@@ -68,6 +71,7 @@ public:
     QAction* copyPlot;
     QAction* savePlot;
     QAction* describePlot;
+    QAction* reportFigure;
     QAction* print;
     QAction* residuals;
 
@@ -77,11 +81,12 @@ private:
     void savePlotFile();
     // The figure on the clipboard, as a 2x image.
     void copyFigure(const PlotPicture& picture);
-    // Asks for the file and writes the figure there (`screen`: its 1x PNG).
-    void saveFigure(const PlotPicture& picture, const QImage& screen);
+    // Asks for the file and writes the figure there (`oneX`: its 1x PNG).
+    void saveFigure(const PlotPicture& picture, const QImage& oneX);
     void editFigureText();
     std::optional<plot::PlotFile> choosePlotFile();
     void showResiduals();
+    void showReportFigure();
     void printWithPreview();
     // Stops an action that would hand on results of other data.
     void refuseStaleResults() const;
@@ -90,6 +95,7 @@ private:
     Sources sources_;
     QMenu* menu_;
     QPointer<ResidualsWindow> residualsWindow_;
+    QPointer<FigureWindow> figureWindow_;
     std::function<std::optional<plot::PlotFile>()> chooser_;
     plot::FigureText figureText_;
 };

@@ -45,7 +45,7 @@ public:
         const QPalette& p = palette();
         const platform::Palette colours{p.color(QPalette::Window).rgb() & 0xFFFFFFu,
                                         p.color(QPalette::WindowText).rgb() & 0xFFFFFFu};
-        return {drawing_, frame_, size(), font(), colours, separator_, text, std::nullopt};
+        return {drawing_, frame_, size(), colours, separator_, text, std::nullopt};
     }
 
 protected:
@@ -175,10 +175,6 @@ bool ResidualsWindow::closes(const QKeyEvent* key) {
 
 PlotPicture ResidualsWindow::figure(const plot::FigureText& mainFigure) const {
     return plot_->picture(plot::residualFigureText(mainFigure));
-}
-
-QImage ResidualsWindow::plotImage() const {
-    return plot_->grab().toImage();
 }
 
 void ResidualsWindow::copy() {

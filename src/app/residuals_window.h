@@ -30,8 +30,6 @@ public:
     QString text() const { return text_; }
     // The residual plot as a figure, its axes named after the main figure's.
     PlotPicture figure(const plot::FigureText& mainFigure) const;
-    // The residual plot's pixels, for its 1x PNG.
-    QImage plotImage() const;
 
     // The residual plot's menu: its figure copied or saved.
     QAction* copyFigure;

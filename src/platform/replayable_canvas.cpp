@@ -60,8 +60,9 @@ void ReplayableCanvas::Refresh() {
     calls_.push_back({Call::Pen, 0, 0, 0, 0, penColor(), {}});
 }
 
-void ReplayableCanvas::replay(Canvas& other) const {
-    other.Refresh();
+void ReplayableCanvas::replay(Canvas& other, bool refreshFirst) const {
+    if (refreshFirst)
+        other.Refresh();
     for (const Call& call : calls_) {
         switch (call.kind) {
         case Call::Pen:

@@ -28,8 +28,9 @@ public:
     void Refresh() override;
 
     // Draws what was drawn since the last Refresh onto `other`, after a
-    // Refresh of its own.
-    void replay(Canvas& other) const;
+    // Refresh of its own unless `refreshFirst` is false (over another
+    // picture).
+    void replay(Canvas& other, bool refreshFirst = true) const;
     // Whether anything was drawn since the last Refresh.
     bool empty() const { return !drawn_; }
 

@@ -123,6 +123,18 @@ int yLabelOverhang(const PlotFrame& f, char separator) {
     return overhang;
 }
 
+DrawnExtent drawnExtent(const PlotFrame& f, char separator) {
+    // A ring reaches 2 pixels beyond its point, a line 1 beyond its last pixel.
+    DrawnExtent e{f.left - tickLength, f.right + 3};
+    const AxisTicks ticks = axisTicks(f, separator, charWidth, lineHeight);
+    for (const Tick& t : ticks.y)
+        e.left = std::min(e.left, yLabelLeft(f, t));
+    for (const Tick& t : ticks.x)
+        e.right = std::max(e.right, t.pixel + static_cast<int>(t.label.size()) * charWidth -
+                                        static_cast<int>(t.label.size()) * charWidth / 2);
+    return e;
+}
+
 void drawAxisTicks(platform::Canvas& canvas, const PlotFrame& f, char separator) {
     const AxisTicks ticks = axisTicks(f, separator, charWidth, lineHeight);
     const platform::Color pen = canvas.penColor();

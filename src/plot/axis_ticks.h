@@ -30,6 +30,14 @@ AxisTicks axisTicks(const PlotFrame& frame, char separator, int charWidth = 6, i
 // drawAxisTicks writes beside the y axis reach; 0 when they stay inside.
 int yLabelOverhang(const PlotFrame& frame, char separator);
 
+// How far the drawing of a plot with its ticks reaches to the left and to
+// the right, in the area's pixels: the y axis's numbers on the left (or
+// the axis itself), the x axis, its rings and its last number on the right.
+struct DrawnExtent {
+    int left, right;
+};
+DrawnExtent drawnExtent(const PlotFrame& frame, char separator);
+
 // Draws the ticks and their numbers beside the axes, for a plot as a file
 // or on paper (whose figure names the axes); the screen keeps its own
 // drawing.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "axis_ticks.h"
 #include "plot_frame.h"
 
 #include <functional>
@@ -43,10 +44,13 @@ struct PlacedText {
 };
 
 // Where everything stands, in the plot's pixels: the plot area (as drawn,
-// with its ticks and their room `tickMargin` on its left) at `plot`, the
-// title centred above it, the x name centred under the x axis's numbers,
-// the y name turned along the y axis left of its numbers, and the legend's
-// rows below the x name, each a mark `markWidth` wide and its text.
+// with its ticks; only the part from `drawn.left` to `drawn.right` shows, so
+// the plot fills the figure's width) at `plotX`, `plotY`, the title centred
+// above it, the x name centred under the x axis's numbers, the y name
+// turned along the y axis next to its numbers, and the legend's rows below
+// the x name, each a mark `markWidth` wide and its text; a text wider than
+// the plot goes on after its ": " on a row of its own, so that the figure
+// keeps the plot's width.
 struct FigureLayout {
     int width = 0, height = 0;
     int plotX = 0, plotY = 0; // where the area's top left goes
@@ -55,15 +59,18 @@ struct FigureLayout {
     struct Row {
         int markX, y, textX;
         LegendEntry entry;
+        bool marked = true; // a row that goes on with the text above has no mark
     };
     std::vector<Row> legend;
     static constexpr int markWidth = 20;
 };
 
 // `width` measures a text in pixels; lines are `lineHeight` high. The area
-// is `areaWidth` by `areaHeight`; `frame` is its axes.
+// is `areaWidth` by `areaHeight`; `frame` is its axes, `drawn` how far its
+// drawing reaches (drawnExtent).
 FigureLayout layOutFigure(const FigureText& text, const std::vector<LegendEntry>& legend,
-                          const PlotFrame& frame, int areaWidth, int areaHeight, int tickMargin,
-                          int lineHeight, const std::function<int(const std::string&)>& width);
+                          const PlotFrame& frame, int areaWidth, int areaHeight,
+                          const DrawnExtent& drawn, int lineHeight,
+                          const std::function<int(const std::string&)>& width);
 
 } // namespace plot

@@ -29,12 +29,14 @@ constexpr int yAxisTop = 10;
 // The label "y" stands this far right of the y axis, at the frame's top.
 constexpr int yLabelOffset = 10;
 
-void drawAxes(platform::Canvas& canvas, const PlotFrame& f) {
+void drawAxes(platform::Canvas& canvas, const PlotFrame& f, bool withLabel = true) {
     canvas.setPenColor(platform::clBlack);
     canvas.MoveTo(f.left, f.bottom);
     canvas.LineTo(f.right, f.bottom);
     canvas.MoveTo(f.left, f.bottom);
     canvas.LineTo(f.left, yAxisTop);
+    if (!withLabel)
+        return;
     canvas.setFontName("Times new roman");
     canvas.TextOut(f.left + yLabelOffset, f.top, "y");
 }
@@ -100,11 +102,17 @@ std::string measurementsLegend(DrawnBars bars) {
 DrawnBars drawScatterPlot(const DrawTargets& t) {
     PlotFrame& f = t.frame;
     t.canvas.Refresh();
+    if (t.figure) {
+        t.figure->plot.Refresh();
+        t.figure->line.Refresh();
+    }
     f.left = frameLeft;
     f.right = frameRight;
     f.top = frameTop;
     f.bottom = frameBottom;
     drawAxes(t.canvas, f);
+    if (t.figure)
+        drawAxes(t.figure->plot, f, false);
 
     const int n = points::readMeasurementsIntoStore(t.table, t.store, t.ilpunk, t.pkon, t.separator,
                                                     t.uncertainties);
@@ -171,12 +179,17 @@ DrawnBars drawScatterPlot(const DrawTargets& t) {
         f.yScale = scale(f.bottom - f.top, yMin, yMax, "y");
 
         if (bars.ux || bars.uy)
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
                 drawErrorBars(t.canvas, f, t.store, i);
+                if (t.figure)
+                    drawErrorBars(t.figure->plot, f, t.store, i);
+            }
         for (int i = 0; i < n; ++i) {
             const int px = pixelX(f, xs[i]);
             const int py = pixelY(f, ys[i]);
             t.canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);
+            if (t.figure)
+                t.figure->plot.Ellipse(px - 2, py - 2, px + 2, py + 2);
         }
     } catch (platform::Exception& e) {
         // Unless said more nearly above: a span too wide or too narrow.
@@ -185,6 +198,11 @@ DrawnBars drawScatterPlot(const DrawTargets& t) {
         throw;
     }
     return bars;
+}
+
+void FigureDrawing::replay(platform::Canvas& canvas) const {
+    plot.replay(canvas);
+    line.replay(canvas, false);
 }
 
 } // namespace plot

@@ -72,13 +72,22 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
     const auto lineY = [&](double x) {
         return plot::pixelY(t.frame, platform::Extended(fit.A.nearest) * x + fit.B.nearest);
     };
-    t.canvas.MoveTo(plot::pixelX(t.frame, xb), lineY(xb));
-    t.canvas.LineTo(plot::pixelX(t.frame, xe), lineY(xe));
+    const int x0 = plot::pixelX(t.frame, xb), y0 = lineY(xb);
+    t.canvas.MoveTo(x0, y0);
+    const int x1 = plot::pixelX(t.frame, xe), y1 = lineY(xe);
+    t.canvas.LineTo(x1, y1);
+    if (t.figure) {
+        t.figure->line.setPenColor(platform::clBlack);
+        t.figure->line.MoveTo(x0, y0);
+        t.figure->line.LineTo(x1, y1);
+    }
 }
 
 } // namespace
 
 FitRecord fitAndShow(const FitTargets& t) {
+    if (t.figure) // an earlier fit's line leaves the figure, whatever this one does
+        t.figure->line.Refresh();
     const int first = points::boxInteger(t.ppocz, points::firstRowBox);
     const int p = points::boxInteger(t.pkon, points::lastRowBox);
     const int last = std::min(p, points::lastDataRow);

@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/string_grid.h"
 #include "plot/plot_frame.h"
+#include "plot/scatter_plot.h"
 
 namespace regression {
 
@@ -24,7 +25,8 @@ struct FitTargets {
     platform::TextBox& poziom; // r
     platform::Canvas& canvas;
     const plot::PlotFrame& frame;
-    char separator; // the regional settings' decimal separator
+    char separator;                        // the regional settings' decimal separator
+    plot::FigureDrawing* figure = nullptr; // its line: this fit's alone, where there is one
 };
 
 // "Wylicz parametry": fits the table rows from ppocz to pkon (at most row

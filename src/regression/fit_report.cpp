@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fit_report.h"
 
+#include "exact_rounding.h"
 #include "report_rounding.h"
 
 #include "points/conversions.h"
@@ -9,6 +10,7 @@
 
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -80,6 +82,37 @@ Wide quantile(std::string_view level, int degrees) {
     return boost::math::quantile(boost::math::complement(distribution, tail));
 }
 
+// A 50-digit number as the exact rational it is (a binary fraction).
+mpq_class rational(const Wide& value) {
+    if (value == 0)
+        return 0;
+    int exponent = 0;
+    const Wide fraction = frexp(abs(value), &exponent); // in [0.5, 1)
+    constexpr int bits = 192; // more than the 50 digits' 167 bits: an integer
+    const auto units = static_cast<boost::multiprecision::cpp_int>(ldexp(fraction, bits));
+    mpq_class q{mpz_class(units.str(), 10)};
+    const long shift = static_cast<long>(exponent) - bits;
+    if (shift >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
+    return value < 0 ? mpq_class(-q) : q;
+}
+
+// The bound `value` + `offset` (an exact A or B, a rational, and t times
+// its error at 50 digits) in whole units of 10^place, ties to even, "-" before a negative
+// one: exact but for the offset's 50 digits, which reach some 45 digits
+// below the place, since the place is that of the error's second digit.
+std::string boundAt(const ExactValue& value, const Wide& offset, long place) {
+    const mpq_class bound =
+        (value.negative ? mpq_class(-value.magnitude) : value.magnitude) + rational(offset);
+    ExactValue exact;
+    exact.negative = sgn(bound) < 0;
+    exact.magnitude = abs(bound);
+    const mpz_class units = magnitudeAt(exact, place, Toward::NearestEven);
+    return (exact.negative && units != 0 ? "-" : "") + units.get_str();
+}
+
 ResultsCell number(std::string text) {
     return {std::move(text), true};
 }
@@ -102,25 +135,35 @@ std::vector<Interval> confidenceIntervals(const FitRecord& r) {
     return intervals;
 }
 
-std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator) {
+std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator, const LineUnits& units,
+                                    ResultsFor purpose) {
     const LineFit& f = r.fit;
+    const bool paper = purpose == ResultsFor::Paper;
+    const ReportLine a = reportLine("A", f.A.exact, f.sA.exact, separator, units.a),
+                     b = reportLine("B", f.B.exact, f.sB.exact, separator, units.b);
     std::vector<ResultsRow> rows;
     rows.push_back({{"Liczba punktów"}, number(std::to_string(f.n))});
     rows.push_back({{"Zakres dopasowania (wiersze)"},
                     number(std::to_string(r.firstRow)),
                     number(std::to_string(r.lastRow))});
-    rows.push_back({{""},
-                    {"wartość"},
-                    {"błąd standardowy"},
-                    {"wartość (pełna dokładność)"},
-                    {"błąd (pełna dokładność)"}});
-    for (const auto& [name, value, error] :
-         {std::tuple{"A", &f.A, &f.sA}, std::tuple{"B", &f.B, &f.sB}})
-        rows.push_back({{name},
-                        number(shownText(*value, separator)),
-                        number(shownText(*error, separator)),
-                        number(points::shortestText(value->nearest, separator)),
-                        number(points::shortestText(error->nearest, separator))});
+    if (paper) {
+        rows.push_back({{"Wyniki (niepewność standardowa zaokrąglona w górę)"}});
+        rows.push_back({{a.text}});
+        rows.push_back({{b.text}});
+    } else {
+        rows.push_back({{""},
+                        {"wartość"},
+                        {"błąd standardowy"},
+                        {"wartość (pełna dokładność)"},
+                        {"błąd (pełna dokładność)"}});
+        for (const auto& [name, value, error] :
+             {std::tuple{"A", &f.A, &f.sA}, std::tuple{"B", &f.B, &f.sB}})
+            rows.push_back({{name},
+                            number(shownText(*value, separator)),
+                            number(shownText(*error, separator)),
+                            number(points::shortestText(value->nearest, separator)),
+                            number(points::shortestText(error->nearest, separator))});
+    }
     if (f.r) {
         rows.push_back({{"r"}, number(correlationText(*f.r, separator))});
         rows.push_back({{"R²"}, number(generalText(*f.rSquared, separator))});
@@ -129,22 +172,39 @@ std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator) {
     rows.push_back({{"Przedziały ufności (t Studenta, " +
                      points::polishCount(f.n - 2, "stopień", "stopnie", "stopni") + " swobody)"}});
     rows.push_back({{"poziom"}, {"t"}, {"A od"}, {"A do"}, {"B od"}, {"B do"}});
-    for (const Interval& i : confidenceIntervals(r))
+    // On paper, each bound to the place of its report line.
+    const auto bound = [&](const ExactValue& value, const Wide& offset,
+                           const points::SignificantDigits& digits, const ReportLine& line,
+                           const ExactValue& uncertainty) {
+        if (!paper || sgn(uncertainty.magnitude) == 0)
+            return number(general(digits, separator));
+        return number(textAtPlaceOf(line, boundAt(value, offset, line.place), separator));
+    };
+    const Wide sA = wide(f.sA.exact), sB = wide(f.sB.exact);
+    for (const Interval& i : confidenceIntervals(r)) {
+        const Wide t = quantile(i.level, static_cast<int>(f.n - 2));
         rows.push_back({number(percent(i.level, separator)), number(general(i.t, separator)),
-                        number(general(i.aLow, separator)), number(general(i.aHigh, separator)),
-                        number(general(i.bLow, separator)), number(general(i.bHigh, separator))});
-    // The lines a lab report takes as they are, and the same for LaTeX.
-    rows.push_back({{"Do sprawozdania (niepewność standardowa zaokrąglona w górę)"}});
-    const ReportLine a = reportLine("A", f.A.exact, f.sA.exact, separator),
-                     b = reportLine("B", f.B.exact, f.sB.exact, separator);
-    for (const std::string* line : {&a.text, &b.text, &a.latex, &b.latex})
-        rows.push_back({{*line}});
+                        bound(f.A.exact, -t * sA, i.aLow, a, f.sA.exact),
+                        bound(f.A.exact, t * sA, i.aHigh, a, f.sA.exact),
+                        bound(f.B.exact, -t * sB, i.bLow, b, f.sB.exact),
+                        bound(f.B.exact, t * sB, i.bHigh, b, f.sB.exact)});
+    }
+    if (!paper) {
+        // The lines a lab report takes as they are: for a text, and for LaTeX.
+        rows.push_back({{"Do sprawozdania (niepewność standardowa zaokrąglona w górę)"}});
+        rows.push_back({{"do tekstu"}});
+        rows.push_back({{a.text}});
+        rows.push_back({{b.text}});
+        rows.push_back({{"LaTeX"}});
+        rows.push_back({{a.latex}});
+        rows.push_back({{b.latex}});
+    }
     return rows;
 }
 
-std::string resultsText(const FitRecord& r, char separator) {
+std::string resultsText(const FitRecord& r, char separator, const LineUnits& units) {
     std::string text;
-    for (const ResultsRow& row : resultsRows(r, separator)) {
+    for (const ResultsRow& row : resultsRows(r, separator, units)) {
         for (std::size_t col = 0; col < row.size(); ++col)
             text += (col ? "\t" : "") + row[col].text;
         text += "\n";

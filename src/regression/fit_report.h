@@ -2,6 +2,7 @@
 #pragma once
 
 #include "least_squares.h"
+#include "report_rounding.h"
 
 #include <string>
 #include <string_view>
@@ -44,15 +45,24 @@ struct ResultsCell {
 };
 using ResultsRow = std::vector<ResultsCell>;
 
-// The results as rows of cells, in Polish: the count and range, A and B
-// with their errors as the window shows them and at full precision, r, R²,
-// s, and the intervals. A row of one cell heads the rows below it. Numbers
-// use `separator`.
-std::vector<ResultsRow> resultsRows(const FitRecord& record, char separator);
+// Where the results go: the clipboard takes every digit and the LaTeX
+// lines; paper reads like a report, the interval bounds rounded as the
+// report lines round A and B, no LaTeX.
+enum class ResultsFor { Clipboard, Paper };
 
-// The same rows tab-separated, lines ending in LF: what "Kopiuj wyniki"
-// copies.
-std::string resultsText(const FitRecord& record, char separator);
+// The results as rows of cells, in Polish: the count and range, A and B
+// (on the clipboard with their errors as the window shows them and at full
+// precision, then their report lines for a text and for LaTeX; on paper
+// their report lines), r, R², s, and the intervals. A row of one cell heads
+// the rows below it. Numbers use `separator`; the report lines end with the
+// units.
+std::vector<ResultsRow> resultsRows(const FitRecord& record, char separator,
+                                    const LineUnits& units = {},
+                                    ResultsFor purpose = ResultsFor::Clipboard);
+
+// The clipboard's rows tab-separated, lines ending in LF: what "Kopiuj
+// wyniki" copies.
+std::string resultsText(const FitRecord& record, char separator, const LineUnits& units = {});
 
 struct Residual {
     int number; // the point's row in the table

@@ -4,6 +4,7 @@
 #include "exact_rounding.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace regression {
 
@@ -39,15 +40,46 @@ std::string latexNumber(std::string text, char separator) {
     return text;
 }
 
+// A number text as a line of text writes it: a negative one with "−".
+std::string trueMinus(const std::string& text) {
+    return !text.empty() && text[0] == '-' ? "−" + text.substr(1) : text;
+}
+
+// A unit set upright in math mode; the characters LaTeX reserves escaped,
+// while "^" and "_" keep their meaning ("m^2").
+std::string latexUnitText(const std::string& unit) {
+    std::string text;
+    for (const char c : unit) {
+        if (c == '\\')
+            text += "\\backslash{}";
+        else if (std::string_view("{}%#&$").find(c) != std::string_view::npos)
+            text += std::string("\\") + c;
+        else if (c == ' ')
+            text += "\\,";
+        else
+            text += c;
+    }
+    return "\\mathrm{" + text + "}";
+}
+
 } // namespace
 
 ReportLine reportLine(const std::string& name, const ExactValue& value,
-                      const ExactValue& uncertainty, char separator) {
+                      const ExactValue& uncertainty, char separator, const std::string& unit) {
+    const std::string textUnit = unit.empty() ? "" : " " + unit;
+    const std::string latexUnit = unit.empty() ? "" : "\\," + latexUnitText(unit);
     if (sgn(uncertainty.magnitude) == 0) {
         const std::string text =
             points::generalText(points::cutDigits(significantDigits(value, 18), 15), separator);
-        return {name + " = " + text + " ± 0",
-                "$" + name + " = " + latexNumber(text, separator) + " \\pm 0$", text};
+        const std::string shown =
+            unit.empty() ? trueMinus(text) + " ± 0" : "(" + trueMinus(text) + " ± 0)";
+        const std::string latex = latexNumber(text, separator) + " \\pm 0";
+        ReportLine line;
+        line.text = name + " = " + shown + textUnit;
+        line.latex =
+            "$" + name + " = " + (unit.empty() ? latex : "(" + latex + ")") + latexUnit + "$";
+        line.value = text;
+        return line;
     }
     // Two significant digits of the uncertainty, rounded up: 10 to 100 units
     // of the second digit's place; 100 is 10 units one place up.
@@ -70,7 +102,9 @@ ReportLine reportLine(const std::string& name, const ExactValue& value,
     const std::string valueText = sign + decimalText(vDigits, shown, separator);
     const std::string errorText = decimalText(uDigits, shown, separator);
     ReportLine line;
-    line.text = name + " = (" + valueText + " ± " + errorText + ")";
+    line.place = place;
+    line.scale = scaled ? k : 0;
+    line.text = name + " = (" + trueMinus(valueText) + " ± " + errorText + ")";
     line.value = valueText;
     line.latex = "$" + name + " = (" + latexNumber(valueText, separator) + " \\pm " +
                  latexNumber(errorText, separator) + ")";
@@ -79,8 +113,49 @@ ReportLine reportLine(const std::string& name, const ExactValue& value,
         line.value += "·10" + superscript(k);
         line.latex += " \\cdot 10^{" + std::to_string(k) + "}";
     }
-    line.latex += "$";
+    line.text += textUnit;
+    line.latex += latexUnit + "$";
     return line;
+}
+
+std::string textAtPlaceOf(const ReportLine& line, const std::string& digits, char separator) {
+    const bool negative = !digits.empty() && digits[0] == '-';
+    const std::string magnitude = negative ? digits.substr(1) : digits;
+    const bool zero = magnitude.find_first_not_of('0') == std::string::npos;
+    std::string text = (negative && !zero ? "−" : "") +
+                       decimalText(zero ? "0" : magnitude, line.place - line.scale, separator);
+    if (line.scale != 0)
+        text += "·10" + superscript(line.scale);
+    return text;
+}
+
+std::string axisUnit(const std::string& axisName) {
+    const auto end = axisName.find_last_not_of(' ');
+    if (end == std::string::npos || axisName[end] != ']')
+        return {};
+    const auto open = axisName.rfind('[', end);
+    if (open == std::string::npos)
+        return {};
+    const std::string unit = axisName.substr(open + 1, end - open - 1);
+    const auto first = unit.find_first_not_of(' '), last = unit.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : unit.substr(first, last - first + 1);
+}
+
+LineUnits lineUnits(const std::string& xName, const std::string& yName) {
+    const std::string x = axisUnit(xName), y = axisUnit(yName);
+    // A unit of several factors takes brackets as a numerator or denominator.
+    const auto factor = [](const std::string& unit) {
+        for (const char* joint : {"/", "·", "⋅", "*", " "})
+            if (unit.find(joint) != std::string::npos)
+                return "(" + unit + ")";
+        return unit;
+    };
+    LineUnits units{{}, y};
+    if (x.empty())
+        units.a = y;
+    else if (x != y)
+        units.a = (y.empty() ? std::string("1") : factor(y)) + "/" + factor(x);
+    return units;
 }
 
 std::string fittedLineText(const ExactValue& A, const ExactValue& sA, const ExactValue& B,

@@ -5,6 +5,7 @@
 #include "app/Unit1.h"
 #include "app/error_display.h"
 #include "app/figure_text_dialog.h"
+#include "app/figure_window.h"
 #include "app/file_dialogs.h"
 #include "app/paint_box.h"
 #include "app/report_actions.h"
@@ -603,7 +604,8 @@ private slots:
         for (QAction* action : tableMenu->actions())
             entries << (action->isSeparator() ? QStringLiteral("—") : action->text());
         QCOMPARE(entries, (QStringList{"Cofnij", "Ponów", "—", "Kopiuj wyniki", "Kopiuj wykres",
-                                       "Zapisz wykres…", "Opis wykresu…", "Drukuj…", "Reszty…"}));
+                                       "Zapisz wykres…", "Opis wykresu…", "Wykres do raportu",
+                                       "Drukuj…", "Reszty…"}));
         tableMenu->close();
         // An edit box keeps its own menu.
         QTest::keyClick(child("ilpunk"), Qt::Key_F10, Qt::ShiftModifier);
@@ -1607,15 +1609,17 @@ private slots:
     }
 
     void theReportMenuOffersWhatTheFitAndThePlotAllow() {
-        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres", "Zapisz wykres…",
-                                 "Opis wykresu…", "Drukuj…",       "Reszty…"};
+        const QStringList all = {"Kopiuj wyniki", "Kopiuj wykres",     "Zapisz wykres…",
+                                 "Opis wykresu…", "Wykres do raportu", "Drukuj…",
+                                 "Reszty…"};
         QCOMPARE(reportEntries(false), all);
-        QCOMPARE(reportEntries(true), QStringList{"Opis wykresu…"});
+        QCOMPARE(reportEntries(true), (QStringList{"Opis wykresu…", "Wykres do raportu"}));
         typePoint(1, "1", "1");
         typePoint(2, "3", "3");
         click("Button1");
         QCOMPARE(reportEntries(true),
-                 (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Opis wykresu…", "Drukuj…"}));
+                 (QStringList{"Kopiuj wykres", "Zapisz wykres…", "Opis wykresu…",
+                              "Wykres do raportu", "Drukuj…"}));
         typePoint(3, "2", "2.5");
         child<QLineEdit>("pkon")->setText("3");
         click("Button2");
@@ -1728,6 +1732,16 @@ private slots:
         form->report().describePlot->trigger();
         QCOMPARE(app::storedFigureText().yName, std::string("Δl [m]")); // for the next run
         QCOMPARE(child<app::PaintBox>("rys1")->image(), screenBefore);
+        // The copied block's report lines end with the units of the names.
+        form->report().copyResults->trigger();
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY2(copied.endsWith("\ndo tekstu\n"
+                                 "A = (2,040 ± 0,065) m/kg\n"
+                                 "B = (−0,05 ± 0,18) m\n"
+                                 "LaTeX\n"
+                                 "$A = (2{,}040 \\pm 0{,}065)\\,\\mathrm{m/kg}$\n"
+                                 "$B = (-0{,}05 \\pm 0{,}18)\\,\\mathrm{m}$\n"),
+                 qPrintable(copied));
 
         QTemporaryDir folder;
         const auto save = [&](const QString& name) {
@@ -1760,10 +1774,10 @@ private slots:
                 yNameTransform = group.toElement().attribute("transform");
         }
         const QString line = "dopasowanie: y = 2,040·x - 0,05";
-        // Every text of the figure, each whole: the plot's own "y", the
-        // ticks' numbers with the separator, then the names, the legend and
-        // the title.
-        QStringList expected{"y"};
+        // Every text of the figure, each whole: the ticks' numbers with the
+        // separator (the plot's own "y" is the screen's alone), then the
+        // names, the legend and the title.
+        QStringList expected;
         const plot::AxisTicks ticks = plot::axisTicks(form->plotFrame(), ',');
         for (const auto* axis : {&ticks.x, &ticks.y})
             for (const plot::Tick& t : *axis)
@@ -1809,6 +1823,233 @@ private slots:
         QVERIFY(!redrawn.contains("dopasowanie"));
     }
 
+    // Runs a tool of the test's (Debian's poppler-utils, librsvg2-bin); its output.
+    static QByteArray runTool(const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit ||
+            tool.exitCode() != 0)
+            qFatal("%s failed", qPrintable(program));
+        return tool.readAllStandardOutput();
+    }
+    // Which columns of the rows top..bottom hold ink.
+    static QVector<bool> inkedColumns(const QImage& image, int top, int bottom) {
+        QVector<bool> columns(image.width());
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = top; y < bottom && !columns[x]; ++y)
+                columns[x] = qGray(image.pixel(x, y)) < 128;
+        return columns;
+    }
+
+    // Every version of the figure shows what an instructor takes: the last
+    // draw's points and the last fit's line alone (no range mark, no earlier
+    // line, no second "y"), every text in one family the package depends
+    // on, and an SVG that rsvg-convert renders as the PNG shows it.
+    void aFigureShowsOnlyTheLastFitInOneFamilyAlikeInEveryReader() {
+        const char* ys[] = {"0.0001", "0.00025", "0.00031", "0.00046"};
+        for (int row = 1; row <= 4; ++row)
+            typePoint(row, std::to_string(row).c_str(), ys[row - 1]);
+        click("Button1");
+        child<QLineEdit>("pkon")->setText("4");
+        click("Button2");
+        // A start-of-range mark between x = 1 and 2 picks point 2; the
+        // line of rows 2 to 4 is drawn red over the first one.
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        child<QRadioButton>("x_pocz")->setChecked(true);
+        const plot::PlotFrame& frame = form->plotFrame();
+        const int x1 = plot::pixelX(frame, 1), x2 = plot::pixelX(frame, 2);
+        QTest::mouseClick(child<app::PaintBox>("rys1"), Qt::LeftButton, {},
+                          QPoint((x1 + x2) / 2, 100));
+        QCOMPARE(text("ppocz"), QString("2"));
+        click("Button2");
+        QVERIFY(errors->shown.isEmpty());
+
+        QTemporaryDir folder;
+        const auto save = [&](const QString& name) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            return folder.filePath(name);
+        };
+        const QImage png = QImage(save("wykres@2x.png")).convertToFormat(QImage::Format_RGB32);
+        const QString svgPath = save("wykres.svg");
+        const QString pdfPath = save("wykres.pdf");
+        QCOMPARE(png.size(), 2 * figureSize());
+        runTool("rsvg-convert",
+                {"-w", QString::number(png.width()), "-h", QString::number(png.height()), "-b",
+                 "white", "-o", folder.filePath("svg.png"), svgPath});
+        runTool("pdftoppm", {"-r", "144", "-png", "-singlefile", pdfPath, folder.filePath("pdf")});
+        const QImage svg = QImage(folder.filePath("svg.png")).convertToFormat(QImage::Format_RGB32);
+        const QImage pdf = QImage(folder.filePath("pdf.png")).convertToFormat(QImage::Format_RGB32);
+        form->report().copyPlot->trigger();
+        const QImage copied =
+            QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+
+        // Where the figure shows the area: the plot's group in the SVG.
+        QFile svgFile(svgPath);
+        QVERIFY(svgFile.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(svgFile.readAll());
+        // Where the figure shows the area: the translation of the group
+        // that holds the plot's rings.
+        const auto group =
+            QRegularExpression(
+                R"re(transform="matrix\(1,0,0,1,([1-9]\d*),(\d+)\)"[^>]*>\s*<(?:circle|ellipse))re")
+                .match(xml);
+        QVERIFY(group.hasMatch());
+        const int plotX = group.captured(1).toInt(), plotY = group.captured(2).toInt();
+        const struct {
+            const char* what;
+            const QImage& image;
+        } versions[] = {{"PNG", png}, {"SVG", svg}, {"PDF", pdf}, {"clipboard", copied}};
+        for (const auto& version : versions) {
+            const char* what = version.what;
+            const QImage& image = version.image;
+            QCOMPARE(image.size(), png.size());
+            int marked = 0, earlier = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c(image.pixel(x, y));
+                    // The marks are red and blue, and so the screen's last line.
+                    marked +=
+                        std::abs(c.red() - c.blue()) > 80 || std::abs(c.red() - c.green()) > 80;
+                }
+            // Between the rings of x = 1 and 2 only the first fit's line
+            // would cross the plot.
+            for (int y = 2 * (plotY + frame.top); y < 2 * (plotY + frame.bottom - 3); ++y)
+                for (int x = 2 * (plotX + x1 + 4); x < 2 * (plotX + x2 - 4); ++x)
+                    earlier += qGray(image.pixel(x, y)) < 128;
+            QVERIFY2(marked == 0,
+                     qPrintable(QString("%1: %2 coloured pixels").arg(what).arg(marked)));
+            QVERIFY2(
+                earlier == 0,
+                qPrintable(QString("%1: %2 pixels of an earlier line").arg(what).arg(earlier)));
+        }
+
+        // One family, by its name, for every text: the SVG's and the PDF's.
+        QSet<QString> families;
+        const QRegularExpression family("font-family=\"([^\"]*)\"");
+        for (auto m = family.globalMatch(xml); m.hasNext();)
+            families << m.next().captured(1);
+        QCOMPARE(families, QSet<QString>{"DejaVu Sans"});
+        const QStringList fonts =
+            QString::fromUtf8(runTool("pdffonts", {pdfPath})).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(fonts.size(), 3); // the table's heading, its rule and one font
+        QVERIFY2(fonts[2].startsWith("DejaVuSans "), qPrintable(fonts[2]));
+
+        // The legend's line, one text in the SVG, renders as the PNG shows
+        // it: the same columns inked along its row.
+        const QString legend = "dopasowanie: y = 1.05·10⁻⁴·x + 2.5·10⁻⁵";
+        QVERIFY2(xml.contains(">" + legend + "</text>"), qPrintable(xml));
+        const int rowTop =
+            2 * (figureSize().height() - 6 - QFontMetrics(app::figureFont()).height());
+        const QVector<bool> want = inkedColumns(png, rowTop, png.height());
+        const QVector<bool> got = inkedColumns(svg, rowTop, svg.height());
+        int inked = 0, differ = 0;
+        for (int x = 0; x < want.size(); ++x) {
+            inked += want[x];
+            differ += want[x] != got[x];
+        }
+        QVERIFY(inked > 200);
+        QVERIFY2(differ < inked / 10,
+                 qPrintable(QString("%1 of %2 columns differ").arg(differ).arg(inked)));
+    }
+
+    // Pixels of `a` that differ from `b` placed at `at` (beyond what
+    // antialiasing leaves).
+    static int differingPixels(const QImage& a, const QImage& b, QPoint at = {}) {
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QPoint p(x - at.x(), y - at.y());
+                const int other = b.rect().contains(p) ? qGray(b.pixel(p)) : 255;
+                differing += std::abs(qGray(a.pixel(x, y)) - other) > 96;
+            }
+        return differing;
+    }
+
+    // "Wykres do raportu": the report's figure itself in a window the user
+    // sizes, fitted to it and redrawn after each draw, fit and "Opis
+    // wykresu…"; its menu copies and saves it, Escape closes it.
+    void theReportFigureWindowShowsTheFigureAtItsSize() {
+        form->report().reportFigure->trigger();
+        app::FigureWindow* window = form->report().figureWindow();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->windowTitle(), QString("Wykres do raportu"));
+        auto* view = window->findChild<QWidget*>("wykres");
+        QVERIFY(view);
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int& count;
+            explicit PaintCounter(int& c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override {
+                count += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        view->installEventFilter(&counter);
+
+        QTemporaryDir folder;
+        const auto twice = [&] {
+            const std::string path = QFile::encodeName(folder.filePath("f@2x.png")).toStdString();
+            QFile::remove(folder.filePath("f@2x.png"));
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            return QImage(folder.filePath("f@2x.png")).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto shown = [&] { return window->image().convertToFormat(QImage::Format_RGB32); };
+        const auto repainted = [&](const std::function<void()>& change) {
+            paints = 0;
+            change();
+            QTRY_VERIFY(paints > 0);
+        };
+
+        repainted([&] { drawAndFitScatteredPoints(','); });
+        // Sized to twice the figure: the 2x PNG's pixels.
+        QSize size = 2 * figureSize();
+        window->resize(size);
+        QTRY_COMPARE(view->size(), size);
+        QImage png = twice();
+        QCOMPARE(shown().size(), png.size());
+        QCOMPARE(differingPixels(shown(), png), 0);
+        // Wider than the figure: as large as the height allows, centred.
+        window->resize(size.width() + 200, size.height());
+        QTRY_COMPARE(view->size(), QSize(size.width() + 200, size.height()));
+        QVERIFY(differingPixels(shown(), png, QPoint(100, 0)) < png.width() * png.height() / 500);
+        window->resize(size);
+        QTRY_COMPARE(view->size(), size);
+
+        // New texts, a new draw: redrawn, as the file now has them.
+        const QImage before = shown();
+        repainted([&] {
+            QTimer::singleShot(0, [] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->findChild<QLineEdit*>("osY")->setText("Δl [m]");
+                dialog->accept();
+            });
+            form->report().describePlot->trigger();
+        });
+        QVERIFY(differingPixels(shown(), before) > 0);
+        repainted([&] { click("Button1"); }); // the legend without the line
+        size = 2 * figureSize();
+        window->resize(size);
+        QTRY_COMPARE(view->size(), size);
+        png = twice();
+        QCOMPARE(differingPixels(shown(), png), 0);
+        repainted([&] { click("Button2"); });
+
+        // Its menu: the figure as shown on the clipboard; Escape closes.
+        QGuiApplication::clipboard()->clear();
+        window->copyFigure->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 shown());
+        QCOMPARE(view->actions(), (QList<QAction*>{window->copyFigure, window->saveFigure}));
+        QCOMPARE(window->saveFigure->text(), QString("Zapisz wykres…"));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+        QVERIFY(errors->shown.isEmpty());
+    }
+
     void savesThePlotAsPngSvgAndPdf() {
         drawAndFitThreePoints();
         QTemporaryDir folder;
@@ -1821,11 +2062,16 @@ private slots:
         };
         const QImage screen = child<app::PaintBox>("rys1")->image();
 
-        // 1x: the screen's pixels exactly.
-        QCOMPARE(QImage(saveAs("ekran.png", 1)).convertToFormat(QImage::Format_RGB32), screen);
+        // 1x: the figure at the screen's scale, as the 2x halved.
+        const QImage once = QImage(saveAs("raport.png", 1)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(once.size(), figureSize());
         // 2x: redrawn at twice the pixels, ticks added on the left.
         const QImage twice(saveAs("raport@2x.png", 1));
         QCOMPARE(twice.size(), 2 * figureSize());
+        const QImage halved =
+            twice.convertToFormat(QImage::Format_RGB32)
+                .scaled(figureSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QVERIFY(differingPixels(once, halved) < once.width() * once.height() / 100);
 
         // SVG: the rings as ellipses at the centres of the canvas's boxes,
         // in the plot's group, which stands right of the ticks' room.
@@ -1852,7 +2098,10 @@ private slots:
         // (1, 1), (3, 3) and (2, 2.5): boxes (54, 183, 58, 187),
         // (249, 34, 253, 38) and (152, 72, 156, 76).
         QCOMPARE(centres, (QSet<QString>{"56,185", "251,36", "154,74"}));
-        QVERIFY2(plotAt.x() >= 40, qPrintable(QString::number(plotAt.x())));
+        // The y numbers and the turned y name left of it, and no more.
+        const plot::DrawnExtent drawn = plot::drawnExtent(form->plotFrame(), '.');
+        QVERIFY2(plotAt.x() + drawn.left >= 12 && plotAt.x() + drawn.left <= 30,
+                 qPrintable(QString::number(plotAt.x())));
         // The 2x PNG: white around the plot, a ring dark where it stands.
         QCOMPARE(twice.pixel(1, 1) & 0xFFFFFFu, 0xFFFFFFu);
         QVERIFY(qGray(twice.pixel(2 * (plotAt.x() + 55), 2 * (plotAt.y() + 183))) < 128);
@@ -1872,9 +2121,12 @@ private slots:
             QImage(folder.filePath("strona.png")).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(page.size(), figureSize());
         int differing = 0;
-        // Down to the x axis's numbers: below them the x name takes the place.
+        // Down to the x axis's numbers: below them the x name takes the
+        // place; across what the figure shows of the area.
+        const int shownWidth = std::min(364, page.width() - plotAt.x());
+        QVERIFY(shownWidth >= drawn.right);
         for (int y = 0; y < 220; ++y)
-            for (int x = 0; x < 364; ++x) {
+            for (int x = 0; x < shownWidth; ++x) {
                 const QColor a(screen.pixel(x, y)), b(page.pixel(x + plotAt.x(), y + plotAt.y()));
                 differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) > 160;
             }
@@ -1951,9 +2203,13 @@ private slots:
                 QVERIFY2(page.indexOf(legend) > 0 &&
                              page.indexOf(legend) < page.indexOf("Liczba punktów"),
                          qPrintable(page));
-                // Each row of the block on one line: its label first, then
-                // every value in order.
-                for (const auto& row : regression::resultsRows(record, separator)) {
+                // No LaTeX source on paper.
+                QVERIFY2(!page.contains("\\pm") && !page.contains('$'), qPrintable(page));
+                // Each row of the printed block on one line: its label
+                // first, then every value in order (the bounds as the report
+                // lines round them).
+                for (const auto& row : regression::resultsRows(record, separator, {},
+                                                               regression::ResultsFor::Paper)) {
                     QStringList cells;
                     for (const auto& cell : row)
                         if (!cell.text.empty())
@@ -1978,8 +2234,8 @@ private slots:
         typePoint(3, "3", "10000000000000004");
         click("Button1");
         form->report().copyPlot->trigger();
-        // Room on the left for "1,0000000000000002E16" (95 pixels and 2 more).
-        QCOMPARE(app::tickMarginFor(*form->report().figure()), 97);
+        // Room on the left for "1.0000000000000002E16", 95 pixels left of the area.
+        QCOMPARE(plot::drawnExtent(form->plotFrame(), '.').left, -95);
         QCOMPARE(QGuiApplication::clipboard()->image().size(), 2 * figureSize());
         QTemporaryDir folder;
         for (const char* name : {"duze@2x.png", "duze.svg", "duze.pdf"}) {
@@ -2102,7 +2358,6 @@ private slots:
                 throw platform::EInOutError("Nie można narysować");
             return std::nullopt;
         };
-        sources.screen = [] { return QImage(); };
         sources.run = [&](const std::function<void()>& command) {
             app::runCommand(shown, "regresja", command);
         };

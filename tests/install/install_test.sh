@@ -58,7 +58,7 @@ if command -v dpkg-shlibdeps >/dev/null; then
     fail "cpack"
   deb=$(ls "$scratch"/pkg/*.deb)
   depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgmp10 qt6-translations-l10n libqt6svg6 libqt6printsupport6 fonts-liberation2; do
+  for lib in libqt6widgets6 libqt6gui6 libqt6core6 libgmp10 qt6-translations-l10n libqt6svg6 libqt6printsupport6 fonts-liberation2 fonts-dejavu-core; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
   done
   [ "$(dpkg-deb -f "$deb" Package)" = regresja ] || fail "package name"

@@ -206,21 +206,50 @@ TEST(FigureLayout, PlacesTheTextsAroundThePlotWithoutOverlap) {
     EXPECT_TRUE(legend[1].line);
     EXPECT_EQ(legendEntries(std::nullopt).size(), 1u); // after a new draw, only the points
 
+    // The drawing reaches from the y numbers' left edge to the x axis's end
+    // and its last number's.
+    const DrawnExtent drawn = drawnExtent(f, ',');
+    const AxisTicks ticks = axisTicks(f, ',');
+    std::size_t longest = 0;
+    for (const Tick& t : ticks.y)
+        longest = std::max(longest, t.label.size());
+    EXPECT_EQ(drawn.left, 37 - 4 - 2 - static_cast<int>(longest) * 6);
+    const Tick& lastX = ticks.x.back();
+    EXPECT_EQ(drawn.right, std::max(283, lastX.pixel + static_cast<int>(lastX.label.size()) * 3));
+
     const FigureLayout l =
-        layOutFigure({"Sprężyna", "m [kg]", "Δl [m]"}, legend, f, 400, 220, 40, 12, width);
+        layOutFigure({"Sprężyna", "m [kg]", "Δl [m]"}, legend, f, 400, 220, drawn, 12, width);
     ASSERT_TRUE(l.title);
     EXPECT_LT(l.title->y + 12, l.plotY);                      // above the plot
     EXPECT_EQ(l.title->x, (l.width - width("Sprężyna")) / 2); // centred
     EXPECT_GT(l.xName.y, l.plotY + f.bottom + 4 + 12);        // under the numbers
     EXPECT_EQ(l.xName.x + width("m [kg]") / 2, l.plotX + (37 + 280) / 2);
-    EXPECT_LT(l.yName.x + 6, l.plotX - 40 + 1);     // left of the numbers' room
-    EXPECT_EQ(l.yName.y, l.plotY + (20 + 200) / 2); // along the axis's middle
+    EXPECT_LT(l.yName.x + 6, l.plotX + drawn.left);     // left of the numbers,
+    EXPECT_GE(l.yName.x + 6 + 6, l.plotX + drawn.left); // next to them
+    EXPECT_GE(l.plotX + drawn.left, 12);                // with room for the name
+    EXPECT_EQ(l.yName.y, l.plotY + (20 + 200) / 2);     // along the axis's middle
     ASSERT_EQ(l.legend.size(), 2u);
     EXPECT_GE(l.legend[0].y, l.xName.y + 12);
     EXPECT_GE(l.legend[1].y, l.legend[0].y + 12);
     EXPECT_LE(l.legend[1].y + 12, l.height);
     EXPECT_LE(l.legend[1].textX + width(legend[1].text), l.width);
-    EXPECT_GE(l.width, l.plotX + 400);
+    // The plot fills the figure: no empty columns right of its drawing.
+    EXPECT_GE(l.width, l.plotX + drawn.right);
+    EXPECT_LE(l.width, l.plotX + drawn.right + 8);
+
+    // A legend's line wider than the plot goes on after its ": " on a row
+    // of its own, unmarked: the figure keeps the plot's width.
+    const std::string longLine = "y = 1,00240000*x - 1,26340000";
+    const FigureLayout wrapped =
+        layOutFigure({}, legendEntries(longLine), f, 400, 220, drawn, 12, width);
+    ASSERT_EQ(wrapped.legend.size(), 3u);
+    EXPECT_EQ(wrapped.legend[1].entry.text, "dopasowanie:");
+    EXPECT_EQ(wrapped.legend[2].entry.text, longLine);
+    EXPECT_TRUE(wrapped.legend[1].marked);
+    EXPECT_FALSE(wrapped.legend[2].marked);
+    EXPECT_EQ(wrapped.legend[2].textX, wrapped.legend[1].textX);
+    EXPECT_GE(wrapped.legend[2].y, wrapped.legend[1].y + 12);
+    EXPECT_LE(wrapped.width, wrapped.plotX + drawn.right + 8);
 
     // The residual plot's figure and the page's heading follow the texts.
     const FigureText residual = residualFigureText({"Sprężyna", "m [kg]", "Δl [m]"});
@@ -231,6 +260,6 @@ TEST(FigureLayout, PlacesTheTextsAroundThePlotWithoutOverlap) {
     EXPECT_EQ(pageHeading({}), "Regresja liniowa");
 
     // No title: the plot starts near the top.
-    EXPECT_FALSE(layOutFigure({}, legend, f, 400, 220, 40, 12, width).title);
-    EXPECT_LT(layOutFigure({}, legend, f, 400, 220, 40, 12, width).plotY, l.plotY);
+    EXPECT_FALSE(layOutFigure({}, legend, f, 400, 220, drawn, 12, width).title);
+    EXPECT_LT(layOutFigure({}, legend, f, 400, 220, drawn, 12, width).plotY, l.plotY);
 }

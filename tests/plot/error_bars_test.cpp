@@ -16,7 +16,7 @@ struct ErrorBars : PlotFixture {
     std::string drawWithBars(platform::Canvas& on) {
         return messageOf([&] {
             bars = plot::drawScatterPlot(
-                {on, table, store, frame, ilpunk, pkon, separator, uncertainties});
+                {on, table, store, frame, ilpunk, pkon, separator, nullptr, uncertainties});
         });
     }
     std::string drawWithBars() {

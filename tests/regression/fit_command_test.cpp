@@ -22,7 +22,7 @@ struct FitCommand : PlotFixture {
         canvas.calls.clear();
         return messageOf([&] {
             regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
-                                    Label12, Label13, poziom, canvas, frame, separator});
+                                    Label12, Label13, poziom, canvas, frame, separator, figure});
         });
     }
     void range(const char* first, const char* last) {
@@ -227,4 +227,46 @@ TEST_F(FitCommand, LineSpansTheWholeRangeForUnsortedRows) {
         EXPECT_EQ(canvas.calls, (std::vector{moveTo(56, 185, clBlack), lineTo(251, 36, clBlack)}))
             << rows.front().first;
     }
+}
+
+// A report's figure takes the draw's axes and rings without the plot's own
+// "y", and the line of the last fit alone, in black, whatever the pen; a
+// draw or a failed fit leaves it without a line.
+TEST_F(FitCommand, TheFigureDrawsTheLastDrawAndOnlyTheLastFitsLine) {
+    plot::FigureDrawing drawing;
+    figure = &drawing;
+    setPoints({{"1", "1"}, {"2", "2,2"}, {"3", "2,9"}, {"4", "4,1"}});
+    ASSERT_EQ(draw(), "");
+    std::vector<DrawCall> drawn = canvas.calls;
+    const auto replayed = [&] {
+        RecordingCanvas onto;
+        drawing.replay(onto);
+        return onto.calls;
+    };
+    std::vector<DrawCall> expected;
+    for (const DrawCall& c : drawn)
+        if (c.op != "Font" && c.op != "TextOut")
+            expected.push_back(c);
+    ASSERT_LT(expected.size(), drawn.size()); // the screen's "y" left out
+    EXPECT_EQ(replayed(), expected);
+
+    range("1", "4");
+    ASSERT_EQ(fit(), "");
+    canvas.pen = clRed; // as after a start-of-range mark
+    range("2", "4");
+    ASSERT_EQ(fit(), "");
+    ASSERT_EQ(canvas.calls.size(), 2u); // the screen's second line, red
+    EXPECT_EQ(canvas.calls[1].pen, clRed);
+    std::vector<DrawCall> withLine = expected;
+    withLine.push_back(moveTo(canvas.calls[0].a, canvas.calls[0].b, clBlack));
+    withLine.push_back(lineTo(canvas.calls[1].a, canvas.calls[1].b, clBlack));
+    EXPECT_EQ(replayed(), withLine);
+
+    range("5", "3");
+    EXPECT_EQ(fit(), invalidOp);
+    EXPECT_EQ(replayed(), expected);
+    range("1", "4");
+    ASSERT_EQ(fit(), "");
+    ASSERT_EQ(draw(), "");
+    EXPECT_EQ(replayed(), expected);
 }

@@ -108,14 +108,56 @@ TEST(ResultsText, ListsTheFitItsErrorsAndItsIntervals) {
               "%\t9,92484320091829\t1,39679664742492\t2,68320335257507\t-1,81148492634159\t1,"
               "71148492634159\n"
               "Do sprawozdania (niepewność standardowa zaokrąglona w górę)\n"
+              "do tekstu\n"
               "A = (2,040 ± 0,065)\n"
-              "B = (-0,05 ± 0,18)\n"
+              "B = (−0,05 ± 0,18)\n"
+              "LaTeX\n"
               "$A = (2{,}040 \\pm 0{,}065)$\n"
               "$B = (-0{,}05 \\pm 0{,}18)$\n");
     const std::string point = resultsText(scattered(), '.');
     EXPECT_NE(point.find("A\t2.040E+0\t6.481E-2\t2.04\t0.06480740698407837\n"), std::string::npos);
     EXPECT_NE(point.find("95 %\t4.30265272974946\t1.76115623343197\t"), std::string::npos);
     EXPECT_EQ(point.find(','), point.find("Studenta,") + 8); // the only comma is the text's own
+}
+
+// The printed block reads like a report: the report lines with their
+// units in place of the full-precision columns, each bound rounded to the
+// place of its report line, no LaTeX.
+TEST(ResultsRows, OnPaperRoundTheBoundsAsTheReportLinesAndLeaveOutLatex) {
+    std::string page;
+    for (const ResultsRow& row : resultsRows(scattered(), ',', {"m/kg", "m"}, ResultsFor::Paper)) {
+        for (std::size_t col = 0; col < row.size(); ++col)
+            page += (col ? "\t" : "") + row[col].text;
+        page += "\n";
+    }
+    EXPECT_EQ(page, "Liczba punktów\t4\n"
+                    "Zakres dopasowania (wiersze)\t1\t4\n"
+                    "Wyniki (niepewność standardowa zaokrąglona w górę)\n"
+                    "A = (2,040 ± 0,065) m/kg\n"
+                    "B = (−0,05 ± 0,18) m\n"
+                    "r\t0,998992298023759\n"
+                    "R²\t0,997985611510791\n"
+                    "s (odchylenie standardowe reszt)\t0,144913767461894\n"
+                    "Przedziały ufności (t Studenta, 2 stopnie swobody)\n"
+                    "poziom\tt\tA od\tA do\tB od\tB do\n"
+                    "68,27 %\t1,32131546244569\t1,954\t2,126\t−0,28\t0,18\n"
+                    "90 %\t2,91998558035373\t1,851\t2,229\t−0,57\t0,47\n"
+                    "95 %\t4,30265272974946\t1,761\t2,319\t−0,81\t0,71\n"
+                    "99 %\t9,92484320091829\t1,397\t2,683\t−1,81\t1,71\n");
+    // Scaled as their line; t = 12,706 at 95 % (one degree of freedom).
+    FitRecord small;
+    small.firstRow = 1;
+    small.lastRow = 3;
+    small.xs = {0, 1, 2};
+    small.ys = {0.001, 0.002, 0.003049};
+    small.fit = fitLine(small.xs, small.ys);
+    const ReportLine a = reportLine("A", small.fit.A.exact, small.fit.sA.exact, ',');
+    ASSERT_EQ(a.text, "A = (1,025 ± 0,015)·10⁻³");
+    const auto rows = resultsRows(small, ',', {}, ResultsFor::Paper);
+    const ResultsRow& at95 = rows[rows.size() - 2];
+    ASSERT_EQ(at95[0].text, "95 %");
+    EXPECT_EQ(at95[2].text, "0,845·10⁻³"); // 1,0245·10⁻³ ∓ 12,706·0,014145·10⁻³
+    EXPECT_EQ(at95[3].text, "1,204·10⁻³");
 }
 
 TEST(Residuals, AreTheExactDistancesFromTheExactLineRoundedOnce) {

@@ -6,6 +6,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace regression;
@@ -63,7 +64,7 @@ TEST(ReportLine, RoundsTheUncertaintyUpAndTheValueToItsPlace) {
         {"12345.6", "22.1", "A = (1,2346 ± 0,0023)·10⁴",
          "$A = (1{,}2346 \\pm 0{,}0023) \\cdot 10^{4}$"},
         {"0.5", "0.0995", "A = (0,50 ± 0,10)", "$A = (0{,}50 \\pm 0{,}10)$"}, // a carry
-        {"-2.5", "0.31", "A = (-2,50 ± 0,31)", "$A = (-2{,}50 \\pm 0{,}31)$"},
+        {"-2.5", "0.31", "A = (−2,50 ± 0,31)", "$A = (-2{,}50 \\pm 0{,}31)$"},
         {"2.345", "0.11", "A = (2,34 ± 0,11)", "$A = (2{,}34 \\pm 0{,}11)$"}, // a tie, to even
         {"2.355", "0.11", "A = (2,36 ± 0,11)", "$A = (2{,}36 \\pm 0{,}11)$"},
         {"9999.4", "1.2", "A = (9999,4 ± 1,2)", "$A = (9999{,}4 \\pm 1{,}2)$"},
@@ -75,7 +76,7 @@ TEST(ReportLine, RoundsTheUncertaintyUpAndTheValueToItsPlace) {
         {"0", "0.00123", "A = (0,0 ± 1,3)·10⁻³", "$A = (0{,}0 \\pm 1{,}3) \\cdot 10^{-3}$"},
         {"2", "0", "A = 2 ± 0", "$A = 2 \\pm 0$"},
         {"2.04", "0.0648074069840783", "A = (2,040 ± 0,065)", "$A = (2{,}040 \\pm 0{,}065)$"},
-        {"-0.004", "0", "A = -0,004 ± 0", "$A = -0{,}004 \\pm 0$"},
+        {"-0.004", "0", "A = −0,004 ± 0", "$A = -0{,}004 \\pm 0$"},
     };
     for (const auto& c : cases) {
         const ReportLine line = reportLine("A", decimal(c.value), decimal(c.uncertainty), ',');
@@ -85,6 +86,48 @@ TEST(ReportLine, RoundsTheUncertaintyUpAndTheValueToItsPlace) {
     const ReportLine point = reportLine("B", decimal("39.3504"), decimal("0.0727"), '.');
     EXPECT_EQ(point.text, "B = (39.350 ± 0.073)");
     EXPECT_EQ(point.latex, "$B = (39.350 \\pm 0.073)$");
+}
+
+// The units of the axes' names end both lines: A's is y's over x's, B's is
+// y's; a negative value takes the minus sign in the text and "-" in LaTeX.
+TEST(ReportLine, EndsWithTheUnitsOfTheAxesNames) {
+    const struct {
+        const char *xName, *yName, *aUnit, *bUnit;
+    } units[] = {
+        {"m [kg]", "Δl [m]", "m/kg", "m"},
+        {"t [s]", "v [m/s]", "(m/s)/s", "m/s"},
+        {"F [kg m/s²]", "x [m]", "m/(kg m/s²)", "m"},
+        {"T [K]", "p [ hPa ]", "hPa/K", "hPa"},
+        {"t [s]", "y", "1/s", ""},
+        {"x", "U [V]", "V", "V"},
+        {"x", "y", "", ""},
+        {"l [m]", "d [m]", "", "m"},
+        {"masa [kg] (ważona)", "y [mm]", "mm", "mm"}, // the brackets end no name there
+        {"I []", "U [V]", "V", "V"},
+    };
+    for (const auto& u : units) {
+        const LineUnits got = lineUnits(u.xName, u.yName);
+        EXPECT_EQ(got.a, u.aUnit) << u.xName << ", " << u.yName;
+        EXPECT_EQ(got.b, u.bUnit) << u.xName << ", " << u.yName;
+    }
+    const struct {
+        const char *value, *uncertainty, *unit, *text, *latex;
+    } cases[] = {
+        {"0.39571", "0.00432", "m/kg", "A = (0,3957 ± 0,0044) m/kg",
+         "$A = (0{,}3957 \\pm 0{,}0044)\\,\\mathrm{m/kg}$"},
+        {"-0.0010024", "0.0000421", "(m/s)/s", "A = (−1,002 ± 0,043)·10⁻³ (m/s)/s",
+         "$A = (-1{,}002 \\pm 0{,}043) \\cdot 10^{-3}\\,\\mathrm{(m/s)/s}$"},
+        {"-2", "0", "m", "A = (−2 ± 0) m", "$A = (-2 \\pm 0)\\,\\mathrm{m}$"},
+        {"-0.0001", "0.31", "", "A = (0,00 ± 0,31)", "$A = (0{,}00 \\pm 0{,}31)$"}, // no sign on 0
+        {"12.5", "0.31", "kg m^2 %", "A = (12,50 ± 0,31) kg m^2 %",
+         "$A = (12{,}50 \\pm 0{,}31)\\,\\mathrm{kg\\,m^2\\,\\%}$"},
+    };
+    for (const auto& c : cases) {
+        const ReportLine line =
+            reportLine("A", decimal(c.value), decimal(c.uncertainty), ',', c.unit);
+        EXPECT_EQ(line.text, c.text) << c.value;
+        EXPECT_EQ(line.latex, c.latex) << c.value;
+    }
 }
 
 // Each cut is decided on the exact value, however close to the cut it lies
@@ -188,4 +231,27 @@ TEST(ReportLine, OfAFitAgreesWithTheLegendOnEveryCut) {
         EXPECT_EQ(fittedLineText(f.A.exact, f.sA.exact, f.B.exact, f.sB.exact, ','), c.legend)
             << c.what;
     }
+}
+
+// On paper each bound stands at its report line's place, however far below
+// the leading digit: A = 1 + 2^-200 with sA = 5,5·10⁻⁷⁶ puts it 77 digits
+// down, where t·sA (68,27 %, t = 1,3213…) moves A by 73 units (worked out
+// with exact rationals and 120-digit decimals elsewhere).
+TEST(ReportLine, PaperBoundsStandAtTheLinesPlaceHoweverFarBelow) {
+    const double hair = std::ldexp(1, -200);
+    FitRecord record;
+    record.firstRow = 1;
+    record.lastRow = 4;
+    record.xs = {0, 0, 1, 1};
+    record.ys = {-hair * (1 - std::ldexp(1, -50)), -hair * (1 + std::ldexp(1, -50)), 1, 1};
+    record.fit = fitLine(record.xs, record.ys);
+    const auto rows = resultsRows(record, ',', {}, ResultsFor::Paper);
+    const auto at = std::find_if(rows.begin(), rows.end(), [](const ResultsRow& row) {
+        return !row.empty() && row[0].text == "68,27 %";
+    });
+    ASSERT_NE(at, rows.end());
+    EXPECT_EQ((*at)[2].text,
+              "1,00000000000000000000000000000000000000000000000000000000000062230152778611344");
+    EXPECT_EQ((*at)[3].text,
+              "1,00000000000000000000000000000000000000000000000000000000000062230152778611490");
 }

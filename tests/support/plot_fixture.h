@@ -37,7 +37,7 @@ struct PlotFixture : ::testing::Test {
     std::string draw() {
         canvas.calls.clear();
         return messageOf([&] {
-            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, separator});
+            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, separator, figure});
         });
     }
 
@@ -47,6 +47,7 @@ struct PlotFixture : ::testing::Test {
     points::PointStore store;
     plot::PlotFrame frame;
     plot::RangeMarks marks;
+    plot::FigureDrawing* figure = nullptr; // a report's figure drawn alongside, where set
     FakeTextBox ilpunk{"100"};
     FakeTextBox ppocz{"1"};
     FakeTextBox pkon{"4"};
