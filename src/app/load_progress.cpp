@@ -56,6 +56,9 @@ std::optional<files::FilePoints> readPointsWithProgress(QWidget* parent,
                 loop.quit();
         });
         poll.start(50);
+        // A value from the first display on: before any, the bar tells a
+        // screen reader -1.
+        progress.setValue(static_cast<int>(std::min(1000.0, 1000 * done / size)));
         progress.show();
         loop.exec();
     }

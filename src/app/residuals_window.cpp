@@ -117,9 +117,13 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
     table_->setHorizontalHeaderLabels(header);
     table_->setRowCount(static_cast<int>(rows.size()) - 1);
     for (int row = 1; row < static_cast<int>(rows.size()); ++row)
-        for (int col = 0; col < static_cast<int>(rows[row].size()); ++col)
-            table_->setItem(row - 1, col,
-                            new QTableWidgetItem(QString::fromStdString(rows[row][col])));
+        for (int col = 0; col < static_cast<int>(rows[row].size()); ++col) {
+            const QString shown = QString::fromStdString(rows[row][col]);
+            auto* item = new QTableWidgetItem(shown);
+            // A reader names each value by its column, not a bare number.
+            item->setData(Qt::AccessibleTextRole, header.value(col) + ": " + shown);
+            table_->setItem(row - 1, col, item);
+        }
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
     std::vector<plot::ResidualPoint> points;
     for (const regression::Residual& r : residuals)

@@ -60,6 +60,22 @@ QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* scre
         holder->setWidgetResizable(false);
         holder->setFrameShape(QFrame::NoFrame);
         holder->setWidget(&form); // the design's positions stay, inside
+        // The area itself is no stop of the Tab order, and whatever takes
+        // the focus inside it is scrolled into view.
+        holder->setFocusPolicy(Qt::NoFocus);
+        // (whole: the toolkit's own scroll brings only a text box's cursor
+        // into view, which leaves the rest of the box cut off).
+        QScrollArea* scroller = holder.get();
+        QObject::connect(qApp, &QApplication::focusChanged, scroller,
+                         [scroller](QWidget*, QWidget* now) {
+                             QWidget* content = scroller->widget();
+                             if (!now || !content || !content->isAncestorOf(now))
+                                 return;
+                             const QRect r(now->mapTo(content, QPoint(0, 0)), now->size());
+                             constexpr int room = 4;
+                             scroller->ensureVisible(r.center().x(), r.center().y(),
+                                                     r.width() / 2 + room, r.height() / 2 + room);
+                         });
         form.show();
         const int bar = holder->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         const bool across = form.width() > room.width(), down = form.height() > room.height();

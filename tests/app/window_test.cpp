@@ -1419,6 +1419,33 @@ private slots:
                          at.height() > seen.height(),
                      qPrintable(control->objectName()));
         }
+        // Tab from the table around the window: the area takes no stop, and
+        // each control reached is scrolled into view whole.
+        QCOMPARE(holder->focusPolicy(), Qt::NoFocus);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        holder->horizontalScrollBar()->setValue(0);
+        holder->verticalScrollBar()->setValue(0);
+        other.findChild<QWidget*>("Tabela")->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 16; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && other.isAncestorOf(focus));
+            reached << focus->objectName();
+            const QRect view(holder->viewport()->mapToGlobal(QPoint(0, 0)),
+                             holder->viewport()->size());
+            const QRect at(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+            QVERIFY2(view.intersected(at) == at, qPrintable(QString("%1 at %2,%3 %4x%5 in %6x%7")
+                                                                .arg(focus->objectName())
+                                                                .arg(at.x() - view.x())
+                                                                .arg(at.y() - view.y())
+                                                                .arg(at.width())
+                                                                .arg(at.height())
+                                                                .arg(view.width())
+                                                                .arg(view.height())));
+        }
+        QVERIFY(reached.contains("poziom") && reached.contains("Button4"));
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!window->isVisible());
         holder->takeWidget(); // `other` ends on its own
@@ -2323,8 +2350,11 @@ private slots:
         connect(&cancel, &QTimer::timeout, [&] {
             if (auto* progress =
                     qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                // From its first display it tells a real value, never the
+                // toolkit's "none yet" (-1).
                 shown = progress->isVisible() &&
-                        progress->findChild<QPushButton*>()->text() == QStringLiteral("Anuluj");
+                        progress->findChild<QPushButton*>()->text() == QStringLiteral("Anuluj") &&
+                        progress->value() >= 0;
                 progress->findChild<QPushButton*>()->click();
             } else if (waited.elapsed() > 30000) {
                 qFatal("no progress dialog within 30 s");
@@ -2441,6 +2471,12 @@ private slots:
         auto* table = window->findChild<QTableWidget*>("resztyTabela");
         QCOMPARE(table->rowCount(), 3);
         QCOMPARE(table->item(2, 1)->text(), QStringLiteral("2"));
+        // A screen reader hears each value with its column's name.
+        QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(cells && cells->tableInterface());
+        QAccessibleInterface* cell = cells->tableInterface()->cellAt(2, 1);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("x: 2"));
         window->copy();
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(
             "Nr\tx\ty\ty dopasowane\treszta\n1\t1\t1\t"));
