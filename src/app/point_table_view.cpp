@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUndoStack>
@@ -26,6 +27,7 @@ namespace app {
 namespace {
 
 constexpr int cellRowHeight = 24;
+constexpr int focusFrame = 2; // the current cell's frame, in pixels
 
 // An editor whose every change reaches the grid, so a command run meanwhile
 // sees the text typed so far. A block of cells pasted into it goes to the
@@ -48,6 +50,25 @@ public:
                     [this, line] { const_cast<LiveCellDelegate*>(this)->commitData(line); });
         }
         return editor;
+    }
+
+    // While the table has the focus, its current cell is framed in the text's
+    // colour, which stands out from the cells' ground in every palette (the
+    // style's own mark is a tint hardly seen).
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        if (!view || !view->hasFocus() || index != view->currentIndex())
+            return;
+        painter->save();
+        QPen pen(option.palette.color(QPalette::Text), focusFrame);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        const qreal inset = focusFrame / 2.0;
+        painter->drawRect(QRectF(option.rect).adjusted(inset, inset, -inset, -inset));
+        painter->restore();
     }
 
 protected:

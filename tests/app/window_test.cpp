@@ -1480,6 +1480,55 @@ private slots:
         QCOMPARE(twice.pixel(2 * 150, 2 * 200 + 2), face);
     }
 
+    // With the focus in the table, its current cell stands out from the cells
+    // around it at 3:1 or more, measured on the pixels drawn, in a light, a
+    // dark and a high-contrast palette.
+    void theCurrentCellIsSeenWhileTheTableHasTheFocus() {
+        const QPalette saved = QApplication::palette();
+        const auto painted = [](QColor ground, QColor text) {
+            QPalette p = QApplication::palette();
+            for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+                p.setColor(role, ground);
+            for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                p.setColor(role, text);
+            return p;
+        };
+        const struct {
+            const char* what;
+            QPalette palette;
+        } cases[] = {
+            {"light", saved},
+            {"dark", painted(QColor(0x35, 0x35, 0x35), Qt::white)},
+            {"high contrast", painted(Qt::black, QColor(Qt::yellow))},
+        };
+        for (const auto& c : cases) {
+            QApplication::setPalette(c.palette);
+            {
+                TForm1 other("regresja");
+                other.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&other));
+                other.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&other));
+                auto* view = other.findChild<QTableView*>("Tabela");
+                view->setFocus();
+                view->setCurrentIndex(view->model()->index(2, 1));
+                view->selectionModel()->clearSelection();
+                QCoreApplication::processEvents();
+                const QImage shot = view->viewport()->grab().toImage();
+                const QRect cell = view->visualRect(view->model()->index(2, 1));
+                const QRect left = view->visualRect(view->model()->index(2, 0));
+                const auto at = [&](QPoint p) { return shot.pixel(p) & 0xFFFFFF; };
+                const QRgb frame = at(QPoint(cell.left() + 1, cell.center().y()));
+                const double inside =
+                    plot::contrastRatio(frame, at(cell.center() + QPoint(0, cell.height() / 4)));
+                const double beside = plot::contrastRatio(frame, at(left.center()));
+                QVERIFY2(inside >= 3 && beside >= 3,
+                         qPrintable(QString("%1: %2 and %3").arg(c.what).arg(inside).arg(beside)));
+            }
+        }
+        QApplication::setPalette(saved);
+    }
+
     void thePlotStaysReadableOnADarkPalette() {
         const QPalette saved = QApplication::palette();
         QPalette dark = saved;
