@@ -53,7 +53,7 @@ std::uint32_t readableOn(std::uint32_t colour, std::uint32_t face) {
         return out;
     };
     for (int share = 0; share < 32; ++share)
-        if (contrastRatio(mix(share), face) >= 4.5)
+        if (contrastRatio(mix(share), face) >= 7)
             return mix(share);
     return 0xFFFFFF;
 }

@@ -22,8 +22,9 @@ platform::Palette plotPalette(const platform::Palette& system);
 bool isDarkFace(std::uint32_t face);
 
 // A text colour on a face: unchanged on a light face; on a dark one, mixed
-// toward white until it stands at least 4.5 : 1 against the face, so that a
-// red error stays readable.
+// toward white until its colour stands at least 7 : 1 against the face, so
+// that a red error stays readable: small text's antialiased strokes reach
+// only part of their colour, and they still stand at 4.5 : 1 or more.
 std::uint32_t readableOn(std::uint32_t colour, std::uint32_t face);
 
 } // namespace plot

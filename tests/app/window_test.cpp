@@ -1560,6 +1560,31 @@ private slots:
             const QColor red = error->palette().color(QPalette::WindowText);
             QVERIFY(plot::contrastRatio(red.rgb() & 0xFFFFFF, 0x353535) >= 4.5);
             QVERIFY(red.red() > red.green() + 60); // still red
+            // Read on its rendered pixels, antialiasing counted: the text's
+            // strongest pixel against the label's ground.
+            const QImage shown = error->grab().toImage();
+            const QRgb ground = shown.pixel(0, 0) & 0xFFFFFF;
+            double strongest = 1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    strongest = std::max(strongest,
+                                         plot::contrastRatio(shown.pixel(x, y) & 0xFFFFFF, ground));
+            QVERIFY2(strongest >= 4.5, qPrintable(QString::number(strongest)));
+            // The check and radio marks stand out from what they are drawn
+            // on: the pixels a tick changes, against the same pixels unticked.
+            for (const char* name : {"CheckBox1", "x_pocz"}) {
+                auto* mark = other.findChild<QAbstractButton*>(name);
+                mark->setChecked(false);
+                const QImage off = mark->grab().toImage();
+                mark->setChecked(true);
+                const QImage on = mark->grab().toImage();
+                double most = 1;
+                for (int y = 0; y < on.height(); ++y)
+                    for (int x = 0; x < on.width(); ++x)
+                        most = std::max(most, plot::contrastRatio(on.pixel(x, y) & 0xFFFFFF,
+                                                                  off.pixel(x, y) & 0xFFFFFF));
+                QVERIFY2(most >= 3, qPrintable(QString("%1: %2").arg(name).arg(most)));
+            }
         }
         QApplication::setPalette(saved);
         // On a light palette, the design's red.
