@@ -816,9 +816,10 @@ int stopAtTruncate(int, off_t) {
         ::pause();
 }
 
-// A rewrite of `file` (given another hard link first) killed between its
-// writing and its cut; true when it got there.
-bool cutShortRewrite(const std::string& file, const std::string& bytes, uid_t user = 0) {
+// A save of `file`, in a child (as `user` where not 0), killed once it
+// reaches the call that `stopAt` replaces with a stop; true when it got there.
+bool killedAt(const std::function<void(SystemCalls&)>& stopAt, const std::string& file,
+              const std::string& bytes, uid_t user = 0) {
     int channel[2];
     if (::pipe(channel) != 0)
         return false;
@@ -828,7 +829,7 @@ bool cutShortRewrite(const std::string& file, const std::string& bytes, uid_t us
             (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
             ::_exit(3);
         stopSignal = channel[1];
-        systemCalls().ftruncate = stopAtTruncate;
+        stopAt(systemCalls());
         replaceFile(file, bytes);
         ::_exit(0);
     }
@@ -839,6 +840,12 @@ bool cutShortRewrite(const std::string& file, const std::string& bytes, uid_t us
     ::waitpid(child, nullptr, 0);
     ::close(channel[0]);
     return reached;
+}
+
+// A rewrite of `file` (given another hard link first) killed between its
+// writing and its cut; true when it got there.
+bool cutShortRewrite(const std::string& file, const std::string& bytes, uid_t user = 0) {
+    return killedAt([](SystemCalls& c) { c.ftruncate = stopAtTruncate; }, file, bytes, user);
 }
 
 std::string lines(int count, const char* point) {
@@ -1265,23 +1272,7 @@ namespace {
 
 // A save of `file` killed at its first sync; true when it got there.
 bool killedAtSync(const std::string& file, const std::string& bytes) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        stopSignal = channel[1];
-        systemCalls().fsync = stopAtSync;
-        replaceFile(file, bytes);
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    pollfd wait{channel[0], POLLIN, 0};
-    const bool reached = ::poll(&wait, 1, 20000) == 1;
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(channel[0]);
-    return reached;
+    return killedAt([](SystemCalls& c) { c.fsync = stopAtSync; }, file, bytes);
 }
 
 // Runs a command line through the shell; true when it succeeded.
