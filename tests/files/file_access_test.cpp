@@ -1430,67 +1430,82 @@ bool shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A real stick's file systems, mounted through FUSE where the machine can.
+struct StickFileSystem {
+    const char* what;
+    const char* tools; // what must be installed
+    const char* make;  // IMAGE stands for the image, MOUNT for the folder
+    const char* mount;
+    const char* unmount;
+    bool loopDevice; // mounted from a loop device, which only root can set up
+};
+
+const StickFileSystem stickFileSystems[] = {
+    {"FAT", "mkfs.vfat fusefat", "mkfs.vfat IMAGE", "fusefat -o rw+ IMAGE MOUNT",
+     "fusermount -u MOUNT", false},
+    // exfat-fuse run by root asks for a block device: a loop device.
+    {"exFAT", "mkfs.exfat mount.exfat-fuse losetup", "mkfs.exfat IMAGE",
+     "mount.exfat-fuse $(losetup -f --show IMAGE) MOUNT",
+     "fusermount -u MOUNT; losetup -j IMAGE -O NAME -n | xargs -r losetup -d", true},
+};
+
+// Named in the test's name by what it is.
+void PrintTo(const StickFileSystem& s, std::ostream* out) {
+    *out << s.what;
+}
+
+struct OnAStick : FileAccess, ::testing::WithParamInterface<StickFileSystem> {};
+
 } // namespace
 
-// A real stick's file systems, mounted through FUSE where the machine can:
-// a save creates and replaces a file there, and the file loads back.
-TEST_F(FileAccess, SavesAndLoadsOnFatAndExFat) {
-    const struct {
-        const char* what;
-        const char* tools; // what must be installed
-        const char* make;  // IMAGE stands for the image, MOUNT for the folder
-        const char* mount;
-        const char* unmount;
-    } systems[] = {
-        {"FAT", "mkfs.vfat fusefat", "mkfs.vfat IMAGE", "fusefat -o rw+ IMAGE MOUNT",
-         "fusermount -u MOUNT"},
-        // exfat-fuse run by root asks for a block device: a loop device.
-        {"exFAT", "mkfs.exfat mount.exfat-fuse losetup", "mkfs.exfat IMAGE",
-         "mount.exfat-fuse $(losetup -f --show IMAGE) MOUNT",
-         "fusermount -u MOUNT; losetup -j IMAGE -O NAME -n | xargs -r losetup -d"},
-    };
+// A save creates and replaces a file there, and the file loads back; where
+// the machine lacks what the mount needs, the test is skipped saying what.
+TEST_P(OnAStick, SavesAndLoads) {
+    const StickFileSystem& s = GetParam();
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         GTEST_SKIP() << "/dev/fuse cannot be used here: " << std::strerror(errno);
-    for (const auto& s : systems) {
-        SCOPED_TRACE(s.what);
-        const std::string image = path(std::string(s.what) + ".img"),
-                          mount = path(std::string(s.what) + "-mnt");
-        const auto command = [&](std::string line) {
-            for (const auto& [word, value] : {std::pair{"IMAGE", image}, std::pair{"MOUNT", mount}})
-                for (std::size_t at; (at = line.find(word)) != std::string::npos;)
-                    line.replace(at, std::string(word).size(), value);
-            return line;
-        };
-        fs::create_directory(mount);
-        if (!shell(std::string("for t in ") + s.tools + "; do command -v $t || exit 1; done")) {
-            std::cout << "skipped " << s.what << ": one of " << s.tools
-                      << " is missing (Debian fusefat, exfat-fuse, dosfstools, exfatprogs)\n";
-            continue;
-        }
-        write(image, "");
-        ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0);
-        ASSERT_TRUE(shell(command(s.make)));
-        if (!shell(command(s.mount))) {
-            std::cout << "skipped " << s.what << ": the image cannot be mounted here\n";
-            continue;
-        }
-        const std::string file = mount + "/punkty.dat";
-        EXPECT_EQ(messageOf([&] { replaceFile(file, "1 2\r\n"); }), "");
-        EXPECT_EQ(messageOf([&] { replaceFile(file, "3 4\r\n5 6\r\n"); }), "");
-        std::optional<FilePoints> points;
-        EXPECT_EQ(messageOf([&] { points = readPoints(file); }), "");
-        if (points) {
-            EXPECT_EQ(points->xs, (std::vector<double>{3, 5}));
-            EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
-        }
-        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
-        // Saves killed while they write, of the file and of a new name: the
-        // next save of each name removes what they left.
-        for (const std::string& name : {file, mount + "/nowy.dat"}) {
-            EXPECT_TRUE(killedAtSync(name, "7 8\r\n")) << name;
-            EXPECT_EQ(messageOf([&] { replaceFile(name, "9 9\r\n"); }), "") << name;
-        }
-        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 2);
-        EXPECT_TRUE(shell(command(s.unmount)));
+    if (!shell(std::string("for t in ") + s.tools + "; do command -v $t || exit 1; done"))
+        GTEST_SKIP() << "one of " << s.tools
+                     << " is missing (Debian fusefat, exfat-fuse, dosfstools, exfatprogs)";
+    if (s.loopDevice && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set up a loop device";
+    if (s.loopDevice && !shell("losetup -f"))
+        GTEST_SKIP() << "no loop device is free here";
+    const std::string image = path(std::string(s.what) + ".img"),
+                      mount = path(std::string(s.what) + "-mnt");
+    const auto command = [&](std::string line) {
+        for (const auto& [word, value] : {std::pair{"IMAGE", image}, std::pair{"MOUNT", mount}})
+            for (std::size_t at; (at = line.find(word)) != std::string::npos;)
+                line.replace(at, std::string(word).size(), value);
+        return line;
+    };
+    fs::create_directory(mount);
+    write(image, "");
+    ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0);
+    ASSERT_TRUE(shell(command(s.make)));
+    if (!shell(command(s.mount))) {
+        shell(command(s.unmount));
+        GTEST_SKIP() << "the image cannot be mounted here";
     }
+    const std::string file = mount + "/punkty.dat";
+    EXPECT_EQ(messageOf([&] { replaceFile(file, "1 2\r\n"); }), "");
+    EXPECT_EQ(messageOf([&] { replaceFile(file, "3 4\r\n5 6\r\n"); }), "");
+    std::optional<FilePoints> points;
+    EXPECT_EQ(messageOf([&] { points = readPoints(file); }), "");
+    if (points) {
+        EXPECT_EQ(points->xs, (std::vector<double>{3, 5}));
+        EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+    // Saves killed while they write, of the file and of a new name: the
+    // next save of each name removes what they left.
+    for (const std::string& name : {file, mount + "/nowy.dat"}) {
+        EXPECT_TRUE(killedAtSync(name, "7 8\r\n")) << name;
+        EXPECT_EQ(messageOf([&] { replaceFile(name, "9 9\r\n"); }), "") << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 2);
+    EXPECT_TRUE(shell(command(s.unmount)));
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, OnAStick, ::testing::ValuesIn(stickFileSystems),
+                         [](const auto& info) { return std::string(info.param.what); });
