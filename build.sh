@@ -6,6 +6,7 @@
 #   ./build.sh test   optimised test build under ASan and UBSan, every test
 #   ./build.sh fuzz [SECONDS]   fuzz every target side by side (default 600 s)
 #   ./build.sh deps   only the Debian packages
+# REGRESJA_JOBS=N runs N jobs at once (default: one a processor).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,7 +34,13 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-jobs=$(nproc 2>/dev/null || echo 2)
+# Jobs at once for the builds and the tests: REGRESJA_JOBS, or
+# one a processor.
+jobs=${REGRESJA_JOBS:-$(nproc 2>/dev/null || echo 2)}
+[[ "$jobs" =~ ^[1-9][0-9]*$ ]] || {
+  echo "REGRESJA_JOBS must be a whole number of jobs above 0, not \"$jobs\"" >&2
+  exit 2
+}
 
 have_libfuzzer() {
   command -v clang++ >/dev/null &&
@@ -84,7 +91,7 @@ case "${1:-}" in
     fuzz "${2:-600}"
     ;;
   *)
-    echo "usage: $0 run|test|fuzz [SECONDS]|deps" >&2
+    echo "usage: [REGRESJA_JOBS=N] $0 run|test|fuzz [SECONDS]|deps" >&2
     exit 2
     ;;
 esac

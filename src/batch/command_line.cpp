@@ -12,7 +12,9 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace batch {
@@ -229,6 +231,30 @@ std::optional<std::string> parse(int argc, char** argv, const Speaker& say, Opti
     return std::nullopt;
 }
 
+// The toolkit's own options, which the window's program takes (with one
+// dash or two, a value after "=" or as the next argument; the debugger's
+// only after "="): whether the next argument is its value; none for
+// anything else.
+std::optional<bool> toolkitOption(std::string_view arg) {
+    static constexpr std::pair<std::string_view, bool> options[] = {
+        {"platform", true},        {"platformpluginpath", true},
+        {"platformtheme", true},   {"plugin", true},
+        {"qwindowgeometry", true}, {"qwindowicon", true},
+        {"qwindowtitle", true},    {"session", true},
+        {"display", true},         {"geometry", true},
+        {"style", true},           {"stylesheet", true},
+        {"qmljsdebugger", false},  {"reverse", false},
+        {"widgetcount", false},    {"nograb", false},
+        {"dograb", false},
+    };
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    const std::string_view name = arg.substr(0, arg.find('='));
+    for (const auto& [known, takesValue] : options)
+        if (name == known)
+            return takesValue;
+    return std::nullopt;
+}
+
 } // namespace
 
 bool wantsCommandLine(int argc, char** argv) {
@@ -249,18 +275,33 @@ bool wantsCommandLine(int argc, char** argv) {
 }
 
 std::optional<std::string> windowUsageError(int argc, char** argv, const UserEnvironment& user) {
+    const Speaker say(user);
+    const auto error = [&](const std::string& what) {
+        return "regresja: " + what + "\n" + say(synopsis) +
+               say({"Try regresja --help.\n", "Więcej: regresja --help\n"});
+    };
     int names = 0;
+    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
-        if (argv[i][0] == '-')
-            return std::nullopt; // the toolkit's own options: the window reads them
-        ++names;
+        const std::string_view arg = argv[i];
+        if (optionsEnd || arg == "-" || !arg.starts_with("-")) {
+            ++names;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        const std::optional<bool> takesValue = toolkitOption(arg);
+        if (!takesValue)
+            return error(say({"unknown option ", "nieznana opcja "}) + std::string(arg));
+        if (*takesValue && arg.find('=') == std::string_view::npos)
+            ++i; // its value, no FILE
     }
     if (names <= 1)
         return std::nullopt;
-    const Speaker say(user);
-    return "regresja: " +
-           say({"only one FILE opens in the window", "w oknie otwiera się tylko jeden PLIK"}) +
-           "\n" + say(synopsis);
+    return error(
+        say({"only one FILE opens in the window", "w oknie otwiera się tylko jeden PLIK"}));
 }
 
 int runCommandLine(int argc, char** argv, const UserEnvironment& user) {

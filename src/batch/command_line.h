@@ -14,8 +14,10 @@ namespace batch {
 // --help, --version) rather than the window: an own option before any "--".
 bool wantsCommandLine(int argc, char** argv);
 
-// The usage error of arguments meant for the window, if they have one: more
-// than one plain FILE. Anything else is the window's to judge.
+// The usage error of arguments meant for the window, if they have one: an
+// option that is neither the command line's nor the toolkit's (a misspelt
+// --fit among them), or more than one FILE; told before any display is
+// looked for, so the same with a display or without.
 std::optional<std::string> windowUsageError(int argc, char** argv, const UserEnvironment& user);
 
 // Runs the command line: the records on standard output, a usage error on

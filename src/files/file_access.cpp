@@ -473,12 +473,14 @@ bool replaceByRename(const Target& t, int old, std::string_view bytes) {
     }
     Descriptor file(fd);
     try {
+        // The bytes before the rights: a write by anyone but root clears the
+        // setuid and setgid bits that the rights may give.
+        writeAll(file.fd, bytes);
         if (!takeRights(t, file.fd) || (regular && !copyAttributes(old, file.fd))) {
             if (named)
                 removeIfThere(t.folder, temporary);
             return false;
         }
-        writeAll(file.fd, bytes);
         check(os().fsync(file.fd));
         if (!named) {
             temporary = uniqueName(t.name);

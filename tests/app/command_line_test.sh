@@ -127,18 +127,37 @@ grep -q '^error	Wiersz 2 pliku ma 2 liczby' <<<"$out" || fail "-u: mixed counts:
 err=$(env -i "$program" -u "$work/dobry.dat" 2>&1) && fail "-u without --fit ran"
 [ "$(head -n1 <<<"$err")" = "regresja: --uncertainties goes with --fit" ] || fail "-u alone: $err"
 
-# Usage errors, help and version, in the user's language.
+# Usage errors, help and version, in the user's language; the same with a
+# display (one the window's program would take) as without.
 for bad in "--fit" "--fit --from 0 $work/dobry.dat" "--fit --from x $work/dobry.dat" \
            "--fit --format=xml $work/dobry.dat" "--fit --nosuch $work/dobry.dat" "--fit --from" \
-           "--from 2 $work/dobry.dat" "--to=3 $work/dobry.dat" "$work/dobry.dat $work/zly.dat"; do
-  # shellcheck disable=SC2086
-  err=$(env -i "$program" $bad 2>&1 >/dev/null)
-  status=$?
-  [ "$status" -eq 2 ] || fail "'$bad': status $status"
-  grep -q '^Usage: regresja' <<<"$err" || fail "'$bad': no usage on standard error: $err"
+           "--from 2 $work/dobry.dat" "--to=3 $work/dobry.dat" "$work/dobry.dat $work/zly.dat" \
+           "--fitt $work/dobry.dat" "--bogus" "-x $work/dobry.dat" "--style fusion -q" \
+           "-- $work/dobry.dat $work/zly.dat"; do
+  for display in "" QT_QPA_PLATFORM=offscreen; do
+    # shellcheck disable=SC2086
+    err=$(env -i $display "$program" $bad 2>&1 >/dev/null)
+    status=$?
+    [ "$status" -eq 2 ] || fail "'$bad' $display: status $status: $err"
+    grep -q '^Usage: regresja' <<<"$err" || fail "'$bad' $display: no usage on standard error: $err"
+  done
   # shellcheck disable=SC2086
   err=$(env -i LANG=pl_PL.UTF-8 "$program" $bad 2>&1 >/dev/null)
   grep -q '^Użycie: regresja' <<<"$err" || fail "'$bad' in Polish: $err"
+done
+err=$(env -i "$program" --fitt "$work/dobry.dat" 2>&1)
+[ "$(head -n1 <<<"$err")" = "regresja: unknown option --fitt" ] || fail "--fitt: $err"
+err=$(env -i LANG=pl_PL.UTF-8 "$program" --bogus 2>&1)
+[ "$(head -n1 <<<"$err")" = "regresja: nieznana opcja --bogus" ] || fail "--bogus in Polish: $err"
+# The toolkit's own options, and a name after --, are the window's: without
+# a display it says it has none.
+for good in "--style fusion $work/dobry.dat" "-style=fusion" "-reverse --platformtheme x" \
+            "-- --bogus"; do
+  # shellcheck disable=SC2086
+  err=$(env -i "$program" $good 2>&1)
+  status=$?
+  [ "$status" -eq 1 ] || fail "'$good': status $status: $err"
+  grep -q '^regresja: no graphical display found' <<<"$err" || fail "'$good': $err"
 done
 err=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --from x "$work/dobry.dat" 2>&1)
 [ "$(head -n1 <<<"$err")" = "regresja: --from przyjmuje numer punktu od 1" ] || fail "Polish usage error: $err"

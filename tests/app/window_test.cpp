@@ -583,7 +583,7 @@ private slots:
         QVERIFY(errors->shown.isEmpty());
     }
 
-    // Enter presses the focused button; the Menu key and Shift+F10 open the
+    // Enter, the keypad's too, presses the focused button; the Menu key and Shift+F10 open the
     // menus; the report's entries all have keys.
     void everyCommandCanBeReachedByKeyboard() {
         auto* draw = child<QPushButton>("Button1");
@@ -593,6 +593,10 @@ private slots:
         QTest::keyClick(draw, Qt::Key_Return);
         QCOMPARE(form->plotFrame().right, 280);
         QCOMPARE(text("ilpunk"), QStringLiteral("2"));
+        // The keypad's Enter too.
+        typePoint(3, "3", "4");
+        QTest::keyClick(draw, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(text("ilpunk"), QStringLiteral("3"));
 
         QTest::keyClick(child("Button2"), Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(QApplication::activePopupWidget(), form->report().menu());

@@ -205,6 +205,20 @@ TEST(BatchFit, SaysWhyEachFitFails) {
          {},
          "n\t4\nA\t0\nB\t0.5\nerror\tFloating point overflow.\n"
          "reason\tsA wykracza poza zakres liczb podwójnej precyzji.\n"},
+        // x far from 0 and close together: only sB lies beyond the doubles.
+        {"sB beyond the doubles",
+         "10000000000 0\r\n10000000001 1e300\r\n10000000002 1e300\r\n10000000003 0\r\n",
+         {},
+         "n\t4\nA\t0\nsA\t3.1622776601683796e+299\nB\t5e+299\nerror\tFloating point overflow.\n"
+         "reason\tsB wykracza poza zakres liczb podwójnej precyzji.\n"},
+        // Residuals of 1.5e308 each: s lies beyond the doubles, sA and sB are
+        // half of it.
+        {"s beyond the doubles",
+         "-1 1.5e308\r\n-1 -1.5e308\r\n1 1.5e308\r\n1 -1.5e308\r\n",
+         {},
+         "n\t4\nA\t0\nsA\t1.0606601717798214e+308\nB\t0\nsB\t1.0606601717798214e+308\nr\t0\n"
+         "error\tFloating point overflow.\nreason\ts wykracza poza zakres liczb podwójnej "
+         "precyzji.\n"},
         {"a line that is no point",
          "1 2\r\n3 x\r\n",
          {},

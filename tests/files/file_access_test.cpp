@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <iostream>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
@@ -274,35 +276,48 @@ TEST_F(FileAccess, OnlyARegularFileIsReplaced) {
 
 TEST_F(FileAccess, AReplacedFileKeepsItsLinksModeOwnerAndGroup) {
     const bool root = ::geteuid() == 0;
-    for (const bool hardLinked : {false, true}) {
-        SCOPED_TRACE(hardLinked ? "hard-linked" : "one name");
+    const struct {
+        const char* what;
+        mode_t mode;
+        uid_t owner; // the saver's own unless root
+        gid_t group;
+        bool hardLinked;
+    } cases[] = {
+        {"another owner and group", 0604, nobody, nobody, false},
+        {"another owner and group, hard-linked", 0604, nobody, nobody, true},
+        {"the saver's owner, another group", 0640, ::geteuid(), nobody, false},
+        // Only the rename's new file is given a mode: in place, the kernel
+        // itself clears setuid and setgid on a write by anyone but root.
+        {"setuid, setgid and sticky", 07754, ::geteuid(), ::getegid(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!root && (c.owner != ::geteuid() || c.group != ::getegid()))
+            continue; // only root may give a file away
         fs::remove_all(path("a.dat"));
         fs::remove_all(path("b.dat"));
         write(path("a.dat"), "old bytes, longer than the new ones");
-        if (hardLinked)
+        if (c.hardLinked)
             fs::create_hard_link(path("a.dat"), path("b.dat"));
-        ASSERT_EQ(::chmod(path("a.dat").c_str(), 0604), 0);
-        if (root) {
-            ASSERT_EQ(::chown(path("a.dat").c_str(), nobody, nobody), 0);
-        }
+        ASSERT_EQ(::chown(path("a.dat").c_str(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(path("a.dat").c_str(), c.mode), 0);
+        ASSERT_EQ(info("a.dat").st_mode & 07777, c.mode);
         const ino_t inode = info("a.dat").st_ino;
 
         ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
         EXPECT_EQ(read(path("a.dat")), "new");
         const struct stat after = info("a.dat");
-        EXPECT_EQ(after.st_mode & 07777, 0604u);
-        if (root) {
-            EXPECT_EQ(after.st_uid, nobody);
-            EXPECT_EQ(after.st_gid, nobody);
-        }
-        if (hardLinked) {
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(after.st_uid, c.owner);
+        EXPECT_EQ(after.st_gid, c.group);
+        if (c.hardLinked) {
             EXPECT_EQ(read(path("b.dat")), "new");
             EXPECT_EQ(after.st_nlink, 2u);
             EXPECT_EQ(after.st_ino, inode);
         } else {
             EXPECT_NE(after.st_ino, inode); // replaced by a rename, as it should be
         }
-        EXPECT_EQ(listing().size(), hardLinked ? 2u : 1u);
+        EXPECT_EQ(listing().size(), c.hardLinked ? 2u : 1u);
     }
     // A new file gets the mode of a newly created one.
     const mode_t mask = ::umask(022);
@@ -343,6 +358,8 @@ TEST_F(FileAccess, ANewFilesModeComesFromTheUmaskLeftAsItIs) {
 
 // The new bytes are on the disk before the name points at them, and the
 // folder's entry after: fsync of the file, the rename, fsync of the folder.
+// In place, the backup is synced and its name too before the file's bytes
+// are written over.
 std::vector<std::string> syncEvents;
 int recordedFsync(int fd) {
     struct stat s {};
@@ -354,22 +371,43 @@ int recordedRename(int fromFolder, const char* from, int toFolder, const char* t
     syncEvents.push_back("rename");
     return realSystemCalls().renameat(fromFolder, from, toFolder, to);
 }
+ssize_t recordedPwrite(int fd, const void* bytes, size_t size, off_t offset) {
+    syncEvents.push_back("write over");
+    return realSystemCalls().pwrite(fd, bytes, size, offset);
+}
 
 TEST_F(FileAccess, SyncsTheFileBeforeTheRenameAndTheFolderAfter) {
-    write(path("a.dat"), "old");
-    syncEvents.clear();
-    systemCalls().fsync = recordedFsync;
-    systemCalls().renameat = recordedRename;
-    ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
-    const auto at = [&](const std::string& event) {
-        return std::find(syncEvents.begin(), syncEvents.end(), event) - syncEvents.begin();
+    const struct {
+        const char* what;
+        bool hardLinked;
+        std::vector<std::string> order; // each after the one before it
+    } cases[] = {
+        {"by a rename", false, {"fsync file", "rename", "fsync folder"}},
+        {"in place, after a backup",
+         true,
+         {"fsync file", "fsync folder", "write over", "fsync file", "fsync folder"}},
     };
-    const auto rename = at("rename");
-    ASSERT_LT(rename, static_cast<long>(syncEvents.size()));
-    EXPECT_LT(at("fsync file"), rename);
-    EXPECT_TRUE(std::find(syncEvents.begin() + rename, syncEvents.end(), "fsync folder") !=
-                syncEvents.end());
-    EXPECT_EQ(read(path("a.dat")), "new");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(path("a.dat"));
+        fs::remove_all(path("b.dat"));
+        write(path("a.dat"), "old");
+        if (c.hardLinked)
+            fs::create_hard_link(path("a.dat"), path("b.dat"));
+        syncEvents.clear();
+        systemCalls().fsync = recordedFsync;
+        systemCalls().renameat = recordedRename;
+        systemCalls().pwrite = recordedPwrite;
+        ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
+        systemCalls() = realSystemCalls();
+        auto at = syncEvents.begin();
+        for (const std::string& event : c.order) {
+            at = std::find(at, syncEvents.end(), event);
+            ASSERT_TRUE(at != syncEvents.end()) << event << " missing or too early";
+            ++at;
+        }
+        EXPECT_EQ(read(path("a.dat")), "new");
+    }
 }
 
 TEST_F(FileAccess, AUserWithoutRightsIsRefusedAndAnothersFileStaysTheirs) {
@@ -708,6 +746,109 @@ TEST_F(FileAccess, AReplacedFileKeepsItsAccessListAndAttributesAndNoRightWidens)
         "");
     kept("nobody");
     EXPECT_EQ(info("a.dat").st_uid, 0u);
+}
+
+// A folder's default access list is given to every file made in it, the
+// save's new file too; where the old file had none, the new one keeps none,
+// so that no one gets a right the old file did not give.
+TEST_F(FileAccess, AnAccessListTheNewFileTookFromItsFolderIsRemoved) {
+    fs::create_directory(path("wspolny"));
+    const std::string file = path("wspolny/a.dat");
+    write(file, "old");
+    ::chmod(file.c_str(), 0644);
+    const std::string list = accessList();
+    if (::setxattr(path("wspolny").c_str(), "system.posix_acl_default", list.data(), list.size(),
+                   0) != 0)
+        GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+    write(path("wspolny/probe.dat"), "");
+    ASSERT_EQ(attributeOf(path("wspolny/probe.dat"), "system.posix_acl_access"), list);
+    fs::remove(path("wspolny/probe.dat"));
+    ASSERT_EQ(attributeOf(file, "system.posix_acl_access"), "(none)");
+
+    ASSERT_EQ(messageOf([&] { replaceFile(file, "new"); }), "");
+    EXPECT_EQ(read(file), "new");
+    EXPECT_EQ(attributeOf(file, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(info("wspolny/a.dat").st_mode & 07777, 0644u);
+}
+
+namespace {
+
+// Stands in for flock: while the save waits for its lock on the old file,
+// another save renames its own file over the name (once).
+std::string renamedFrom, renamedTo;
+std::vector<ino_t> lockedInodes;
+int flockWhileRenamed(int fd, int operation) {
+    struct stat s {};
+    ::fstat(fd, &s);
+    if (S_ISREG(s.st_mode) && (operation & LOCK_EX)) {
+        lockedInodes.push_back(s.st_ino);
+        if (!renamedFrom.empty()) {
+            ::rename(renamedFrom.c_str(), renamedTo.c_str());
+            renamedFrom.clear();
+        }
+    }
+    return realSystemCalls().flock(fd, operation);
+}
+
+// Stands in for openat: where the system has no unnamed files, another
+// file takes the save's chosen name just before it is created (once).
+std::string takenBy;
+bool takeTheName = false;
+int openWhereTheNameIsTaken(int folder, const char* path, int flags, mode_t mode) {
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    if ((flags & O_CREAT) && takeTheName &&
+        std::string_view(path).starts_with(".regresja-zapis-")) {
+        takeTheName = false;
+        const int other = realSystemCalls().openat(folder, path, O_WRONLY | O_CREAT, 0600);
+        [[maybe_unused]] const ssize_t written = ::write(other, takenBy.data(), takenBy.size());
+        ::close(other);
+        takenBy = path;
+    }
+    return realSystemCalls().openat(folder, path, flags, mode);
+}
+
+} // namespace
+
+// A save that waited for the lock while another renamed its file over the
+// name locks that file, the one it replaces.
+TEST_F(FileAccess, TheLockIsTakenOnTheFileTheNameHoldsOnceLocked) {
+    write(path("a.dat"), "old");
+    write(path("inny.dat"), "another save's");
+    const ino_t old = info("a.dat").st_ino, other = info("inny.dat").st_ino;
+    renamedFrom = path("inny.dat");
+    renamedTo = path("a.dat");
+    lockedInodes.clear();
+    systemCalls().flock = flockWhileRenamed;
+    ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
+    systemCalls() = realSystemCalls();
+    EXPECT_EQ(read(path("a.dat")), "new");
+    EXPECT_EQ(lockedInodes, (std::vector<ino_t>{old, other}));
+    EXPECT_EQ(listing(), std::vector<std::string>{"a.dat"});
+}
+
+// A named new file, or backup, is created only where no file has its name;
+// where one took it first, another name is drawn and that file is left alone.
+TEST_F(FileAccess, ANamedTemporaryFileNeverOpensAFileThatTookItsName) {
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "in place, its backup" : "by a rename, its new file");
+        for (const std::string& name : listing())
+            fs::remove(path(name));
+        write(path("a.dat"), "old");
+        if (hardLinked)
+            fs::create_hard_link(path("a.dat"), path("b.dat"));
+        takenBy = "someone else's";
+        takeTheName = true;
+        systemCalls().openat = openWhereTheNameIsTaken;
+        ASSERT_EQ(messageOf([&] { replaceFile(path("a.dat"), "new"); }), "");
+        systemCalls() = realSystemCalls();
+        EXPECT_EQ(read(path("a.dat")), "new");
+        ASSERT_TRUE(takenBy.starts_with(".regresja-zapis-")) << takenBy;
+        EXPECT_EQ(read(path(takenBy)), "someone else's");
+        EXPECT_EQ(listing().size(), hardLinked ? 3u : 2u);
+    }
 }
 
 TEST_F(FileAccess, SavesOfOneFileAtOnceLeaveOneWholeSave) {
@@ -1280,67 +1421,82 @@ bool shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// A real stick's file systems, mounted through FUSE where the machine can.
+struct StickFileSystem {
+    const char* what;
+    const char* tools; // what must be installed
+    const char* make;  // IMAGE stands for the image, MOUNT for the folder
+    const char* mount;
+    const char* unmount;
+    bool loopDevice; // mounted from a loop device, which only root can set up
+};
+
+const StickFileSystem stickFileSystems[] = {
+    {"FAT", "mkfs.vfat fusefat", "mkfs.vfat IMAGE", "fusefat -o rw+ IMAGE MOUNT",
+     "fusermount -u MOUNT", false},
+    // exfat-fuse run by root asks for a block device: a loop device.
+    {"exFAT", "mkfs.exfat mount.exfat-fuse losetup", "mkfs.exfat IMAGE",
+     "mount.exfat-fuse $(losetup -f --show IMAGE) MOUNT",
+     "fusermount -u MOUNT; losetup -j IMAGE -O NAME -n | xargs -r losetup -d", true},
+};
+
+// Named in the test's name by what it is.
+void PrintTo(const StickFileSystem& s, std::ostream* out) {
+    *out << s.what;
+}
+
+struct OnAStick : FileAccess, ::testing::WithParamInterface<StickFileSystem> {};
+
 } // namespace
 
-// A real stick's file systems, mounted through FUSE where the machine can:
-// a save creates and replaces a file there, and the file loads back.
-TEST_F(FileAccess, SavesAndLoadsOnFatAndExFat) {
-    const struct {
-        const char* what;
-        const char* tools; // what must be installed
-        const char* make;  // IMAGE stands for the image, MOUNT for the folder
-        const char* mount;
-        const char* unmount;
-    } systems[] = {
-        {"FAT", "mkfs.vfat fusefat", "mkfs.vfat IMAGE", "fusefat -o rw+ IMAGE MOUNT",
-         "fusermount -u MOUNT"},
-        // exfat-fuse run by root asks for a block device: a loop device.
-        {"exFAT", "mkfs.exfat mount.exfat-fuse losetup", "mkfs.exfat IMAGE",
-         "mount.exfat-fuse $(losetup -f --show IMAGE) MOUNT",
-         "fusermount -u MOUNT; losetup -j IMAGE -O NAME -n | xargs -r losetup -d"},
-    };
+// A save creates and replaces a file there, and the file loads back; where
+// the machine lacks what the mount needs, the test is skipped saying what.
+TEST_P(OnAStick, SavesAndLoads) {
+    const StickFileSystem& s = GetParam();
     if (::access("/dev/fuse", R_OK | W_OK) != 0)
         GTEST_SKIP() << "/dev/fuse cannot be used here: " << std::strerror(errno);
-    for (const auto& s : systems) {
-        SCOPED_TRACE(s.what);
-        const std::string image = path(std::string(s.what) + ".img"),
-                          mount = path(std::string(s.what) + "-mnt");
-        const auto command = [&](std::string line) {
-            for (const auto& [word, value] : {std::pair{"IMAGE", image}, std::pair{"MOUNT", mount}})
-                for (std::size_t at; (at = line.find(word)) != std::string::npos;)
-                    line.replace(at, std::string(word).size(), value);
-            return line;
-        };
-        fs::create_directory(mount);
-        if (!shell(std::string("for t in ") + s.tools + "; do command -v $t || exit 1; done")) {
-            std::cout << "skipped " << s.what << ": one of " << s.tools
-                      << " is missing (Debian fusefat, exfat-fuse, dosfstools, exfatprogs)\n";
-            continue;
-        }
-        write(image, "");
-        ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0);
-        ASSERT_TRUE(shell(command(s.make)));
-        if (!shell(command(s.mount))) {
-            std::cout << "skipped " << s.what << ": the image cannot be mounted here\n";
-            continue;
-        }
-        const std::string file = mount + "/punkty.dat";
-        EXPECT_EQ(messageOf([&] { replaceFile(file, "1 2\r\n"); }), "");
-        EXPECT_EQ(messageOf([&] { replaceFile(file, "3 4\r\n5 6\r\n"); }), "");
-        std::optional<FilePoints> points;
-        EXPECT_EQ(messageOf([&] { points = readPoints(file); }), "");
-        if (points) {
-            EXPECT_EQ(points->xs, (std::vector<double>{3, 5}));
-            EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
-        }
-        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
-        // Saves killed while they write, of the file and of a new name: the
-        // next save of each name removes what they left.
-        for (const std::string& name : {file, mount + "/nowy.dat"}) {
-            EXPECT_TRUE(killedAtSync(name, "7 8\r\n")) << name;
-            EXPECT_EQ(messageOf([&] { replaceFile(name, "9 9\r\n"); }), "") << name;
-        }
-        EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 2);
-        EXPECT_TRUE(shell(command(s.unmount)));
+    if (!shell(std::string("for t in ") + s.tools + "; do command -v $t || exit 1; done"))
+        GTEST_SKIP() << "one of " << s.tools
+                     << " is missing (Debian fusefat, exfat-fuse, dosfstools, exfatprogs)";
+    if (s.loopDevice && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to set up a loop device";
+    if (s.loopDevice && !shell("losetup -f"))
+        GTEST_SKIP() << "no loop device is free here";
+    const std::string image = path(std::string(s.what) + ".img"),
+                      mount = path(std::string(s.what) + "-mnt");
+    const auto command = [&](std::string line) {
+        for (const auto& [word, value] : {std::pair{"IMAGE", image}, std::pair{"MOUNT", mount}})
+            for (std::size_t at; (at = line.find(word)) != std::string::npos;)
+                line.replace(at, std::string(word).size(), value);
+        return line;
+    };
+    fs::create_directory(mount);
+    write(image, "");
+    ASSERT_EQ(::truncate(image.c_str(), 8 << 20), 0);
+    ASSERT_TRUE(shell(command(s.make)));
+    if (!shell(command(s.mount))) {
+        shell(command(s.unmount));
+        GTEST_SKIP() << "the image cannot be mounted here";
     }
+    const std::string file = mount + "/punkty.dat";
+    EXPECT_EQ(messageOf([&] { replaceFile(file, "1 2\r\n"); }), "");
+    EXPECT_EQ(messageOf([&] { replaceFile(file, "3 4\r\n5 6\r\n"); }), "");
+    std::optional<FilePoints> points;
+    EXPECT_EQ(messageOf([&] { points = readPoints(file); }), "");
+    if (points) {
+        EXPECT_EQ(points->xs, (std::vector<double>{3, 5}));
+        EXPECT_EQ(points->ys, (std::vector<double>{4, 6}));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 1);
+    // Saves killed while they write, of the file and of a new name: the
+    // next save of each name removes what they left.
+    for (const std::string& name : {file, mount + "/nowy.dat"}) {
+        EXPECT_TRUE(killedAtSync(name, "7 8\r\n")) << name;
+        EXPECT_EQ(messageOf([&] { replaceFile(name, "9 9\r\n"); }), "") << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(mount), fs::directory_iterator()), 2);
+    EXPECT_TRUE(shell(command(s.unmount)));
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, OnAStick, ::testing::ValuesIn(stickFileSystems),
+                         [](const auto& info) { return std::string(info.param.what); });

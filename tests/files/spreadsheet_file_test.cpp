@@ -34,6 +34,11 @@ TEST(SpreadsheetFile, ReadsWhatSpreadsheetsWrite) {
          {2}},
         {"blank lines and a last line without its end", "\n1;2\n\n  \n3;4", {1, 3}, {2, 4}},
         {"a byte-order mark before the header", "\xEF\xBB\xBFx;y\n1;2\n", {1}, {2}},
+        {"a byte-order mark before the first point",
+         "\xEF\xBB\xBF"
+         "1;2\n3;4\n",
+         {1, 3},
+         {2, 4}},
         {"no points at all", "x;y\n", {}, {}},
         {"a bad cell names its line",
          "x;y\n1;2\n3;abc\n",

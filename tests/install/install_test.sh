@@ -4,14 +4,33 @@
 # package, then checks that everything lands where a desktop expects it, that
 # the validators accept the desktop entry and the AppStream metainfo, and
 # that the package declares its dependencies; that the manual page reads
-# without a warning; and that lintian finds nothing in the release package.
-# usage: install_test.sh BUILD_DIR [RELEASE_BUILD_DIR]
+# without a warning. With --release: that lintian finds nothing in the
+# release build's package, or, where there is no release build, the test is
+# skipped (status 77) saying how to make one.
+# usage: install_test.sh BUILD_DIR | --release RELEASE_BUILD_DIR
 set -euo pipefail
-build=$1
-release=${2:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The release package, as users get it: lintian may report nothing at all
+# (the README lists any tag allowed, with its reason; none is).
+if [ "${1:-}" = --release ]; then
+  release=$2
+  if [ ! -f "$release/CPackConfig.cmake" ]; then
+    echo "SKIPPED: no release build in $release (./build.sh test makes it, or" \
+      "cmake --preset release && cmake --build --preset release)"
+    exit 77
+  fi
+  command -v lintian >/dev/null || fail "lintian not found (./build.sh deps installs it)"
+  (cd "$scratch" && cpack -G DEB --config "$release/CPackConfig.cmake" -B "$scratch/release" >/dev/null) ||
+    fail "cpack of the release build"
+  report=$(lintian --fail-on error,warning "$scratch"/release/*.deb 2>&1) || fail "lintian: $report"
+  ! grep -q '^[EW]:' <<<"$report" || fail "lintian: $report"
+  echo "release package: OK"
+  exit 0
+fi
+build=$1
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/regresja libexec/regresja/regresja share/applications/regresja.desktop \
@@ -68,15 +87,5 @@ if command -v dpkg-shlibdeps >/dev/null; then
            usr/share/icons/hicolor/scalable/apps/regresja.svg usr/share/metainfo/regresja.metainfo.xml; do
     [ -e "$scratch/unpacked/$f" ] || fail "not in the package: $f"
   done
-fi
-# The release package, as users get it: lintian may report nothing at all
-# (the README lists any tag allowed, with its reason; none is).
-if [ -n "$release" ]; then
-  [ -f "$release/CPackConfig.cmake" ] || fail "no release build in $release (./build.sh test makes it)"
-  command -v lintian >/dev/null || fail "lintian not found (./build.sh deps installs it)"
-  (cd "$scratch" && cpack -G DEB --config "$release/CPackConfig.cmake" -B "$scratch/release" >/dev/null) ||
-    fail "cpack of the release build"
-  report=$(lintian --fail-on error,warning "$scratch"/release/*.deb 2>&1) || fail "lintian: $report"
-  ! grep -q '^[EW]:' <<<"$report" || fail "lintian: $report"
 fi
 echo "install and package: OK"

@@ -165,6 +165,7 @@ TEST(AxisTicks, StayFewAndDistinctForAnyFrame) {
         {"tiny", 0, 2e-306, 2e-307},
         {"offset by 1e15", 1e15 + 1, 1e15 + 7, 1},
         {"time stamps", 1.7e9, 1.7e9 + 0.001, 1e-4},
+        {"exactly as many ticks of 1 as may be drawn", 0, 11, 1},
     };
     for (const auto& c : cases) {
         const PlotFrame f = frameFor(0, 1, c.y0, c.y1);

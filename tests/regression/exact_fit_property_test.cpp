@@ -11,6 +11,7 @@
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -139,4 +140,53 @@ TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference) {
             sums.add(xs[k], ys[k]);
         EXPECT_EQ(doublesOf(fitSums(sums, false)), expected.doubles) << "set " << set;
     }
+}
+
+// A column whose values span exactly as many bits as the sums' fixed words
+// hold (127), and one and two more, which the sums take in GMP integers:
+// each sum equals the one worked out in rationals, whether the widest value
+// comes first (the sums then shifted to lower bits) or last (the span then
+// reached only by the last point).
+TEST(ExactFit, SumsAreExactAtTheLimitOfTheFixedWords) {
+    const auto sum = [](const mpz_class& v, long scale) {
+        mpq_class q(v);
+        if (scale >= 0)
+            mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
+        else
+            mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
+        return q;
+    };
+    for (const int span : {127, 128, 129})
+        for (const bool inY : {false, true})
+            for (const bool widestFirst : {true, false}) {
+                SCOPED_TRACE(std::to_string(span) + " bits in " + (inY ? "y" : "x") +
+                             (widestFirst ? ", the widest first" : ", the widest last"));
+                // 2^(span-1) · (1 + 2^-52) reaches the span's top bit; 1 and
+                // -3 its lowest; the others lie between.
+                std::vector<double> wide = {std::ldexp(1 + 0x1p-52, span - 1), -3,
+                                            -std::ldexp(1.5, span - 2), 1, std::ldexp(-1, 90)};
+                if (!widestFirst)
+                    std::reverse(wide.begin(), wide.end());
+                const std::vector<double> other = {2, -0.5, 7, 1e10, -3.25};
+                const std::vector<double>& xs = inY ? other : wide;
+                const std::vector<double>& ys = inY ? wide : other;
+                LineSums sums;
+                mpq_class SX, SY, SXX, SXY, SYY;
+                for (std::size_t k = 0; k < xs.size(); ++k) {
+                    sums.add(xs[k], ys[k]);
+                    const mpq_class x(xs[k]), y(ys[k]);
+                    SX += x;
+                    SY += y;
+                    SXX += x * x;
+                    SXY += x * y;
+                    SYY += y * y;
+                }
+                const BigSums s = sums.exact();
+                EXPECT_EQ(s.n, static_cast<long>(xs.size()));
+                EXPECT_EQ(sum(s.SX, s.xScale), SX);
+                EXPECT_EQ(sum(s.SY, s.yScale), SY);
+                EXPECT_EQ(sum(s.SXX, 2 * s.xScale), SXX);
+                EXPECT_EQ(sum(s.SXY, s.xScale + s.yScale), SXY);
+                EXPECT_EQ(sum(s.SYY, 2 * s.yScale), SYY);
+            }
 }
