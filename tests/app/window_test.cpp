@@ -7,6 +7,7 @@
 #include "app/figure_text_dialog.h"
 #include "app/figure_window.h"
 #include "app/file_dialogs.h"
+#include "app/grid_model.h"
 #include "app/paint_box.h"
 #include "app/report_actions.h"
 #include "app/residuals_window.h"
@@ -74,6 +75,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <algorithm>
@@ -581,6 +583,24 @@ private slots:
         redo();
         QCOMPARE(form->table().cell(1, 2), std::string("7"));
         QVERIFY(errors->shown.isEmpty());
+    }
+
+    // The history stops growing at its bound: the oldest steps go, the
+    // newest still undo, down to the oldest step kept.
+    void undoHistoryKeepsItsNewestSteps() {
+        app::GridModel model;
+        const int edits = app::GridModel::undoSteps + 50;
+        for (int i = 0; i < edits; ++i) {
+            const app::GridModel::Change change(model);
+            model.cells().setCell(1, 1, std::to_string(i));
+        }
+        QUndoStack& history = model.undoStack();
+        QCOMPARE(history.count(), app::GridModel::undoSteps);
+        history.undo();
+        QCOMPARE(model.cells().cell(1, 1), std::to_string(edits - 2));
+        while (history.canUndo())
+            history.undo();
+        QCOMPARE(model.cells().cell(1, 1), std::to_string(edits - app::GridModel::undoSteps - 1));
     }
 
     // Enter presses the focused button; the Menu key and Shift+F10 open the
