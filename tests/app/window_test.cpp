@@ -603,6 +603,54 @@ private slots:
         QCOMPARE(model.cells().cell(1, 1), std::to_string(edits - app::GridModel::undoSteps - 1));
     }
 
+    // Once "Rysuj" or "Wylicz parametry" is let go, the window repaints once:
+    // the button drawn up and the plot drawn anew in the same repaint.
+    void aPressReachesTheScreenInOneRepaint() {
+        for (int k = 1; k <= 5; ++k)
+            typePoint(k, std::to_string(k).c_str(), std::to_string(2 * k + k % 2).c_str());
+        struct Counter : QObject {
+            QObject* window = nullptr;
+            int repaints = 0;
+            QMap<QString, int> paints;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                repaints += watched == window && event->type() == QEvent::UpdateRequest;
+                if (event->type() == QEvent::Paint)
+                    ++paints[watched->objectName()];
+                return false;
+            }
+        } counter;
+        counter.window = form.get();
+        // Everything posted is handled: nothing waits to be painted.
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        qApp->installEventFilter(&counter);
+        // The first fit's new results are painted twice (their selectable
+        // labels lay the new text out in their first paint); a fit whose
+        // results read as before, once.
+        for (const char* name : {"Button1", "Button2", "Button1", "Button2", "Button1"}) {
+            auto* button = child<QAbstractButton>(name);
+            const bool newResults =
+                name == std::string("Button2") && !form->report().copyResults->isEnabled();
+            QTest::mousePress(button, Qt::LeftButton);
+            settle();
+            counter.repaints = 0;
+            counter.paints.clear();
+            QTest::mouseRelease(button, Qt::LeftButton);
+            settle();
+            QCOMPARE(counter.repaints, newResults ? 2 : 1);
+            QCOMPARE(counter.paints.value("rys1"), 1);
+            QCOMPARE(counter.paints.value(name), 1);
+            QVERIFY(!button->isDown());
+        }
+        qApp->removeEventFilter(&counter);
+        QVERIFY(errors->shown.isEmpty());
+        QCOMPARE(form->plotFrame().right, 280);
+    }
+
     // Enter presses the focused button; the Menu key and Shift+F10 open the
     // menus; the report's entries all have keys.
     void everyCommandCanBeReachedByKeyboard() {
