@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every report action on plots whose frames stress the axis ticks: 99 points
 // with y near 1e16, at 2^53, within a few doubles' spacing, huge and tiny.
-// For each frame and each action (copy, PNG 2x and 4x, SVG, PDF, print to a
-// PDF at the printer's resolution) the slowest of a few runs; the target is
-// under 1 s each.
+// For each frame and each action (copy, PNG 1x, 2x and 4x, SVG, PDF, print
+// to a PDF at the printer's resolution) the slowest of a few runs; the target
+// is under 1 s each. Every save goes to a new name, so no run waits for the
+// question whether to replace a file.
 #include "app/Unit1.h"
 #include "app/report_actions.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
         {"x and y at time stamps", [](int k) { return 1.7e9 + k / 1000.0; }},
     };
     QTemporaryDir folder;
+    int saves = 0;
     bool slow = false;
     for (const Frame& f : frames) {
         TForm1 form("regresja");
@@ -64,12 +67,14 @@ int main(int argc, char** argv) {
         form.findChild<QAbstractButton*>("Button2")->click();
         app::ReportActions& report = form.report();
         const auto saveAs = [&](const char* name) {
-            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            const QString fresh = QString::number(++saves) + QLatin1Char('-') + QLatin1String(name);
+            const std::string path = QFile::encodeName(folder.filePath(fresh)).toStdString();
             report.setPlotFileChooser([path] { return plot::plotFile(path, 1); });
             report.savePlot->trigger();
         };
         const std::pair<const char*, std::function<void()>> actions[] = {
             {"copy", [&] { report.copyPlot->trigger(); }},
+            {"PNG 1x", [&] { saveAs("wykres.png"); }},
             {"PNG 2x", [&] { saveAs("wykres@2x.png"); }},
             {"PNG 4x", [&] { saveAs("wykres@4x.png"); }},
             {"SVG", [&] { saveAs("wykres.svg"); }},

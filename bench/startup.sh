@@ -4,7 +4,10 @@
 # peak resident memory, for the optimised program and, side by side in the
 # same run, for a minimal Qt 6 Widgets program of the same shape (one window,
 # a 3 x 100 table, a few buttons) that this script builds: the floor the
-# toolkit sets. Prints the medians and the ratios.
+# toolkit sets. Each under the C locale and under pl_PL.UTF-8 (where that
+# locale is present), and both through `regresja` and through the window's
+# program directly. Prints the medians and the ratios.
+# Needs /usr/bin/time, Xvfb and xdotool; says which is missing.
 # usage: bench/startup.sh [RUNS]   (default 15)
 set -euo pipefail
 runs=${1:-15}
@@ -13,8 +16,10 @@ work=$root/build/bench
 mkdir -p "$work/minimal"
 
 "$root/build.sh" deps >/dev/null
-command -v /usr/bin/time >/dev/null || { echo "installing time"; apt-get install -y -qq time >/dev/null; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
+done
 
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$root/build/release" >/dev/null
@@ -75,15 +80,30 @@ measure() {
 }
 median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
-ours=() floor=()
-for _ in $(seq "$runs"); do
-  ours+=("$(measure "$root/build/release/bin/regresja" Form1)")
-  floor+=("$(measure "$work/minimal/build/minimal" Minimal)")
-done
 col() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }
-t_ours=$(col 1 "${ours[@]}") m_ours=$(col 2 "${ours[@]}")
-t_floor=$(col 1 "${floor[@]}") m_floor=$(col 2 "${floor[@]}")
-printf '%-22s %12s %14s\n' "" "start-up ms" "peak RSS KiB"
-printf '%-22s %12s %14s\n' "regresja" "$t_ours" "$m_ours" "minimal Qt program" "$t_floor" "$m_floor"
-awk -v a="$t_ours" -v b="$t_floor" -v c="$m_ours" -v d="$m_floor" \
-  'BEGIN{printf "%-22s %12.2f %14.2f   (targets: 1.30, 1.30)\n", "ratio", a/b, c/d}'
+# report LOCALE: every program in turn, RUNS times, then the medians.
+report() {
+  local ours=() direct=() floor=() _
+  for _ in $(seq "$runs"); do
+    ours+=("$(LC_ALL=$1 measure "$root/build/release/bin/regresja" Form1)")
+    direct+=("$(LC_ALL=$1 measure "$root/build/release/libexec/regresja/regresja" Form1)")
+    floor+=("$(LC_ALL=$1 measure "$work/minimal/build/minimal" Minimal)")
+  done
+  local t_ours m_ours t_direct m_direct t_floor m_floor
+  t_ours=$(col 1 "${ours[@]}") m_ours=$(col 2 "${ours[@]}")
+  t_direct=$(col 1 "${direct[@]}") m_direct=$(col 2 "${direct[@]}")
+  t_floor=$(col 1 "${floor[@]}") m_floor=$(col 2 "${floor[@]}")
+  echo "LC_ALL=$1"
+  printf '  %-22s %12s %14s\n' "" "start-up ms" "peak RSS KiB"
+  printf '  %-22s %12s %14s\n' "regresja" "$t_ours" "$m_ours" "the window's program" "$t_direct" \
+    "$m_direct" "minimal Qt program" "$t_floor" "$m_floor"
+  awk -v a="$t_ours" -v e="$t_direct" -v b="$t_floor" -v c="$m_ours" -v d="$m_floor" 'BEGIN{
+    printf "  %-22s %12.2f %14.2f   (target: 1.15)\n", "ratio", a/b, c/d
+    printf "  %-22s %12.2f\n", "ratio, directly", e/b }'
+}
+report C.UTF-8
+if locale -a 2>/dev/null | grep -qix 'pl_PL.utf8'; then
+  report pl_PL.UTF-8
+else
+  echo "LC_ALL=pl_PL.UTF-8: the locale is not present, not measured"
+fi

@@ -29,6 +29,7 @@
 #include "regression/report_rounding.h"
 #include "regression/stale_results.h"
 
+#include <QAbstractButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -60,6 +61,35 @@ public:
 private:
     platform::TextBox& box_;
     std::function<void(const std::string&)> written_;
+};
+
+// A button's release draws it up at once, before its click's handler runs;
+// held back until the release is told, that paint reaches the screen with
+// what the handler changed, in one repaint.
+class OneRepaintAClick : public QObject {
+public:
+    explicit OneRepaintAClick(QAbstractButton* button) : QObject(button) {
+        button->installEventFilter(this);
+        connect(button, &QAbstractButton::released, this, [button] { resume(button); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonRelease && button->updatesEnabled()) {
+            button->setUpdatesEnabled(false);
+            // A release off the button tells no release: drawn on the next pass.
+            QMetaObject::invokeMethod(
+                this, [button] { resume(button); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static void resume(QWidget* button) {
+        if (!button->updatesEnabled())
+            button->setUpdatesEnabled(true); // schedules its paint with the others
+    }
 };
 
 } // namespace
@@ -111,6 +141,8 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     connect(ui_->Tabela, &app::PointTableView::rowsLeftOut, this, [this](int rows) {
         errorDisplay_->show(title_, platform::errorDisplayText(points::rowsLeftOutMessage(rows)));
     });
+    new OneRepaintAClick(ui_->Button1);
+    new OneRepaintAClick(ui_->Button2);
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui_->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui_->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -359,9 +391,12 @@ void TForm1::setResultsStale(bool stale) {
     for (QWidget* result :
          std::initializer_list<QWidget*>{ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label9,
                                          ui_->Label12, ui_->Label13, ui_->poziom}) {
-        QFont font = result->font();
-        font.setStrikeOut(stale);
-        result->setFont(font);
+        // A font set again as it is would repaint the results a second time.
+        if (result->font().strikeOut() != stale) {
+            QFont font = result->font();
+            font.setStrikeOut(stale);
+            result->setFont(font);
+        }
         result->setToolTip(note);
         result->setAccessibleDescription(note);
     }

@@ -30,7 +30,9 @@ private:
     bool done_ = true;
 };
 
-GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), undo_(new QUndoStack(this)) {}
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent), undo_(new QUndoStack(this)) {
+    undo_->setUndoLimit(undoSteps); // a long session's edits stay in bounded memory
+}
 
 void GridModel::beginChange() {
     ++depth_;

@@ -44,7 +44,9 @@ public:
 
     // Undo and redo of the data cells' changes. The changes made between a
     // beginChange and its endChange (they nest) are one step; changes made
-    // outside any (the numbering of the rows) are not kept.
+    // outside any (the numbering of the rows) are not kept. The history
+    // keeps the last undoSteps steps; an older one goes as a new one comes.
+    static constexpr int undoSteps = 1000;
     QUndoStack& undoStack() { return *undo_; }
     void beginChange();
     void endChange();

@@ -8,8 +8,24 @@
 #include "points/number_text.h"
 #include "points/polish_count.h"
 
-#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/erf.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
+
+// Boost.Math warms its 50-digit incomplete gamma and inverse error function
+// up in static constructors, which cost every start of the window's program
+// milliseconds before main; each function sets up its own constants on its
+// first call all the same, with the same values.
+namespace boost::math::detail {
+template <class Policy> struct igamma_initializer<multiprecision::cpp_bin_float_50, Policy> {
+    static void force_instantiate() {}
+};
+template <class Policy> struct erf_inv_initializer<multiprecision::cpp_bin_float_50, Policy> {
+    static void force_instantiate() {}
+};
+} // namespace boost::math::detail
+
+#include <boost/math/distributions/students_t.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "app/figure_text_dialog.h"
 #include "app/figure_window.h"
 #include "app/file_dialogs.h"
+#include "app/grid_model.h"
 #include "app/paint_box.h"
 #include "app/report_actions.h"
 #include "app/residuals_window.h"
@@ -74,6 +75,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <algorithm>
@@ -581,6 +583,72 @@ private slots:
         redo();
         QCOMPARE(form->table().cell(1, 2), std::string("7"));
         QVERIFY(errors->shown.isEmpty());
+    }
+
+    // The history stops growing at its bound: the oldest steps go, the
+    // newest still undo, down to the oldest step kept.
+    void undoHistoryKeepsItsNewestSteps() {
+        app::GridModel model;
+        const int edits = app::GridModel::undoSteps + 50;
+        for (int i = 0; i < edits; ++i) {
+            const app::GridModel::Change change(model);
+            model.cells().setCell(1, 1, std::to_string(i));
+        }
+        QUndoStack& history = model.undoStack();
+        QCOMPARE(history.count(), app::GridModel::undoSteps);
+        history.undo();
+        QCOMPARE(model.cells().cell(1, 1), std::to_string(edits - 2));
+        while (history.canUndo())
+            history.undo();
+        QCOMPARE(model.cells().cell(1, 1), std::to_string(edits - app::GridModel::undoSteps - 1));
+    }
+
+    // Once "Rysuj" or "Wylicz parametry" is let go, the window repaints once:
+    // the button drawn up and the plot drawn anew in the same repaint.
+    void aPressReachesTheScreenInOneRepaint() {
+        for (int k = 1; k <= 5; ++k)
+            typePoint(k, std::to_string(k).c_str(), std::to_string(2 * k + k % 2).c_str());
+        struct Counter : QObject {
+            QObject* window = nullptr;
+            int repaints = 0;
+            QMap<QString, int> paints;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                repaints += watched == window && event->type() == QEvent::UpdateRequest;
+                if (event->type() == QEvent::Paint)
+                    ++paints[watched->objectName()];
+                return false;
+            }
+        } counter;
+        counter.window = form.get();
+        // Everything posted is handled: nothing waits to be painted.
+        const auto settle = [] {
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+        };
+        qApp->installEventFilter(&counter);
+        // The first fit's new results are painted twice (their selectable
+        // labels lay the new text out in their first paint); a fit whose
+        // results read as before, once.
+        for (const char* name : {"Button1", "Button2", "Button1", "Button2", "Button1"}) {
+            auto* button = child<QAbstractButton>(name);
+            const bool newResults =
+                name == std::string("Button2") && !form->report().copyResults->isEnabled();
+            QTest::mousePress(button, Qt::LeftButton);
+            settle();
+            counter.repaints = 0;
+            counter.paints.clear();
+            QTest::mouseRelease(button, Qt::LeftButton);
+            settle();
+            QCOMPARE(counter.repaints, newResults ? 2 : 1);
+            QCOMPARE(counter.paints.value("rys1"), 1);
+            QCOMPARE(counter.paints.value(name), 1);
+            QVERIFY(!button->isDown());
+        }
+        qApp->removeEventFilter(&counter);
+        QVERIFY(errors->shown.isEmpty());
+        QCOMPARE(form->plotFrame().right, 280);
     }
 
     // Enter, the keypad's too, presses the focused button; the Menu key and Shift+F10 open the
