@@ -17,6 +17,16 @@ std::string equalYReason();
 // A result (A, sA, B, sB, s) beyond the double range.
 std::string beyondRangeReason(std::string_view result);
 
+// n points, fewer than the two a line through the origin with its error
+// needs.
+std::string tooFewForOriginReason(long long n);
+// Every x 0: the line through the origin has no slope.
+std::string allXZeroReason();
+// A u(y) on the point of row `withRow` but none on that of `withoutRow`.
+std::string partialUyReason(int withRow, int withoutRow);
+// A u(x) on the point of `row`, for a fit that does not take one.
+std::string uxNotOfferedReason(int row, bool throughOrigin);
+
 // Why a fit of these sums (of at least one point) fails: equal x where
 // there are three points or more, else too few points.
 std::string noFitReason(const LineSums& sums);

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "weighted_fit.h"
+
+#include <span>
+
+namespace regression {
+
+// The fit that the points of a range call for, from their u(x) and u(y)
+// (0: none) and whether the line is to go through the origin: without any
+// u(y) the unweighted one, with a u(y) on every point the weighted one.
+// A u(y) on some points only, and a u(x) (errors in both variables, and the
+// origin with u(x), are not offered) are refused with EConvertError, its
+// Polish reason naming the table row: rows[i] is point i's row (none given:
+// numbered from 1).
+FitMethod chooseFit(std::span<const double> uxs, std::span<const double> uys,
+                    std::span<const int> rows, bool throughOrigin);
+
+// The fit of the points by `method` (not Ordinary, not York). Its failures
+// (too few points, every weight on one x, every x 0 through the origin)
+// are EInvalidOp with their Polish reason.
+UncertainFit fitBy(FitMethod method, const WeightedSums& sums);
+
+} // namespace regression
