@@ -270,3 +270,90 @@ TEST_F(FitCommand, TheFigureDrawsTheLastDrawAndOnlyTheLastFitsLine) {
     ASSERT_EQ(draw(), "");
     EXPECT_EQ(replayed(), expected);
 }
+
+namespace {
+
+struct UncertainFitCommand : FitCommand {
+    std::string fitWith(bool throughOrigin) {
+        canvas.calls.clear();
+        return messageOf([&] {
+            regression::FitTargets targets{table,   ppocz,  pkon,   ilpunk,    Label11,
+                                           Label10, Label8, Label9, Label12,   Label13,
+                                           poziom,  canvas, frame,  separator, figure};
+            targets.method = &method;
+            targets.uncertainties = true;
+            targets.throughOrigin = throughOrigin;
+            regression::fitAndShow(targets);
+        });
+    }
+    void setUy(const std::vector<std::string>& uy) {
+        for (std::size_t i = 0; i < uy.size(); ++i)
+            table.setCell(points::uyColumn, int(i) + 1, uy[i]);
+    }
+    FakeLabel method;
+};
+
+} // namespace
+
+// The range's u(y) make the fit a weighted one: A, B and their absolute
+// uncertainties in Panel5, the method with χ²/ν and p on its line. The
+// shown digits are those of the exact rational results (worked out outside
+// the program); NoInt2 of NIST StRD through the origin.
+TEST_F(UncertainFitCommand, ShowsTheFitTheUncertaintiesCallFor) {
+    struct Case {
+        const char* what;
+        Rows rows;
+        std::vector<std::string> uy;
+        bool origin;
+        std::vector<std::string> shown; // A, B, sA, sB, r
+        std::string method;
+    } cases[] = {
+        {"weighted",
+         {{"1", "2,1"}, {"2", "3,9"}, {"3", "6,2"}, {"4", "7,8"}},
+         {"0,1", "0,2", "0,1", "0,4"},
+         false,
+         {" 2,027E+0 ", " 5,783E-2 ", " 6,677E-2 ", " 1,521E-1 ", "0,998724803800162"},
+         "dopasowanie ważone; χ²/ν = 2,36/2 = 1,18; p = 0,31"},
+        {"no u(y): as ever",
+         {{"1", "2"}, {"2", "4,1"}, {"3", "5,9"}, {"4", "8,2"}},
+         {},
+         false,
+         {" 2,040E+0 ", " -5,000E-2 ", " 6,481E-2 ", " 1,775E-1 ", "0,998992298023759"},
+         ""},
+        {"through the origin",
+         {{"4", "3"}, {"5", "4"}, {"6", "4"}},
+         {},
+         true,
+         {" 7,273E-1 ", " 0,000E+0 ", " 4,208E-2 ", " 0,000E+0 ", ""},
+         "y = A·x (przez początek układu); R² nieodśrodkowany = 0,993348"},
+        {"through the origin, weighted",
+         {{"1", "1,1"}, {"2", "1,9"}, {"3", "3,2"}},
+         {"0,1", "0,3", "0,2"},
+         true,
+         {" 1,062E+0 ", " 0,000E+0 ", " 5,203E-2 ", " 0,000E+0 ", ""},
+         "y = A·x (przez początek układu), ważone; χ²/ν = 0,71/2 = 0,35; p = 0,70"},
+    };
+    for (const auto& c : cases) {
+        table = points::PointTable();
+        setPoints(c.rows);
+        setUy(c.uy);
+        range("1", std::to_string(c.rows.size()).c_str());
+        method.caption = "before";
+        ASSERT_EQ(fitWith(c.origin), "") << c.what;
+        EXPECT_EQ(results(), c.shown) << c.what;
+        EXPECT_EQ(method.caption, c.method) << c.what;
+        EXPECT_EQ(Label8.fontColor, platform::clRed);
+    }
+}
+
+TEST_F(UncertainFitCommand, RefusesAPartialUyNamingTheRowAndChangesNoResult) {
+    setPoints({{"1", "2,1"}, {"2", "3,9"}, {"3", "6,2"}, {"4", "7,8"}});
+    setUy({"0,1", "0,2", "", "0,4"});
+    range("1", "4");
+    Label11.caption = "kept";
+    EXPECT_EQ(fitWith(false),
+              "Wiersz 3 nie ma niepewności u(y), a wiersz 1 ją ma: do dopasowania ważonego u(y) "
+              "musi mieć każdy punkt zakresu, a do dopasowania bez wag żaden.");
+    EXPECT_EQ(Label11.caption, "kept");
+    EXPECT_EQ(ilpunk.value, "4");
+}
