@@ -283,7 +283,7 @@ struct UncertainFitCommand : FitCommand {
             targets.method = &method;
             targets.uncertainties = true;
             targets.throughOrigin = throughOrigin;
-            regression::fitAndShow(targets);
+            record = regression::fitAndShow(targets);
         });
     }
     void setUy(const std::vector<std::string>& uy) {
@@ -291,6 +291,7 @@ struct UncertainFitCommand : FitCommand {
             table.setCell(points::uyColumn, int(i) + 1, uy[i]);
     }
     FakeLabel method;
+    regression::FitRecord record;
 };
 
 } // namespace
@@ -356,4 +357,45 @@ TEST_F(UncertainFitCommand, RefusesAPartialUyNamingTheRowAndChangesNoResult) {
               "musi mieć każdy punkt zakresu, a do dopasowania bez wag żaden.");
     EXPECT_EQ(Label11.caption, "kept");
     EXPECT_EQ(ilpunk.value, "4");
+}
+
+// The copied block names the method and both kinds of uncertainty, with
+// χ², ν, χ²/ν, p, cov and the intervals of each kind: every number the
+// exact value rounded once (the references from exact rational arithmetic
+// outside the program; z and t from their closed forms).
+TEST_F(UncertainFitCommand, TheCopiedBlockTellsTheMethodAndBothKindsOfUncertainty) {
+    setPoints({{"1", "2,1"}, {"2", "3,9"}, {"3", "6,2"}, {"4", "7,8"}});
+    setUy({"0,1", "0,2", "0,1", "0,4"});
+    range("1", "4");
+    ASSERT_EQ(fitWith(false), "");
+    const std::string text = regression::resultsText(record, ',');
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(text.substr(at, end - at));
+    const auto hasLine = [&](const std::string& start) {
+        for (const std::string& line : lines)
+            if (line.rfind(start, 0) == 0)
+                return true;
+        return false;
+    };
+    for (const std::string expected : {
+             "Metoda\tdopasowanie ważone (wagi 1/u(y)²)",
+             "\twartość\tniepewność bezwzględna (z podanych u(y))\tniepewność przeskalowana (× "
+             "√(χ²/ν))\twartość (pełna dokładność)",
+             "A\t2,02710843373494\t0,0667669927831201\t0,0724571341534929\t2,0271084337349397\t",
+             "cov(A, B) (z podanych u(y))\t-0,0091566265060241",
+             "χ²\t2,35542168674699",
+             "ν (liczba stopni swobody)\t2",
+             "χ²/ν\t1,1777108433735",
+             "p = P(χ²_ν ≥ χ²)\t0,307982953483345",
+             "r (ważony)\t0,998724803800162",
+             "R² (ważony)\t0,997451233725673",
+             "Przedziały ufności z niepewności bezwzględnych (rozkład normalny)",
+             "95 %\t1,95996398454005\t1,89624753252398\t2,1579693349459\t",
+             "Przedziały ufności z niepewności przeskalowanych (t Studenta, 2 stopnie swobody)",
+             "95 %\t4,30265272974946\t1,71535054767959\t2,33886631979029\t",
+             "Do sprawozdania (niepewność bezwzględna z podanych u(y), zaokrąglona w górę)",
+             "A = (2,027 ± 0,067)",
+         })
+        EXPECT_TRUE(hasLine(expected)) << expected << "\n" << text;
 }
