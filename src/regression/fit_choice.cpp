@@ -15,29 +15,31 @@ int rowOf(std::span<const int> rows, std::size_t i) {
 
 } // namespace
 
-FitMethod chooseFit(std::span<const double> uxs, std::span<const double> uys,
-                    std::span<const int> rows, bool throughOrigin) {
-    std::size_t withUy = 0, firstWith = 0, firstWithout = 0;
-    bool anyWithout = false;
-    for (std::size_t i = 0; i < uys.size(); ++i) {
-        if (uys[i] != 0) {
-            if (withUy++ == 0)
-                firstWith = i;
-        } else if (!anyWithout) {
-            anyWithout = true;
-            firstWithout = i;
-        }
-    }
-    const bool weighted = withUy != 0;
-    if (weighted && anyWithout)
-        throw platform::EConvertError(
-            partialUyReason(rowOf(rows, firstWith), rowOf(rows, firstWithout)));
-    for (std::size_t i = 0; i < uxs.size(); ++i)
-        if (uxs[i] != 0 && (weighted || throughOrigin))
-            throw platform::EConvertError(uxNotOfferedReason(rowOf(rows, i), throughOrigin));
+void UncertaintyTally::add(long long number, double ux, double uy) {
+    long long& first = uy != 0 ? firstWithUy : firstWithoutUy;
+    if (first == 0)
+        first = number;
+    if (ux != 0 && firstWithUx == 0)
+        firstWithUx = number;
+}
+
+FitMethod chooseFit(const UncertaintyTally& t, bool throughOrigin, const std::string& noun) {
+    const bool weighted = t.firstWithUy != 0;
+    if (weighted && t.firstWithoutUy != 0)
+        throw platform::EConvertError(partialUyReason(noun, t.firstWithUy, t.firstWithoutUy));
+    if (t.firstWithUx != 0 && (weighted || throughOrigin))
+        throw platform::EConvertError(uxNotOfferedReason(noun, t.firstWithUx, throughOrigin));
     if (throughOrigin)
         return weighted ? FitMethod::OriginWeighted : FitMethod::Origin;
     return weighted ? FitMethod::Weighted : FitMethod::Ordinary;
+}
+
+FitMethod chooseFit(std::span<const double> uxs, std::span<const double> uys,
+                    std::span<const int> rows, bool throughOrigin) {
+    UncertaintyTally tally;
+    for (std::size_t i = 0; i < uys.size(); ++i)
+        tally.add(rowOf(rows, i), i < uxs.size() ? uxs[i] : 0, uys[i]);
+    return chooseFit(tally, throughOrigin, "wiersz");
 }
 
 UncertainFit fitBy(FitMethod method, const WeightedSums& sums) {

@@ -4,6 +4,7 @@
 #include "weighted_fit.h"
 
 #include <span>
+#include <string>
 
 namespace regression {
 
@@ -16,6 +17,16 @@ namespace regression {
 // numbered from 1).
 FitMethod chooseFit(std::span<const double> uxs, std::span<const double> uys,
                     std::span<const int> rows, bool throughOrigin);
+
+// The same from a tally kept point by point (a file of any length): the
+// numbers of the first point with a u(y), the first without one and the
+// first with a u(x), 0 for none; the reasons name the points as `noun`
+// ("wiersz", "punkt nr") says.
+struct UncertaintyTally {
+    long long firstWithUy = 0, firstWithoutUy = 0, firstWithUx = 0;
+    void add(long long number, double ux, double uy);
+};
+FitMethod chooseFit(const UncertaintyTally& tally, bool throughOrigin, const std::string& noun);
 
 // The fit of the points by `method` (not Ordinary, not York). Its failures
 // (too few points, every weight on one x, every x 0 through the origin)

@@ -21,19 +21,30 @@ std::string allXZeroReason() {
            "nieokreślone.";
 }
 
-std::string partialUyReason(int withRow, int withoutRow) {
-    return "Wiersz " + std::to_string(withoutRow) + " nie ma niepewności u(y), a wiersz " +
-           std::to_string(withRow) +
+namespace {
+
+// "Wiersz 3", "Punkt nr 3": the noun with its first letter a capital.
+std::string named(const std::string& noun, long long number, bool capital) {
+    std::string text = noun + " " + std::to_string(number);
+    if (capital && !text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+std::string partialUyReason(const std::string& noun, long long with, long long without) {
+    return named(noun, without, true) + " nie ma niepewności u(y), a " + named(noun, with, false) +
            " ją ma: do dopasowania ważonego u(y) musi mieć każdy punkt zakresu, a do "
            "dopasowania bez wag żaden.";
 }
 
-std::string uxNotOfferedReason(int row, bool throughOrigin) {
+std::string uxNotOfferedReason(const std::string& noun, long long number, bool throughOrigin) {
     if (throughOrigin)
-        return "Wiersz " + std::to_string(row) +
-               " ma niepewność u(x): prosta przez początek układu nie jest dostępna dla "
-               "punktów z u(x).";
-    return "Wiersz " + std::to_string(row) +
+        return named(noun, number, true) +
+               " ma niepewność u(x): prosta przez początek układu nie jest dostępna dla punktów "
+               "z u(x).";
+    return named(noun, number, true) +
            " ma niepewność u(x): dopasowanie z niepewnościami obu zmiennych (metoda Yorka) nie "
            "jest dostępne; usuń u(x), by dopasować prostą ważoną niepewnościami u(y).";
 }

@@ -22,10 +22,11 @@ std::string beyondRangeReason(std::string_view result);
 std::string tooFewForOriginReason(long long n);
 // Every x 0: the line through the origin has no slope.
 std::string allXZeroReason();
-// A u(y) on the point of row `withRow` but none on that of `withoutRow`.
-std::string partialUyReason(int withRow, int withoutRow);
-// A u(x) on the point of `row`, for a fit that does not take one.
-std::string uxNotOfferedReason(int row, bool throughOrigin);
+// A u(y) on the point `with` but none on the point `without`, the points
+// named by `noun` and their number ("wiersz 3", "punkt nr 3").
+std::string partialUyReason(const std::string& noun, long long with, long long without);
+// A u(x) on the point `number`, for a fit that does not take one.
+std::string uxNotOfferedReason(const std::string& noun, long long number, bool throughOrigin);
 
 // Why a fit of these sums (of at least one point) fails: equal x where
 // there are three points or more, else too few points.
