@@ -6,6 +6,8 @@
 
 #include "support/plot_fixture.h"
 
+#include <algorithm>
+
 using namespace testing_support;
 using platform::clBlack;
 using platform::clBlue;
@@ -398,4 +400,46 @@ TEST_F(UncertainFitCommand, TheCopiedBlockTellsTheMethodAndBothKindsOfUncertaint
              "A = (2,027 ± 0,067)",
          })
         EXPECT_TRUE(hasLine(expected)) << expected << "\n" << text;
+}
+
+// On paper the weighted fit's report lines come first, with the kind of
+// uncertainty they use; through the origin the block gives s and the
+// uncentred R² (NoInt2 of NIST StRD, to its certified digits).
+TEST_F(UncertainFitCommand, PaperAndTheOriginsBlockSayWhatTheyShow) {
+    setPoints({{"1", "2,1"}, {"2", "3,9"}, {"3", "6,2"}, {"4", "7,8"}});
+    setUy({"0,1", "0,2", "0,1", "0,4"});
+    range("1", "4");
+    ASSERT_EQ(fitWith(false), "");
+    const auto texts = [](const std::vector<regression::ResultsRow>& rows) {
+        std::vector<std::string> out;
+        for (const regression::ResultsRow& row : rows) {
+            std::string line;
+            for (std::size_t col = 0; col < row.size(); ++col)
+                line += (col ? "\t" : "") + row[col].text;
+            out.push_back(line);
+        }
+        return out;
+    };
+    const std::vector<std::string> paper =
+        texts(regression::resultsRows(record, ',', {}, regression::ResultsFor::Paper));
+    ASSERT_GE(paper.size(), 6u);
+    EXPECT_EQ(paper[3], "Do sprawozdania (niepewność bezwzględna z podanych u(y), zaokrąglona "
+                        "w górę)");
+    EXPECT_EQ(paper[4], "A = (2,027 ± 0,067)");
+    for (const std::string& line : paper)
+        EXPECT_EQ(line.find("pełna dokładność"), std::string::npos) << line;
+
+    table = points::PointTable();
+    setPoints({{"4", "3"}, {"5", "4"}, {"6", "4"}});
+    range("1", "3");
+    ASSERT_EQ(fitWith(true), "");
+    const std::vector<std::string> block = texts(regression::resultsRows(record, ','));
+    for (const std::string expected :
+         {"Metoda\tprosta przez początek układu (bez wag)",
+          "\twartość\tbłąd standardowy (z rozrzutu reszt)\twartość (pełna dokładność)\tbłąd "
+          "standardowy (z rozrzutu reszt) (pełna dokładność)",
+          "s (odchylenie standardowe reszt)\t0,369274472937998",
+          "R² (nieodśrodkowany)\t0,993348115299335",
+          "Przedziały ufności (t Studenta, 2 stopnie swobody)"})
+        EXPECT_NE(std::find(block.begin(), block.end(), expected), block.end()) << expected;
 }
