@@ -100,7 +100,6 @@ Failure whyNot(const regression::LineSums& sums, long long count, Range range) {
     return {invalid, regression::noFitReason(sums)}; // the window's words
 }
 
-
 // The ordinary fit of the sums, its lines added to `record`.
 Result fitOrdinary(Record& record, const regression::LineSums& sums, long long count, Range range,
                    Format format, char separator) {
@@ -253,7 +252,7 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         return failed(*failure);
     regression::FitMethod method{};
     try {
-        method = regression::chooseFit(tally, throughOrigin, "punkt nr");
+        method = regression::chooseFit(tally, throughOrigin, "punkt nr", false);
     } catch (const platform::EConvertError& e) {
         return failed({e.message(), e.message()});
     }

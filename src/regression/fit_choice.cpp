@@ -23,12 +23,15 @@ void UncertaintyTally::add(long long number, double ux, double uy) {
         firstWithUx = number;
 }
 
-FitMethod chooseFit(const UncertaintyTally& t, bool throughOrigin, const std::string& noun) {
+FitMethod chooseFit(const UncertaintyTally& t, bool throughOrigin, const std::string& noun,
+                    bool york) {
     const bool weighted = t.firstWithUy != 0;
     if (weighted && t.firstWithoutUy != 0)
         throw platform::EConvertError(partialUyReason(noun, t.firstWithUy, t.firstWithoutUy));
-    if (t.firstWithUx != 0 && (weighted || throughOrigin))
+    if (t.firstWithUx != 0 && (throughOrigin || (weighted && !york)))
         throw platform::EConvertError(uxNotOfferedReason(noun, t.firstWithUx, throughOrigin));
+    if (t.firstWithUx != 0 && weighted)
+        return FitMethod::York;
     if (throughOrigin)
         return weighted ? FitMethod::OriginWeighted : FitMethod::Origin;
     return weighted ? FitMethod::Weighted : FitMethod::Ordinary;
@@ -39,7 +42,7 @@ FitMethod chooseFit(std::span<const double> uxs, std::span<const double> uys,
     UncertaintyTally tally;
     for (std::size_t i = 0; i < uys.size(); ++i)
         tally.add(rowOf(rows, i), i < uxs.size() ? uxs[i] : 0, uys[i]);
-    return chooseFit(tally, throughOrigin, "wiersz");
+    return chooseFit(tally, throughOrigin, "wiersz", true);
 }
 
 UncertainFit fitBy(FitMethod method, const WeightedSums& sums) {

@@ -5,6 +5,7 @@
 #include "fit_choice.h"
 #include "fit_failures.h"
 #include "least_squares.h"
+#include "york_fit.h"
 
 #include "platform/exceptions.h"
 #include "points/conversions.h"
@@ -107,6 +108,9 @@ std::string methodCaption(const UncertainFit& f, char separator) {
     case FitMethod::Weighted:
         text = "dopasowanie ważone";
         break;
+    case FitMethod::York:
+        text = "dopasowanie Yorka (błędy x i y)";
+        break;
     case FitMethod::Origin:
         text = "y = A·x (przez początek układu)";
         break;
@@ -141,23 +145,43 @@ LineFit asLineFit(const UncertainFit& f) {
     return line;
 }
 
+// York's fit of the points, its failures explained.
+UncertainFit yorkFit(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> ux, std::span<const double> uy) {
+    try {
+        return fitYork(x, y, ux, uy);
+    } catch (platform::EInvalidOp& e) {
+        if (x.size() < 3)
+            e.explain(tooFewPointsReason(static_cast<long long>(x.size())));
+        else
+            e.explain(equalXReason());
+        throw;
+    }
+}
+
 FitRecord fitByUncertainties(const FitTargets& t, FitMethod method, std::span<const double> x,
-                             std::span<const double> y, std::span<const double> uy, int first,
-                             int last, std::vector<int> rows) {
+                             std::span<const double> y, std::span<const double> ux,
+                             std::span<const double> uy, int first, int last,
+                             std::vector<int> rows) {
     if (x.empty()) {
         platform::EInvalidOp e;
         e.explain(emptyRangeReason(first, last));
         throw e;
     }
-    const bool weighted = method == FitMethod::Weighted || method == FitMethod::OriginWeighted;
-    WeightedSums sums;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (weighted)
-            sums.add(x[i], y[i], uy[i]);
-        else
-            sums.add(x[i], y[i]);
-    }
-    const UncertainFit f = fitBy(method, sums);
+    const bool weighted = method != FitMethod::Origin;
+    const auto byMethod = [&] {
+        if (method == FitMethod::York)
+            return yorkFit(x, y, ux, uy);
+        WeightedSums sums;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (weighted)
+                sums.add(x[i], y[i], uy[i]);
+            else
+                sums.add(x[i], y[i]);
+        }
+        return fitBy(method, sums);
+    };
+    const UncertainFit f = byMethod();
     const LineFit line = asLineFit(f);
 
     t.Label11.setCaption(resultCaption(f.A, "A", t.separator));
@@ -221,8 +245,9 @@ FitRecord fitAndShow(const FitTargets& t) {
         chooseFit(std::span<const double>(uxs.data(), n), std::span<const double>(uys.data(), n),
                   rows, t.throughOrigin);
     if (method != FitMethod::Ordinary)
-        return fitByUncertainties(t, method, x, y, std::span<const double>(uys.data(), n), first,
-                                  last, std::move(rows));
+        return fitByUncertainties(t, method, x, y, std::span<const double>(uxs.data(), n),
+                                  std::span<const double>(uys.data(), n), first, last,
+                                  std::move(rows));
     if (t.method)
         t.method->setCaption("");
     const LineFit fit = fitRows(x, y, first, last);

@@ -45,8 +45,8 @@ std::string uxNotOfferedReason(const std::string& noun, long long number, bool t
                " ma niepewność u(x): prosta przez początek układu nie jest dostępna dla punktów "
                "z u(x).";
     return named(noun, number, true) +
-           " ma niepewność u(x): dopasowanie z niepewnościami obu zmiennych (metoda Yorka) nie "
-           "jest dostępne; usuń u(x), by dopasować prostą ważoną niepewnościami u(y).";
+           " ma niepewność u(x): dopasowanie z niepewnościami obu zmiennych (metoda Yorka) jest "
+           "dostępne tylko w oknie; usuń u(x), by dopasować prostą ważoną niepewnościami u(y).";
 }
 
 std::string equalXReason() {

@@ -100,7 +100,7 @@ Wide normalQuantile(std::string_view level) {
 void addIntervals(std::vector<ResultsRow>& rows, const UncertainFit& f, const Wide& sA,
                   const Wide& sB, const std::function<Wide(std::string_view)>& q,
                   const std::string& quantileName, char separator) {
-    const bool line = f.method == FitMethod::Weighted;
+    const bool line = f.method != FitMethod::Origin && f.method != FitMethod::OriginWeighted;
     ResultsRow head{{"poziom"}, {quantileName}, {"A od"}, {"A do"}};
     if (line) {
         head.push_back({"B od"});
@@ -129,15 +129,18 @@ void addIntervals(std::vector<ResultsRow>& rows, const UncertainFit& f, const Wi
 std::vector<ResultsRow> uncertainRows(const FitRecord& r, const UncertainFit& f, char separator,
                                       const LineUnits& units, bool paper) {
     const bool weighted = f.chi2.has_value();
-    const bool line = f.method == FitMethod::Weighted;
-    const std::string absolute = weighted ? "niepewność bezwzględna (z podanych u(y))"
+    const bool york = f.method == FitMethod::York;
+    const bool line = f.method == FitMethod::Weighted || york;
+    const std::string stated =
+        york ? "z podanych u(x) i u(y), wg Yorka i in. 2004" : "z podanych u(y)";
+    const std::string absolute = weighted ? "niepewność bezwzględna (" + stated + ")"
                                           : "błąd standardowy (z rozrzutu reszt)";
     const std::string scaled = "niepewność przeskalowana (× √(χ²/ν))";
     const ReportLine a = reportLine("A", f.A.exact, f.sA.exact, separator, units.a),
                      b = reportLine("B", f.B.exact, f.sB.exact, separator, units.b);
     const std::string reportHeading =
-        weighted ? "Do sprawozdania (niepewność bezwzględna z podanych u(y), zaokrąglona w górę)"
-                 : "Do sprawozdania (niepewność standardowa zaokrąglona w górę)";
+        weighted ? "Do sprawozdania (niepewność bezwzględna " + stated + ", zaokrąglona w górę)"
+                 : std::string("Do sprawozdania (niepewność standardowa zaokrąglona w górę)");
     std::vector<ResultsRow> rows;
     rows.push_back({{"Liczba punktów"}, number(std::to_string(f.n))});
     rows.push_back({{"Zakres dopasowania (wiersze)"},
@@ -177,10 +180,10 @@ std::vector<ResultsRow> uncertainRows(const FitRecord& r, const UncertainFit& f,
     resultRow("A", f.A, f.sA, f.sAScaled);
     if (line) {
         resultRow("B", f.B, f.sB, f.sBScaled);
-        rows.push_back({{"cov(A, B) (z podanych u(y))"}, number(generalText(f.cov, separator))});
+        rows.push_back({{"cov(A, B) (" + stated + ")"}, number(generalText(f.cov, separator))});
     }
     if (weighted) {
-        rows.push_back({{"χ²"}, number(generalText(*f.chi2, separator))});
+        rows.push_back({{york ? "S (χ² Yorka)" : "χ²"}, number(generalText(*f.chi2, separator))});
         rows.push_back({{"ν (liczba stopni swobody)"}, number(std::to_string(f.dof))});
         rows.push_back({{"χ²/ν"}, number(generalText(*f.chi2PerDof, separator))});
         rows.push_back({{"p = P(χ²_ν ≥ χ²)"}, number(generalText(*f.p, separator))});

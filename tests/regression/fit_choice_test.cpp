@@ -22,6 +22,7 @@ TEST(ChooseFit, TakesTheMethodFromTheRangesUncertainties) {
         {{0, 0, 0}, {0.1, 0.2, 0.1}, true, FitMethod::OriginWeighted},
         // Without any u(y) the fit is unweighted, whatever u(x) says.
         {{0.5, 0, 0}, {0, 0, 0}, false, FitMethod::Ordinary},
+        {{0, 0.2, 0}, {0.1, 0.1, 0.1}, false, FitMethod::York},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chooseFit(c.ux, c.uy, {}, c.origin), c.method);
@@ -47,12 +48,6 @@ TEST(ChooseFit, RefusesMixedOrUnofferedUncertaintiesNamingTheRow) {
          true,
          "Wiersz 1 nie ma niepewności u(y), a wiersz 3 ją ma: do dopasowania ważonego u(y) musi "
          "mieć każdy punkt zakresu, a do dopasowania bez wag żaden."},
-        {{0, 0.2, 0},
-         {0.1, 0.1, 0.1},
-         {2, 5, 9},
-         false,
-         "Wiersz 5 ma niepewność u(x): dopasowanie z niepewnościami obu zmiennych (metoda Yorka) "
-         "nie jest dostępne; usuń u(x), by dopasować prostą ważoną niepewnościami u(y)."},
         {{0, 0, 0.2},
          {0, 0, 0},
          {2, 5, 9},
@@ -67,6 +62,24 @@ TEST(ChooseFit, RefusesMixedOrUnofferedUncertaintiesNamingTheRow) {
         } catch (const platform::EConvertError& e) {
             EXPECT_EQ(e.message(), c.message);
         }
+    }
+}
+
+// The command line, which does not fit errors in both variables, refuses a
+// u(x) beside the u(y), naming the point.
+TEST(ChooseFit, TheCommandLineRefusesAUxBesideTheUyNamingThePoint) {
+    UncertaintyTally tally;
+    tally.add(1, 0, 0.1);
+    tally.add(2, 0.2, 0.1);
+    tally.add(3, 0, 0.1);
+    EXPECT_EQ(chooseFit(tally, false, "wiersz", true), FitMethod::York);
+    try {
+        chooseFit(tally, false, "punkt nr", false);
+        ADD_FAILURE() << "York on the command line";
+    } catch (const platform::EConvertError& e) {
+        EXPECT_EQ(e.message(), "Punkt nr 2 ma niepewność u(x): dopasowanie z niepewnościami obu "
+                               "zmiennych (metoda Yorka) jest dostępne tylko w oknie; usuń u(x), "
+                               "by dopasować prostą ważoną niepewnościami u(y).");
     }
 }
 

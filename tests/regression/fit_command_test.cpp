@@ -443,3 +443,40 @@ TEST_F(UncertainFitCommand, PaperAndTheOriginsBlockSayWhatTheyShow) {
           "Przedziały ufności (t Studenta, 2 stopnie swobody)"})
         EXPECT_NE(std::find(block.begin(), block.end(), expected), block.end()) << expected;
 }
+
+// A u(x) beside every u(y) makes it York's fit: Pearson's data with York's
+// weights (u = 1/sqrt(ω)) give the published slope −0.4805…, intercept
+// 5.4799… and errors 0.05799… and 0.2950… in Panel5, and their S on the
+// method's line.
+TEST_F(UncertainFitCommand, AUxBesideTheUyGivesYorksFit) {
+    setPoints({{"0", "5,9"},
+               {"0,9", "5,4"},
+               {"1,8", "4,4"},
+               {"2,6", "4,6"},
+               {"3,3", "3,5"},
+               {"4,4", "3,7"},
+               {"5,2", "2,8"},
+               {"6,1", "2,8"},
+               {"6,5", "2,4"},
+               {"7,4", "1,5"}});
+    const std::vector<std::string> ux = {"0,03162277660168379",  "0,03162277660168379",
+                                         "0,044721359549995794", "0,035355339059327376",
+                                         "0,07071067811865475",  "0,11180339887498948",
+                                         "0,12909944487358055",  "0,22360679774997896",
+                                         "0,7453559924999299",   "1,0"};
+    for (std::size_t i = 0; i < ux.size(); ++i)
+        table.setCell(points::uxColumn, int(i) + 1, ux[i]);
+    setUy({"1,0", "0,7453559924999299", "0,5", "0,35355339059327373", "0,22360679774997896",
+           "0,22360679774997896", "0,11952286093343936", "0,11952286093343936", "0,1",
+           "0,044721359549995794"});
+    range("1", "10");
+    poziom.value = "before";
+    ASSERT_EQ(fitWith(false), "");
+    EXPECT_EQ(results(), (std::vector<std::string>{" -4,805E-1 ", " 5,480E+0 ", " 5,799E-2 ",
+                                                   " 2,950E-1 ", ""}));
+    EXPECT_EQ(method.caption, "dopasowanie Yorka (błędy x i y); χ²/ν = 11,87/8 = 1,48; p = 0,16");
+    const std::string text = regression::resultsText(record, ',');
+    EXPECT_NE(text.find("Metoda\tdopasowanie Yorka (błędy obu zmiennych)\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("S (χ² Yorka)\t11,866353194061"), std::string::npos) << text;
+}
