@@ -149,7 +149,7 @@ UncertainFit fitYork(std::span<const double> xs, std::span<const double> ys,
         gHi = sgn(evaluate(p, hi, false).g);
         if (gLo == 0 || gHi == 0 || gLo != gHi)
             break;
-        if (widen == 8)
+        if (widen == 4)
             throw platform::EInvalidOp(); // no root near the fixed point
         half *= 1000;
     }

@@ -23,7 +23,8 @@ namespace regression {
 // rationals at which g, evaluated exactly, has opposite signs, and the
 // bracket is halved until both ends round to the same 18 digits: every
 // digit of b is proven. The other results are the exact rationals (or
-// roots) at the bracket's midpoint, within 10^-40 of the root, rounded once.
+// roots) at the bracket's midpoint, within 10^-32 of the root relative to
+// it, rounded once.
 // EInvalidOp when n < 3, when every x is equal or when the slope is not
 // bracketed.
 UncertainFit fitYork(std::span<const double> xs, std::span<const double> ys,
