@@ -30,6 +30,7 @@
 #include "regression/stale_results.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -135,6 +136,7 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     uncertainties_ = new app::UncertaintyColumns(this, ui_->Tabela, grid_);
     // Tab reaches the box beside the count box right after it.
     QWidget::setTabOrder(ui_->ilpunk, uncertainties_->box());
+    setUpFitChoice();
 
     connect(ui_->zapis, &QPushButton::clicked, this, &TForm1::zapisClick);
     connect(ui_->Tabela, &app::PointTableView::tableClicked, this, &TForm1::TabelaClick);
@@ -158,6 +160,24 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     setUpKeyboard();
     setUpAccessibility();
     TabelaClick(); // the window's creation
+}
+
+void TForm1::setUpFitChoice() {
+    // Below poziom and below Panel5, where the design leaves room.
+    throughOrigin_ = new QCheckBox(QStringLiteral("przez początek układu"), this);
+    throughOrigin_->setObjectName(QStringLiteral("przezPoczatek"));
+    throughOrigin_->setToolTip(
+        QStringLiteral("Dopasowuje prostą y = A·x, przechodzącą przez punkt (0, 0)."));
+    throughOrigin_->move(720, 556);
+    throughOrigin_->resize(throughOrigin_->sizeHint());
+    throughOrigin_->show();
+    QWidget::setTabOrder(ui_->poziom, throughOrigin_);
+    fitMethod_ = new QLabel(this);
+    fitMethod_->setObjectName(QStringLiteral("metoda"));
+    fitMethod_->setAccessibleName(QStringLiteral("metoda dopasowania"));
+    fitMethod_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fitMethod_->setGeometry(453, 614, 425, 18);
+    fitMethod_->show();
 }
 
 void TForm1::setUpReport() {
@@ -369,10 +389,16 @@ void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
         lastFit_.reset();
-        lastFit_ =
-            regression::fitAndShow({grid_->cells(), p.ppocz, p.pkon, p.fitCount, p.Label11,
-                                    p.Label10, p.Label8, p.Label9, p.Label12, p.Label13, p.poziom,
-                                    ui_->rys1->canvas(), frame_, decimalSeparator_, &figure_});
+        app::LabelCaption method(fitMethod_);
+        regression::FitTargets targets{grid_->cells(), p.ppocz,           p.pkon,
+                                       p.fitCount,     p.Label11,         p.Label10,
+                                       p.Label8,       p.Label9,          p.Label12,
+                                       p.Label13,      p.poziom,          ui_->rys1->canvas(),
+                                       frame_,         decimalSeparator_, &figure_};
+        targets.method = &method;
+        targets.uncertainties = grid_->uncertaintiesShown();
+        targets.throughOrigin = throughOrigin_->isChecked();
+        lastFit_ = regression::fitAndShow(targets);
     });
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);
@@ -390,7 +416,7 @@ void TForm1::setResultsStale(bool stale) {
         stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
     for (QWidget* result :
          std::initializer_list<QWidget*>{ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label9,
-                                         ui_->Label12, ui_->Label13, ui_->poziom}) {
+                                         ui_->Label12, ui_->Label13, ui_->poziom, fitMethod_}) {
         // A font set again as it is would repaint the results a second time.
         if (result->font().strikeOut() != stale) {
             QFont font = result->font();

@@ -18,6 +18,8 @@
 #include <QWidget>
 
 class QAction;
+class QCheckBox;
+class QLabel;
 class QMenu;
 
 #include <functional>
@@ -130,4 +132,9 @@ private:
     QAction* redoAction_ = nullptr;
     app::UncertaintyColumns* uncertainties_ = nullptr; // the u(x), u(y) columns' check box
     plot::DrawnBars bars_;                             // the error bars of the last draw
+    // The fit's choice of a line through the origin, and the line that names
+    // the fit of the results shown (empty for an ordinary one).
+    QCheckBox* throughOrigin_ = nullptr;
+    QLabel* fitMethod_ = nullptr;
+    void setUpFitChoice();
 };

@@ -8,12 +8,17 @@
 #include "platform/exceptions.h"
 #include "points/number_text.h"
 #include "points/polish_count.h"
+#include "regression/fit_choice.h"
 #include "regression/fit_failures.h"
 #include "regression/least_squares.h"
+#include "regression/weighted_fit.h"
 
 #include <charconv>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace batch {
 
@@ -29,14 +34,16 @@ struct Failure {
     std::string reason;
 };
 
-// Reads the file, adding the points from..to to `sums`; the file's count of
-// points, or the failure of reading it.
-std::optional<Failure> readInto(const std::string& name, Range range, regression::LineSums& sums,
-                                long long& count, files::ExtraColumns extra) {
-    const auto each = [&](double x, double y) {
+// Reads the file, handing each point from..to with its number and its
+// uncertainties to `add`; the file's count of points, or the failure of
+// reading it.
+std::optional<Failure>
+readInto(const std::string& name, Range range, long long& count, files::ExtraColumns extra,
+         const std::function<void(long long, double, double, double, double)>& add) {
+    const auto each = [&](double x, double y, double ux, double uy) {
         ++count;
         if (count >= range.from && count <= range.to)
-            sums.add(x, y);
+            add(count, x, y, ux, uy);
     };
     const auto read = [&](auto& reader) -> std::optional<Failure> {
         const auto feed = [&](std::string_view piece) { return reader.feed(piece); };
@@ -63,10 +70,10 @@ std::optional<Failure> readInto(const std::string& name, Range range, regression
         }
     };
     if (files::isSpreadsheetName(name)) {
-        files::SpreadsheetReader reader(each, extra);
+        files::SpreadsheetReader reader(extra, each);
         return read(reader);
     }
-    files::PointFileReader reader(each, extra);
+    files::PointFileReader reader(extra, each);
     return read(reader);
 }
 
@@ -93,22 +100,14 @@ Failure whyNot(const regression::LineSums& sums, long long count, Range range) {
     return {invalid, regression::noFitReason(sums)}; // the window's words
 }
 
-} // namespace
-
-Result fitFile(const std::string& name, Range range, Format format, char separator,
-               bool uncertainties) {
-    Record record(name);
+// The ordinary fit of the sums, its lines added to `record`.
+Result fitOrdinary(Record& record, const regression::LineSums& sums, long long count, Range range,
+                   Format format, char separator) {
     const auto failed = [&](const Failure& f) {
         record.text("error", platform::errorDisplayText(f.message));
         record.text("reason", f.reason);
         return Result{record.render(format), false};
     };
-    regression::LineSums sums;
-    long long count = 0;
-    const auto extra =
-        uncertainties ? files::ExtraColumns::Uncertainties : files::ExtraColumns::Ignored;
-    if (const auto failure = readInto(name, range, sums, count, extra))
-        return failed(*failure);
     // The window's texts need the digits; the doubles alone need none. Only
     // a fit that fails is asked why, so a good file's sums are worked once.
     std::optional<regression::LineFit> fitted;
@@ -149,6 +148,123 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         return failed({platform::EOverflow().message(), regression::beyondRangeReason("s")});
     record.number("s", points::shortestText(fit.s.nearest));
     return {record.render(format), true};
+}
+
+// A fit by the uncertainties or through the origin, its lines added to
+// `record` after its method: n, A, sA, B, sB, cov, r (weighted) or s
+// (unweighted through the origin), dof, chi2, p, sA_scaled, sB_scaled
+// (weighted), the absolute uncertainties as sA and sB.
+Result fitUncertain(Record& record, regression::FitMethod method,
+                    const regression::WeightedSums& sums, long long count, Range range,
+                    Format format, char separator) {
+    const auto failed = [&](const Failure& f) {
+        record.text("error", platform::errorDisplayText(f.message));
+        record.text("reason", f.reason);
+        return Result{record.render(format), false};
+    };
+    if (sums.n == 0)
+        return failed({platform::EInvalidOp().message(), emptyRangeReason(count, range)});
+    std::optional<regression::UncertainFit> fitted;
+    try {
+        fitted = regression::fitBy(method, sums);
+    } catch (const platform::EInvalidOp& e) {
+        return failed({e.message(), e.explanation()});
+    }
+    const regression::UncertainFit& f = *fitted;
+    const auto value = [&](const char* key, const regression::FitResult& result, bool shown) {
+        if (result.beyondRange) {
+            failed({platform::EOverflow().message(), regression::beyondRangeReason(key)});
+            return false;
+        }
+        if (format != Format::Window)
+            record.number(key, points::shortestText(result.nearest));
+        else if (shown)
+            record.text(key, regression::shownText(result, separator));
+        else
+            record.text(key, regression::generalText(result, separator));
+        return true;
+    };
+    record.number("n", std::to_string(f.n));
+    const bool line = method == regression::FitMethod::Weighted;
+    std::vector<std::pair<const char*, const regression::FitResult*>> shown = {{"A", &f.A},
+                                                                               {"sA", &f.sA}};
+    if (line) {
+        shown.push_back({"B", &f.B});
+        shown.push_back({"sB", &f.sB});
+        shown.push_back({"cov", &f.cov});
+    }
+    for (const auto& [key, result] : shown)
+        if (!value(key, *result, std::string_view(key) != "cov"))
+            return {record.render(format), false};
+    if (line && f.r && !value("r", *f.r, false))
+        return {record.render(format), false};
+    if (f.s && !value("s", *f.s, false))
+        return {record.render(format), false};
+    if (!line && f.rSquared && !value("R2", *f.rSquared, false))
+        return {record.render(format), false};
+    record.number("dof", std::to_string(f.dof));
+    if (f.chi2)
+        for (const auto& [key, result] :
+             {std::pair{"chi2", &*f.chi2}, std::pair{"p", &*f.p},
+              std::pair{"sA_scaled", &*f.sAScaled}, std::pair{"sB_scaled", &*f.sBScaled}}) {
+            if (!line && std::string_view(key) == "sB_scaled")
+                continue;
+            if (!value(key, *result, false))
+                return {record.render(format), false};
+        }
+    return {record.render(format), true};
+}
+
+} // namespace
+
+Result fitFile(const std::string& name, Range range, Format format, char separator,
+               bool uncertainties, bool throughOrigin) {
+    Record record(name);
+    long long count = 0;
+    const auto extra =
+        uncertainties ? files::ExtraColumns::Uncertainties : files::ExtraColumns::Ignored;
+    const auto failed = [&](const Failure& f) {
+        record.text("error", platform::errorDisplayText(f.message));
+        record.text("reason", f.reason);
+        return Result{record.render(format), false};
+    };
+    regression::LineSums sums;
+    if (!uncertainties && !throughOrigin) { // the ordinary fit alone, as ever
+        const auto add = [&](long long, double x, double y, double, double) { sums.add(x, y); };
+        if (const auto failure = readInto(name, range, count, extra, add))
+            return failed(*failure);
+        return fitOrdinary(record, sums, count, range, format, separator);
+    }
+    // The method is known once every point is read: the sums of each fit
+    // the points may call for are kept, each only while it may still be.
+    regression::WeightedSums unit, weighted;
+    regression::UncertaintyTally tally;
+    const auto add = [&](long long number, double x, double y, double ux, double uy) {
+        if (throughOrigin)
+            unit.add(x, y);
+        else
+            sums.add(x, y);
+        if (uy != 0 && tally.firstWithoutUy == 0)
+            weighted.add(x, y, uy);
+        tally.add(number, ux, uy);
+    };
+    if (const auto failure = readInto(name, range, count, extra, add))
+        return failed(*failure);
+    regression::FitMethod method{};
+    try {
+        method = regression::chooseFit(tally, throughOrigin, "punkt nr", false);
+    } catch (const platform::EConvertError& e) {
+        return failed({e.message(), e.message()});
+    }
+    record.text("method", regression::methodKey(method));
+    switch (method) {
+    case regression::FitMethod::Ordinary:
+        return fitOrdinary(record, sums, count, range, format, separator);
+    case regression::FitMethod::Origin:
+        return fitUncertain(record, method, unit, count, range, format, separator);
+    default:
+        return fitUncertain(record, method, weighted, count, range, format, separator);
+    }
 }
 
 } // namespace batch

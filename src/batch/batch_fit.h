@@ -27,9 +27,14 @@ struct Result {
     bool ok;
 };
 // With `uncertainties` the file's third and fourth numbers are read as the
-// points' uncertainties and checked (a bad one fails the file); the fit does
-// not use them.
+// points' uncertainties and checked (a bad one fails the file), and they
+// choose the fit: weighted when every point has a u(y), the ordinary one
+// when none has; `throughOrigin` fits y = A x. Either adds the line
+// "method" (ols, wls, origin, origin-wls) after the name, and a fit other
+// than the ordinary one gives n, A, sA, B, sB, cov, r or s (or R2, the
+// uncentred one, through the origin), dof and, weighted, chi2, p, sA_scaled
+// and sB_scaled: sA and sB are then the absolute uncertainties.
 Result fitFile(const std::string& name, Range range, Format format, char separator,
-               bool uncertainties = false);
+               bool uncertainties = false, bool throughOrigin = false);
 
 } // namespace batch

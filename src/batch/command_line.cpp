@@ -24,12 +24,13 @@ namespace {
 // The options, for getopt_long and for telling the command line from the
 // window's arguments; -h and -v are their short forms.
 enum { Fit = 1000, From, To, FormatOption };
-constexpr char shortOptions[] = ":hvu";
+constexpr char shortOptions[] = ":hvu0";
 const option longOptions[] = {{"fit", no_argument, nullptr, Fit},
                               {"from", required_argument, nullptr, From},
                               {"to", required_argument, nullptr, To},
                               {"format", required_argument, nullptr, FormatOption},
                               {"uncertainties", no_argument, nullptr, 'u'},
+                              {"through-origin", no_argument, nullptr, '0'},
                               {"help", no_argument, nullptr, 'h'},
                               {"help-all", no_argument, nullptr, 'h'},
                               {"version", no_argument, nullptr, 'v'},
@@ -53,9 +54,9 @@ private:
 
 constexpr Words synopsis{
     "Usage: regresja [FILE]\n"
-    "       regresja --fit [-u] [--from N] [--to M] [--format FORMAT] FILE...\n",
+    "       regresja --fit [-u] [-0] [--from N] [--to M] [--format FORMAT] FILE...\n",
     "Użycie: regresja [PLIK]\n"
-    "        regresja --fit [-u] [--from N] [--to M] [--format FORMAT] PLIK...\n"};
+    "        regresja --fit [-u] [-0] [--from N] [--to M] [--format FORMAT] PLIK...\n"};
 
 constexpr Words helpBody{
     "Straight-line least-squares regression. Without --fit, opens the window,\n"
@@ -68,8 +69,16 @@ constexpr Words helpBody{
     "  -u, --uncertainties\n"
     "                   read a third number of a line as u(y), a third and fourth\n"
     "                   as u(x) and u(y), and fail a file whose uncertainties are\n"
-    "                   bad; without it they are ignored. The fit does not use\n"
-    "                   them yet: its results are the same either way\n"
+    "                   bad; without it they are ignored. A u(y) on every point\n"
+    "                   gives the weighted fit (weights 1/u(y)^2): sA and sB are\n"
+    "                   then the absolute uncertainties, from the u(y) alone, and\n"
+    "                   sA_scaled, sB_scaled those times sqrt(chi2/dof); with no\n"
+    "                   u(y) the fit is the ordinary one. The line \"method\"\n"
+    "                   tells which: ols, wls, origin or origin-wls; a u(y) on\n"
+    "                   some points only, or a u(x) with u(y), fails the file\n"
+    "  -0, --through-origin\n"
+    "                   fit the line y = A x through the origin (R2: the\n"
+    "                   uncentred R squared)\n"
     "  -h, --help       print this help and end\n"
     "  -v, --version    print the version and end\n"
     "\n"
@@ -86,8 +95,16 @@ constexpr Words helpBody{
     "  -u, --uncertainties\n"
     "                   czyta trzecią liczbę wiersza jako u(y), trzecią i czwartą\n"
     "                   jako u(x) i u(y), a plik z błędną niepewnością odrzuca;\n"
-    "                   bez tej opcji są pomijane. Dopasowanie jeszcze ich nie\n"
-    "                   używa: wyniki są takie same z nią i bez niej\n"
+    "                   bez tej opcji są pomijane. Gdy każdy punkt ma u(y),\n"
+    "                   dopasowanie jest ważone (wagi 1/u(y)^2): sA i sB są wtedy\n"
+    "                   niepewnościami bezwzględnymi, z samych u(y), a sA_scaled\n"
+    "                   i sB_scaled przeskalowanymi, razy sqrt(chi2/dof); bez u(y)\n"
+    "                   dopasowanie jest zwykłe. Wiersz „method” mówi które:\n"
+    "                   ols, wls, origin albo origin-wls; u(y) tylko przy\n"
+    "                   niektórych punktach albo u(x) razem z u(y) odrzuca plik\n"
+    "  -0, --through-origin\n"
+    "                   dopasowuje prostą y = A x przez początek układu (R2:\n"
+    "                   R kwadrat nieodśrodkowany)\n"
     "  -h, --help       wypisuje tę pomoc i kończy pracę\n"
     "  -v, --version    wypisuje wersję i kończy pracę\n"
     "\n"
@@ -158,7 +175,7 @@ int printAndEnd(const Speaker& say, const std::string& text) {
 
 struct Options {
     bool fit = false, help = false, version = false, rangeOrFormat = false;
-    bool uncertainties = false;
+    bool uncertainties = false, throughOrigin = false;
     Range range;
     Format format = Format::Keys;
     std::vector<std::string> files;
@@ -212,6 +229,9 @@ std::optional<std::string> parse(int argc, char** argv, const Speaker& say, Opti
         }
         case 'u':
             o.uncertainties = true;
+            break;
+        case '0':
+            o.throughOrigin = true;
             break;
         case 'h':
             o.help = true;
@@ -319,6 +339,9 @@ int runCommandLine(int argc, char** argv, const UserEnvironment& user) {
     if (!o.fit && o.rangeOrFormat)
         return usageError(say, say({"--from, --to and --format go with --fit",
                                     "--from, --to i --format działają tylko z --fit"}));
+    if (!o.fit && o.throughOrigin && !o.uncertainties)
+        return usageError(say, say({"--through-origin goes with --fit",
+                                    "--through-origin działa tylko z --fit"}));
     if (!o.fit)
         return usageError(
             say, say({"--uncertainties goes with --fit", "--uncertainties działa tylko z --fit"}));
@@ -329,7 +352,8 @@ int runCommandLine(int argc, char** argv, const UserEnvironment& user) {
     try {
         Output out;
         for (const std::string& file : o.files) {
-            const Result result = fitFile(file, o.range, o.format, user.separator, o.uncertainties);
+            const Result result =
+                fitFile(file, o.range, o.format, user.separator, o.uncertainties, o.throughOrigin);
             out.write(result.text);
             if (!result.ok)
                 status = 1;

@@ -135,10 +135,15 @@ std::optional<double> quickNumber(std::string_view token) {
 
 } // namespace
 
+PointCollector::PointCollector(EachPoint each) {
+    if (each)
+        each_ = [each = std::move(each)](double x, double y, double, double) { each(x, y); };
+}
+
 void PointCollector::add(double x, double y, double ux, double uy) {
     ++count_;
     if (each_) {
-        each_(x, y);
+        each_(x, y, ux, uy);
         return;
     }
     if (static_cast<int>(points_.xs.size()) == maxFilePoints) {

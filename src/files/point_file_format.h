@@ -57,6 +57,8 @@ std::string badFileUncertaintyMessage(long long line, bool ux);
 
 // Each point a reader reads, as it reads it.
 using EachPoint = std::function<void(double x, double y)>;
+// The same with the point's u(x) and u(y) (0: none, or not read).
+using EachMeasurement = std::function<void(double x, double y, double ux, double uy)>;
 
 // Where a reader puts its points: given `each`, every point goes there, as
 // many as the file holds (the command line fits files of any length);
@@ -64,14 +66,15 @@ using EachPoint = std::function<void(double x, double y)>;
 // the store holds.
 class PointCollector {
 public:
-    explicit PointCollector(EachPoint each = {}) : each_(std::move(each)) {}
+    explicit PointCollector(EachPoint each = {});
+    explicit PointCollector(EachMeasurement each) : each_(std::move(each)) {}
     void add(double x, double y, double ux = 0, double uy = 0);
     // The points read so far.
     long long count() const { return count_; }
     FilePoints take() { return std::move(points_); }
 
 private:
-    EachPoint each_;
+    EachMeasurement each_;
     long long count_ = 0;
     FilePoints points_;
 };
@@ -91,6 +94,9 @@ private:
 class PointFileReader {
 public:
     explicit PointFileReader(EachPoint each = {}, ExtraColumns extra = ExtraColumns::Ignored)
+        : points_(std::move(each)), extra_(extra) {}
+    // Every point to `each` with its uncertainties.
+    PointFileReader(ExtraColumns extra, EachMeasurement each)
         : points_(std::move(each)), extra_(extra) {}
     // The next bytes of the file; false once the file has ended (at the
     // byte 26), so that nothing more need be read.

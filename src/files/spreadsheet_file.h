@@ -28,6 +28,9 @@ class SpreadsheetReader {
 public:
     explicit SpreadsheetReader(EachPoint each = {}, ExtraColumns extra = ExtraColumns::Ignored)
         : points_(std::move(each)), extra_(extra) {}
+    // Every point to `each` with its uncertainties.
+    SpreadsheetReader(ExtraColumns extra, EachMeasurement each)
+        : points_(std::move(each)), extra_(extra) {}
     // The next bytes; always true (a CSV file has no end mark).
     bool feed(std::string_view bytes);
     FilePoints finish();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fit_command.h"
 
+#include "exact_rounding.h"
+#include "fit_choice.h"
 #include "fit_failures.h"
 #include "least_squares.h"
+#include "york_fit.h"
 
 #include "platform/exceptions.h"
 #include "points/conversions.h"
@@ -12,6 +15,7 @@
 #include "points/point_store.h"
 #include "points/point_table.h"
 #include "points/read_table_rows.h"
+#include "points/uncertainties.h"
 
 #include <algorithm>
 #include <array>
@@ -83,6 +87,143 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
     }
 }
 
+// A figure of the method's line: at least 2 decimals and at least 2
+// significant digits of the exact value, rounded once ("11,87", "0,0031").
+std::string figureText(const ExactValue& v, char separator) {
+    long place = -2;
+    if (sgn(v.magnitude) != 0)
+        place = std::min(place, static_cast<long>(leadingExponent(v)) - 2);
+    std::string digits = magnitudeAt(v, place, Toward::NearestEven).get_str();
+    const auto decimals = static_cast<std::size_t>(-place);
+    if (digits.size() <= decimals)
+        digits.insert(0, decimals + 1 - digits.size(), '0');
+    digits.insert(digits.size() - decimals, 1, separator);
+    return (v.negative && digits.find_first_not_of("0,.") != std::string::npos ? "-" : "") + digits;
+}
+
+// What the method's line says: the fit and, where it has one, χ²/ν and p.
+std::string methodCaption(const UncertainFit& f, char separator) {
+    std::string text;
+    switch (f.method) {
+    case FitMethod::Weighted:
+        text = "dopasowanie ważone";
+        break;
+    case FitMethod::York:
+        text = "dopasowanie Yorka (błędy x i y)";
+        break;
+    case FitMethod::Origin:
+        text = "y = A·x (przez początek układu)";
+        break;
+    case FitMethod::OriginWeighted:
+        text = "y = A·x (przez początek układu), ważone";
+        break;
+    default:
+        text = methodName(f.method);
+    }
+    if (f.chi2)
+        text += "; χ²/ν = " + figureText(f.chi2->exact, separator) + "/" + std::to_string(f.dof) +
+                " = " + figureText(f.chi2PerDof->exact, separator) +
+                "; p = " + figureText(f.p->exact, separator);
+    else if (f.rSquared)
+        text += "; R² nieodśrodkowany = " +
+                points::generalText(points::cutDigits(f.rSquared->digits, 6), separator);
+    return text;
+}
+
+// The line of an uncertain fit as the drawing and the report's common
+// parts take it.
+LineFit asLineFit(const UncertainFit& f) {
+    LineFit line;
+    line.n = f.n;
+    line.A = f.A;
+    line.B = f.B;
+    line.sA = f.sA;
+    line.sB = f.sB;
+    line.s = f.s ? *f.s : FitResult{};
+    line.r = f.r;
+    line.rSquared = f.rSquared;
+    return line;
+}
+
+// York's fit of the points, its failures explained.
+UncertainFit yorkFit(std::span<const double> x, std::span<const double> y,
+                     std::span<const double> ux, std::span<const double> uy) {
+    try {
+        return fitYork(x, y, ux, uy);
+    } catch (platform::EInvalidOp& e) {
+        if (x.size() < 3)
+            e.explain(tooFewPointsReason(static_cast<long long>(x.size())));
+        else
+            e.explain(equalXReason());
+        throw;
+    }
+}
+
+FitRecord fitByUncertainties(const FitTargets& t, FitMethod method, std::span<const double> x,
+                             std::span<const double> y, std::span<const double> ux,
+                             std::span<const double> uy, int first, int last,
+                             std::vector<int> rows) {
+    if (x.empty()) {
+        platform::EInvalidOp e;
+        e.explain(emptyRangeReason(first, last));
+        throw e;
+    }
+    const bool weighted = method != FitMethod::Origin;
+    const auto byMethod = [&] {
+        if (method == FitMethod::York)
+            return yorkFit(x, y, ux, uy);
+        WeightedSums sums;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (weighted)
+                sums.add(x[i], y[i], uy[i]);
+            else
+                sums.add(x[i], y[i]);
+        }
+        return fitBy(method, sums);
+    };
+    const UncertainFit f = byMethod();
+    const LineFit line = asLineFit(f);
+
+    t.Label11.setCaption(resultCaption(f.A, "A", t.separator));
+    t.Label9.setCaption(resultCaption(f.B, "B", t.separator));
+    t.Label10.setCaption(plusMinus);
+    t.Label8.setFontColor(platform::clRed);
+    t.Label8.setCaption(resultCaption(f.sA, "sA", t.separator));
+    t.Label12.setCaption(plusMinus);
+    t.Label13.setFontColor(platform::clRed);
+    t.Label13.setCaption(resultCaption(f.sB, "sB", t.separator));
+    if (t.method)
+        t.method->setCaption(methodCaption(f, t.separator));
+
+    if (f.method == FitMethod::Weighted) {
+        try {
+            t.poziom.setText(correlationText(correlationCoefficient(line), t.separator));
+        } catch (platform::EInvalidOp& e) {
+            e.explain(equalYReason());
+            throw;
+        }
+    } else {
+        t.poziom.setText(""); // a line through the origin has no r
+    }
+    try {
+        drawFittedLine(t, line, x);
+    } catch (platform::Exception& e) {
+        e.explain("Prostej nie da się narysować: jej końce leżą zbyt daleko poza wykresem; wyniki "
+                  "są pokazane.");
+        throw;
+    }
+    FitRecord record{first,
+                     last,
+                     std::vector<double>(x.begin(), x.end()),
+                     std::vector<double>(y.begin(), y.end()),
+                     line,
+                     std::move(rows)};
+    record.uncertain = f;
+    if (weighted)
+        record.uys.assign(uy.begin(), uy.end());
+    return record;
+}
+
 } // namespace
 
 FitRecord fitAndShow(const FitTargets& t) {
@@ -97,6 +238,18 @@ FitRecord fitAndShow(const FitTargets& t) {
     t.ilpunk.setText(points::IntToStr(n));
 
     const std::span<const double> x(xs.data(), n), y(ys.data(), n);
+    std::array<double, points::PointStore::capacity> uxs{}, uys{};
+    if (t.uncertainties)
+        points::ReadTableUncertainties(t.table, first, last, uxs, uys, t.separator);
+    const FitMethod method =
+        chooseFit(std::span<const double>(uxs.data(), n), std::span<const double>(uys.data(), n),
+                  rows, t.throughOrigin);
+    if (method != FitMethod::Ordinary)
+        return fitByUncertainties(t, method, x, y, std::span<const double>(uxs.data(), n),
+                                  std::span<const double>(uys.data(), n), first, last,
+                                  std::move(rows));
+    if (t.method)
+        t.method->setCaption("");
     const LineFit fit = fitRows(x, y, first, last);
 
     t.Label11.setCaption(resultCaption(fit.A, "A", t.separator));

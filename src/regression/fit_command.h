@@ -27,6 +27,9 @@ struct FitTargets {
     const plot::PlotFrame& frame;
     char separator;                        // the regional settings' decimal separator
     plot::FigureDrawing* figure = nullptr; // its line: this fit's alone, where there is one
+    platform::Label* method = nullptr;     // the line that names the fit, where there is one
+    bool uncertainties = false;            // the u(x), u(y) columns are read (they are shown)
+    bool throughOrigin = false;            // the line y = A x
 };
 
 // "Wylicz parametry": fits the table rows from ppocz to pkon (at most row
@@ -35,6 +38,10 @@ struct FitTargets {
 // over the fit range with the pen as the last drawing left it. A failure
 // stops the command at its step; what it wrote before stays. Returns the
 // completed fit, for the report.
+// With `uncertainties` the range's u(y) and u(x) choose the fit (weighted
+// when every point has a u(y)), and `throughOrigin` asks for y = A x; the
+// absolute uncertainties are shown beside A and B, and `method` names the
+// fit with its χ²/ν and p. An ordinary fit leaves `method` empty.
 FitRecord fitAndShow(const FitTargets& targets);
 
 } // namespace regression

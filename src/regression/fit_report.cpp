@@ -3,73 +3,25 @@
 
 #include "exact_rounding.h"
 #include "report_rounding.h"
+#include "wide_number.h"
 
 #include "points/conversions.h"
 #include "points/number_text.h"
 #include "points/polish_count.h"
 
-#include <boost/math/special_functions/erf.hpp>
-#include <boost/math/special_functions/gamma.hpp>
-#include <boost/multiprecision/cpp_bin_float.hpp>
-
-// Boost.Math warms its 50-digit incomplete gamma and inverse error function
-// up in static constructors, which cost every start of the window's program
-// milliseconds before main; each function sets up its own constants on its
-// first call all the same, with the same values.
-namespace boost::math::detail {
-template <class Policy> struct igamma_initializer<multiprecision::cpp_bin_float_50, Policy> {
-    static void force_instantiate() {}
-};
-template <class Policy> struct erf_inv_initializer<multiprecision::cpp_bin_float_50, Policy> {
-    static void force_instantiate() {}
-};
-} // namespace boost::math::detail
-
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 
 namespace regression {
 
 namespace {
-
-using Wide = boost::multiprecision::cpp_bin_float_50;
-
-// The exact value at 50 significant digits: its rational as an integer of
-// about 200 bits times a power of two, then the root where there is one.
-Wide wide(const ExactValue& v) {
-    const mpz_class &num = v.magnitude.get_num(), &den = v.magnitude.get_den();
-    if (sgn(num) == 0)
-        return 0;
-    const long shift = 200 - static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) +
-                       static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-    mpz_class scaledNum = num, scaledDen = den, q;
-    if (shift >= 0)
-        mpz_mul_2exp(scaledNum.get_mpz_t(), num.get_mpz_t(), static_cast<mp_bitcnt_t>(shift));
-    else
-        mpz_mul_2exp(scaledDen.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-shift));
-    mpz_fdiv_q(q.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
-    Wide magnitude = ldexp(Wide(q.get_str()), static_cast<int>(-shift));
-    if (v.root)
-        magnitude = sqrt(magnitude);
-    return v.negative ? Wide(-magnitude) : magnitude;
-}
-
-// The 18 significant digits of `value`, rounded to nearest.
-points::SignificantDigits digitsOf(const Wide& value) {
-    points::SignificantDigits d;
-    if (value == 0)
-        return d;
-    const std::string text = value.str(17, std::ios_base::scientific); // d.ddd...e±x
-    d.negative = text[0] == '-';
-    const std::size_t start = d.negative ? 1 : 0, e = text.find('e');
-    d.digits = text.substr(start, 1) + text.substr(start + 2, e - start - 2);
-    d.exponent = std::atoi(text.c_str() + e + 1) + 1;
-    return d;
-}
 
 std::string general(const points::SignificantDigits& digits, char separator) {
     return points::generalText(points::cutDigits(digits, 15), separator);
@@ -96,23 +48,6 @@ Wide quantile(std::string_view level, int degrees) {
     const boost::math::students_t_distribution<Wide> distribution(degrees);
     const Wide tail = (1 - Wide(std::string(level))) / 2;
     return boost::math::quantile(boost::math::complement(distribution, tail));
-}
-
-// A 50-digit number as the exact rational it is (a binary fraction).
-mpq_class rational(const Wide& value) {
-    if (value == 0)
-        return 0;
-    int exponent = 0;
-    const Wide fraction = frexp(abs(value), &exponent); // in [0.5, 1)
-    constexpr int bits = 192; // more than the 50 digits' 167 bits: an integer
-    const auto units = static_cast<boost::multiprecision::cpp_int>(ldexp(fraction, bits));
-    mpq_class q{mpz_class(units.str(), 10)};
-    const long shift = static_cast<long>(exponent) - bits;
-    if (shift >= 0)
-        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
-    else
-        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
-    return value < 0 ? mpq_class(-q) : q;
 }
 
 // The bound `value` + `offset` (an exact A or B, a rational, and t times
@@ -151,9 +86,152 @@ std::vector<Interval> confidenceIntervals(const FitRecord& r) {
     return intervals;
 }
 
+namespace {
+
+// The normal distribution's two-sided quantile at 50 digits.
+Wide normalQuantile(std::string_view level) {
+    const boost::math::normal_distribution<Wide> distribution;
+    const Wide tail = (1 - Wide(std::string(level))) / 2;
+    return boost::math::quantile(boost::math::complement(distribution, tail));
+}
+
+// The intervals of A (and of B, with an intercept) at the four levels, with
+// the quantile `q` of each level and the errors sA, sB.
+void addIntervals(std::vector<ResultsRow>& rows, const UncertainFit& f, const Wide& sA,
+                  const Wide& sB, const std::function<Wide(std::string_view)>& q,
+                  const std::string& quantileName, char separator) {
+    const bool line = f.method != FitMethod::Origin && f.method != FitMethod::OriginWeighted;
+    ResultsRow head{{"poziom"}, {quantileName}, {"A od"}, {"A do"}};
+    if (line) {
+        head.push_back({"B od"});
+        head.push_back({"B do"});
+    }
+    rows.push_back(head);
+    const Wide A = wide(f.A.exact), B = wide(f.B.exact);
+    for (const Level& level : levels) {
+        const Wide k = q(level.decimal);
+        ResultsRow row{number(percent(level.decimal, separator)),
+                       number(general(digitsOf(k), separator)),
+                       number(general(digitsOf(A - k * sA), separator)),
+                       number(general(digitsOf(A + k * sA), separator))};
+        if (line) {
+            row.push_back(number(general(digitsOf(B - k * sB), separator)));
+            row.push_back(number(general(digitsOf(B + k * sB), separator)));
+        }
+        rows.push_back(row);
+    }
+}
+
+// The results of a fit by the uncertainties or through the origin: the
+// method, A (and B) with each kind of uncertainty it has, labelled with
+// what it means, cov(A, B), χ², ν, χ²/ν, p, r or the uncentred R², the
+// intervals and the report lines, which use the absolute uncertainties.
+std::vector<ResultsRow> uncertainRows(const FitRecord& r, const UncertainFit& f, char separator,
+                                      const LineUnits& units, bool paper) {
+    const bool weighted = f.chi2.has_value();
+    const bool york = f.method == FitMethod::York;
+    const bool line = f.method == FitMethod::Weighted || york;
+    const std::string stated =
+        york ? "z podanych u(x) i u(y), wg Yorka i in. 2004" : "z podanych u(y)";
+    const std::string absolute = weighted ? "niepewność bezwzględna (" + stated + ")"
+                                          : "błąd standardowy (z rozrzutu reszt)";
+    const std::string scaled = "niepewność przeskalowana (× √(χ²/ν))";
+    const ReportLine a = reportLine("A", f.A.exact, f.sA.exact, separator, units.a),
+                     b = reportLine("B", f.B.exact, f.sB.exact, separator, units.b);
+    const std::string reportHeading =
+        weighted ? "Do sprawozdania (niepewność bezwzględna " + stated + ", zaokrąglona w górę)"
+                 : std::string("Do sprawozdania (niepewność standardowa zaokrąglona w górę)");
+    std::vector<ResultsRow> rows;
+    rows.push_back({{"Liczba punktów"}, number(std::to_string(f.n))});
+    rows.push_back({{"Zakres dopasowania (wiersze)"},
+                    number(std::to_string(r.firstRow)),
+                    number(std::to_string(r.lastRow))});
+    rows.push_back({{"Metoda"}, {methodName(f.method)}});
+    if (paper) {
+        rows.push_back({{reportHeading}});
+        rows.push_back({{a.text}});
+        if (line)
+            rows.push_back({{b.text}});
+    }
+    ResultsRow head{{""}, {"wartość"}, {absolute}};
+    if (weighted)
+        head.push_back({scaled});
+    if (!paper) {
+        head.push_back({"wartość (pełna dokładność)"});
+        head.push_back({absolute + " (pełna dokładność)"});
+        if (weighted)
+            head.push_back({scaled + " (pełna dokładność)"});
+    }
+    rows.push_back(head);
+    const auto resultRow = [&](const char* name, const FitResult& value, const FitResult& error,
+                               const std::optional<FitResult>& scaledError) {
+        ResultsRow row{
+            {name}, number(generalText(value, separator)), number(generalText(error, separator))};
+        if (scaledError)
+            row.push_back(number(generalText(*scaledError, separator)));
+        if (!paper) {
+            row.push_back(number(points::shortestText(value.nearest, separator)));
+            row.push_back(number(points::shortestText(error.nearest, separator)));
+            if (scaledError)
+                row.push_back(number(points::shortestText(scaledError->nearest, separator)));
+        }
+        rows.push_back(row);
+    };
+    resultRow("A", f.A, f.sA, f.sAScaled);
+    if (line) {
+        resultRow("B", f.B, f.sB, f.sBScaled);
+        rows.push_back({{"cov(A, B) (" + stated + ")"}, number(generalText(f.cov, separator))});
+    }
+    if (weighted) {
+        rows.push_back({{york ? "S (χ² Yorka)" : "χ²"}, number(generalText(*f.chi2, separator))});
+        rows.push_back({{"ν (liczba stopni swobody)"}, number(std::to_string(f.dof))});
+        rows.push_back({{"χ²/ν"}, number(generalText(*f.chi2PerDof, separator))});
+        rows.push_back({{"p = P(χ²_ν ≥ χ²)"}, number(generalText(*f.p, separator))});
+    }
+    if (f.s)
+        rows.push_back(
+            {{"s (odchylenie standardowe reszt)"}, number(generalText(*f.s, separator))});
+    if (line && f.r) {
+        rows.push_back({{"r (ważony)"}, number(correlationText(*f.r, separator))});
+        rows.push_back({{"R² (ważony)"}, number(generalText(*f.rSquared, separator))});
+    } else if (!line && f.rSquared) {
+        rows.push_back({{"R² (nieodśrodkowany)"}, number(generalText(*f.rSquared, separator))});
+    }
+    const int dof = static_cast<int>(f.dof);
+    const auto student = [dof](std::string_view level) { return quantile(level, dof); };
+    const std::string degrees = points::polishCount(f.dof, "stopień", "stopnie", "stopni");
+    if (weighted) {
+        rows.push_back({{"Przedziały ufności z niepewności bezwzględnych (rozkład normalny)"}});
+        addIntervals(rows, f, wide(f.sA.exact), wide(f.sB.exact), normalQuantile, "z", separator);
+        rows.push_back({{"Przedziały ufności z niepewności przeskalowanych (t Studenta, " +
+                         degrees + " swobody)"}});
+        addIntervals(rows, f, wide(f.sAScaled->exact), wide(f.sBScaled->exact), student, "t",
+                     separator);
+    } else {
+        rows.push_back({{"Przedziały ufności (t Studenta, " + degrees + " swobody)"}});
+        addIntervals(rows, f, wide(f.sA.exact), 0, student, "t", separator);
+    }
+    if (!paper) {
+        rows.push_back({{reportHeading}});
+        rows.push_back({{"do tekstu"}});
+        rows.push_back({{a.text}});
+        if (line)
+            rows.push_back({{b.text}});
+        rows.push_back({{"LaTeX"}});
+        rows.push_back({{a.latex}});
+        if (line)
+            rows.push_back({{b.latex}});
+    }
+    return rows;
+}
+
+} // namespace
+
 std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator, const LineUnits& units,
                                     ResultsFor purpose) {
     const LineFit& f = r.fit;
+    if (r.uncertain)
+        return uncertainRows(r, *r.uncertain, separator, units, purpose == ResultsFor::Paper);
     const bool paper = purpose == ResultsFor::Paper;
     const ReportLine a = reportLine("A", f.A.exact, f.sA.exact, separator, units.a),
                      b = reportLine("B", f.B.exact, f.sB.exact, separator, units.b);
@@ -228,8 +306,29 @@ std::string resultsText(const FitRecord& r, char separator, const LineUnits& uni
     return text;
 }
 
+namespace {
+
+// The residuals of the uncertain fit's exact line (A and B rational).
+std::vector<PointResidual> lineResiduals(const FitRecord& r) {
+    const auto value = [](const ExactValue& v) {
+        return v.negative ? mpq_class(-v.magnitude) : v.magnitude;
+    };
+    const mpq_class A = value(r.fit.A.exact), B = value(r.fit.B.exact);
+    std::vector<PointResidual> out;
+    for (std::size_t i = 0; i < r.xs.size(); ++i) {
+        const mpq_class fitted = A * mpq_class(r.xs[i]) + B;
+        const mpq_class residual = mpq_class(r.ys[i]) - fitted;
+        out.push_back({roundExact(abs(fitted), false, sgn(fitted) < 0),
+                       roundExact(abs(residual), false, sgn(residual) < 0)});
+    }
+    return out;
+}
+
+} // namespace
+
 std::vector<Residual> residuals(const FitRecord& r) {
-    const std::vector<PointResidual> exact = exactResiduals(r.xs, r.ys);
+    const std::vector<PointResidual> exact =
+        r.uncertain ? lineResiduals(r) : exactResiduals(r.xs, r.ys);
     std::vector<Residual> out;
     const bool rowsKnown = r.rows.size() == r.xs.size();
     for (std::size_t i = 0; i < r.xs.size(); ++i)

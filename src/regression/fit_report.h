@@ -3,6 +3,9 @@
 
 #include "least_squares.h"
 #include "report_rounding.h"
+#include "weighted_fit.h"
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -20,6 +23,10 @@ struct FitRecord {
     std::vector<double> xs, ys;
     LineFit fit;
     std::vector<int> rows = {};
+    // A fit by the uncertainties or through the origin: its results (`fit`
+    // then holds its A, B, their absolute uncertainties and r) and the u(y).
+    std::optional<UncertainFit> uncertain = std::nullopt;
+    std::vector<double> uys = {};
 };
 
 // The two-sided quantile of Student's t with `degrees` (>= 1) degrees of

@@ -112,16 +112,31 @@ printf 'x;y\r\n1;2\r\n2;4,1\r\n3;5,9\r\n4;8,2\r\n' >"$work/arkusz.csv"
 out=$(fit "$work/arkusz.csv") || fail "csv: status $?"
 [ "$(value A <<<"$out")" = 2.04 ] && [ "$(value n <<<"$out")" = 4 ] || fail "csv: $out"
 
-# The uncertainties: read and checked with -u, ignored without it; the
-# results are the points' either way.
+# The uncertainties: read and checked with -u, ignored without it; with a
+# u(y) on every point they make the fit a weighted one.
 printf '1 2 0.1\r\n2 4.1 0.1\r\n3 5.9 0.2\r\n4 8.2 0.1\r\n' >"$work/niepewnosci.dat"
 printf '1 2 0.1\r\n2 4.1\r\n3 5.9 0.2\r\n4 8.2 0.1\r\n' >"$work/mieszany.dat"
 plain=$(fit "$work/dobry.dat" | tail -n +2)
-for args in "-u $work/niepewnosci.dat" "--uncertainties $work/niepewnosci.dat" "$work/niepewnosci.dat" \
-            "$work/mieszany.dat"; do
+for args in "$work/niepewnosci.dat" "$work/mieszany.dat"; do
   out=$(fit $args) || fail "$args: status $?"
   [ "$(tail -n +2 <<<"$out")" = "$plain" ] || fail "$args: $out"
 done
+for args in "-u $work/niepewnosci.dat" "--uncertainties $work/niepewnosci.dat"; do
+  out=$(fit $args) || fail "$args: status $?"
+  [ "$(value method <<<"$out")" = wls ] || fail "$args: not weighted: $out"
+  [ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = "file method n A sA B sB cov r dof chi2 p sA_scaled sB_scaled " ] ||
+    fail "$args: keys: $out"
+done
+# NIST's NoInt2 through the origin, with -0 and --through-origin: A to its
+# certified digits.
+printf '4 3\n5 4\n6 4\n' >"$work/noint2.dat"
+for option in -0 --through-origin; do
+  out=$(fit "$option" "$work/noint2.dat") || fail "$option: status $?"
+  [ "$(value method <<<"$out")" = origin ] && [ "$(value A <<<"$out")" = 0.7272727272727273 ] &&
+    [ "$(value sA <<<"$out")" = 0.04208273180784325 ] || fail "$option: $out"
+done
+err=$(env -i "$program" -0 "$work/noint2.dat" 2>&1) && fail "-0 without --fit ran"
+[ "$(head -n1 <<<"$err")" = "regresja: --through-origin goes with --fit" ] || fail "-0 alone: $err"
 out=$(fit -u "$work/mieszany.dat") && fail "-u: mixed counts fitted: $out"
 grep -q '^error	Wiersz 2 pliku ma 2 liczby' <<<"$out" || fail "-u: mixed counts: $out"
 err=$(env -i "$program" -u "$work/dobry.dat" 2>&1) && fail "-u without --fit ran"
@@ -164,7 +179,8 @@ err=$(env -i LANG=pl_PL.UTF-8 "$program" --fit --from x "$work/dobry.dat" 2>&1)
 help=$(env -i "$program" --help) || fail "--help: status $?"
 grep -q -- '--fit  *fit each FILE' <<<"$help" || fail "--help: $help"
 grep -q -- '-u, --uncertainties' <<<"$help" || fail "--help: no --uncertainties: $help"
-grep -q 'The fit does not use' <<<"$help" || fail "--help: -u does not say the fit ignores them"
+grep -q 'gives the weighted fit' <<<"$help" || fail "--help: -u does not say it weights the fit"
+grep -q -- '-0, --through-origin' <<<"$help" || fail "--help: no --through-origin: $help"
 help=$(env -i LC_ALL=pl_PL.UTF-8 "$program" --help) || fail "Polish --help: status $?"
 grep -q -- '--fit  *dopasowuje prostą do każdego PLIKU' <<<"$help" || fail "Polish --help: $help"
 help=$(env -i LANG=pl_PL.UTF-8 LC_MESSAGES=C.UTF-8 "$program" --help)

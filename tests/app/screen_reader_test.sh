@@ -84,7 +84,7 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head 
 xdotool windowfocus --sync "$window"
 printf '%s' '{"cycle": ["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
   "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
-  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r"]}' \
+  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"]}' \
   >"$work/expected.json"
 /usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "the Tab cycle as read over AT-SPI"
 echo "screen reader: OK"

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -119,6 +121,60 @@ private slots:
         QCOMPARE(overlapped(box()), QStringList());
         QVERIFY(box()->fontMetrics().horizontalAdvance(box()->text()) <
                 box()->width() - box()->iconSize().width());
+    }
+
+    // The origin's check box and the method's line stand clear; a fit with
+    // u(y) on every point is the weighted one and says so, with χ²/ν and p;
+    // the box gives the line through the origin (NIST NoInt2).
+    void theFitChoiceStandsClearAndEachFitNamesItself() {
+        auto* origin = child<QCheckBox>("przezPoczatek");
+        auto* method = child<QLabel>("metoda");
+        QVERIFY(origin->isVisible());
+        QVERIFY(!origin->isChecked());
+        QCOMPARE(origin->text(), QStringLiteral("przez początek układu"));
+        QVERIFY(origin->fontMetrics().horizontalAdvance(origin->text()) <
+                origin->width() - origin->iconSize().width());
+        QCOMPARE(overlapped(origin), QStringList());
+        QCOMPARE(method->text(), QString());
+        const char* rows[][3] = {
+            {"1", "2.1", "0.1"}, {"2", "3.9", "0.2"}, {"3", "6.2", "0.1"}, {"4", "7.8", "0.4"}};
+        for (int row = 1; row <= 4; ++row)
+            for (int col = 1; col <= 2; ++col)
+                form->table().setCell(col, row, rows[row - 1][col - 1]);
+        for (int row = 1; row <= 4; ++row)
+            form->table().setCell(points::uyColumn, row, rows[row - 1][2]);
+        box()->setChecked(true);
+        child<QLineEdit>("ppocz")->setText("1");
+        child<QLineEdit>("pkon")->setText("4");
+        QTest::mouseClick(child("Button2"), Qt::LeftButton);
+        QCOMPARE(errors->shown, QStringList());
+        QCOMPARE(child<QLabel>("Label11")->text(), QStringLiteral(" 2.027E+0 "));
+        QCOMPARE(child<QLabel>("Label8")->text(), QStringLiteral(" 6.677E-2 "));
+        QCOMPARE(method->text(),
+                 QStringLiteral("dopasowanie ważone; χ²/ν = 2.36/2 = 1.18; p = 0.31"));
+        QCOMPARE(overlapped(method), QStringList());
+        QVERIFY(method->fontMetrics().horizontalAdvance(method->text()) <=
+                method->contentsRect().width());
+
+        const char* noInt2[][2] = {{"4", "3"}, {"5", "4"}, {"6", "4"}};
+        for (int row = 1; row <= 4; ++row) {
+            form->table().setCell(1, row, row <= 3 ? noInt2[row - 1][0] : "");
+            form->table().setCell(2, row, row <= 3 ? noInt2[row - 1][1] : "");
+            form->table().setCell(points::uyColumn, row, "");
+        }
+        child<QLineEdit>("pkon")->setText("3");
+        QTest::mouseClick(origin, Qt::LeftButton);
+        QTest::mouseClick(child("Button2"), Qt::LeftButton);
+        QCOMPARE(errors->shown, QStringList());
+        QCOMPARE(child<QLabel>("Label11")->text(), QStringLiteral(" 7.273E-1 "));
+        QCOMPARE(child<QLabel>("Label8")->text(), QStringLiteral(" 4.208E-2 "));
+        QCOMPARE(method->text(),
+                 QStringLiteral("y = A·x (przez początek układu); R² nieodśrodkowany = 0.993348"));
+
+        // Unticked: the ordinary fit, the method's line empty again.
+        QTest::mouseClick(origin, Qt::LeftButton);
+        QTest::mouseClick(child("Button2"), Qt::LeftButton);
+        QCOMPARE(method->text(), QString());
     }
 
     void shownAllFourColumnsAreSeenAndNothingOverlaps() {

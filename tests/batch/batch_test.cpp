@@ -356,7 +356,7 @@ TEST(CommandLine, AClosedPipeEndsWithStatusOneAndOneLine) {
 }
 
 // With the uncertainties read, a file's third and fourth numbers are checked
-// and the fit is that of its points alone; without, they are ignored.
+// and choose the fit (here weighted); without, they are ignored.
 TEST(BatchFit, ReadsAndChecksTheUncertaintiesOnlyWhenAsked) {
     TempFolder folder;
     const std::string plain = folder.path("plain.dat");
@@ -371,7 +371,9 @@ TEST(BatchFit, ReadsAndChecksTheUncertaintiesOnlyWhenAsked) {
         EXPECT_TRUE(result.ok) << result.text;
         EXPECT_EQ(result.text.substr(result.text.find('\n')), fitted.substr(fitted.find('\n')));
     };
-    same(measured, true);
+    const Result weighted = fitFile(measured, {}, Format::Keys, '.', true);
+    EXPECT_TRUE(weighted.ok) << weighted.text;
+    EXPECT_NE(weighted.text.find("\nmethod\twls\nn\t4\n"), std::string::npos) << weighted.text;
     same(measured, false);
     same(bad, false);
     const Result refused = fitFile(bad, {}, Format::Keys, '.', true);
@@ -381,4 +383,49 @@ TEST(BatchFit, ReadsAndChecksTheUncertaintiesOnlyWhenAsked) {
                   "\nerror\tWiersz 2 pliku: niepewność u(x) nie jest liczbą większą od zera ani "
                   "zerem (brak niepewności)\nreason\tWiersz 2 pliku: niepewność u(x) nie jest "
                   "liczbą większą od zera ani zerem (brak niepewności)\n");
+}
+
+// The fit the columns call for, and the line through the origin: every
+// number the shortest text of the exact result's nearest double (worked out
+// outside the program by exact rational arithmetic; NoInt1 of NIST StRD,
+// whose certified values they round to).
+TEST(BatchFit, FitsByTheUncertaintiesAndThroughTheOrigin) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::string data;
+        bool uncertainties, origin;
+        std::string lines; // after the file's line
+    } cases[] = {
+        {"weighted", "1 2.1 0.1\n2 3.9 0.2\n3 6.2 0.1\n4 7.8 0.4\n", true, false,
+         "method\twls\nn\t4\nA\t2.0271084337349397\nsA\t0.06676699278312005\nB\t0."
+         "05783132530120487\nsB\t0.15209382012587472\ncov\t-0.009156626506024097\nr\t0."
+         "9987248038001624\ndof\t2\nchi2\t2.355421686746992\np\t0.30798295348334476\nsA_"
+         "scaled\t0.07245713415349293\nsB_scaled\t0.1650558437546383\n"},
+        {"NoInt1 through the origin",
+         "60 130\n61 131\n62 132\n63 133\n64 134\n65 135\n66 136\n67 137\n68 138\n69 "
+         "139\n70 140\n",
+         false, true,
+         "method\torigin\nn\t11\nA\t2.074380165289256\nsA\t0.01652892561983471\ns\t3."
+         "567530340063379\nR2\t0.9993654922986628\ndof\t10\n"},
+        {"no u(y): the ordinary fit", "1 2 0 0\n2 4.1 0 0\n3 5.9 0 0\n4 8.2 0 0\n", true, false,
+         "method\tols\nn\t4\nA\t2.04\nsA\t0.06480740698407837\nB\t-0.04999999999999982\nsB\t0."
+         "17748239349298786\nr\t0.9989922980237592\ns\t0.14491376746189388\n"},
+        {"u(y) on some points only", "1 2.1 0.1\n2 3.9 0\n3 6.2 0.1\n", true, false,
+         "error\tPunkt nr 2 nie ma niepewności u(y), a punkt nr 1 ją ma: do dopasowania "
+         "ważonego u(y) musi mieć każdy punkt zakresu, a do dopasowania bez wag żaden.\nreason\t"
+         "Punkt nr 2 nie ma niepewności u(y), a punkt nr 1 ją ma: do dopasowania ważonego u(y) "
+         "musi mieć każdy punkt zakresu, a do dopasowania bez wag żaden.\n"},
+        {"one point through the origin", "2 3\n", false, true,
+         "method\torigin\nerror\tInvalid floating point operation.\nreason\tDo dopasowania "
+         "prostej przez początek układu z błędem potrzeba co najmniej dwóch punktów, a jest "
+         "tylko 1.\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = folder.path("points.dat");
+        TempFolder::write(name, c.data);
+        const Result result = fitFile(name, {}, Format::Keys, '.', c.uncertainties, c.origin);
+        EXPECT_EQ(result.text, "file\t" + name + "\n" + c.lines) << c.what;
+        EXPECT_EQ(result.ok, c.lines.find("error") == std::string::npos) << c.what;
+    }
 }

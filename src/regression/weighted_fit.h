@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "fit_result.h"
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+// The fits that use the stated uncertainties u(y) of the points, and the
+// line through the origin, all computed exactly: each u is a double, so each
+// weight 1/u² is an exact rational, and every result is a rational in the
+// data and the weights (or the root of one), rounded once.
+namespace regression {
+
+enum class FitMethod { Ordinary, Weighted, York, Origin, OriginWeighted };
+
+// The key of the method in the command line's output: ols, wls, york,
+// origin, origin-wls.
+std::string methodKey(FitMethod method);
+// The method in Polish words, for the results.
+std::string methodName(FitMethod method);
+
+// The weighted sums of the points added, as exact rationals: with w = 1/u²
+// (w = 1 for a point added without a weight) S = Σw, Sx = Σwx, Sy = Σwy,
+// Sxx = Σwx², Sxy = Σwxy, Syy = Σwy². Taken a point at a time.
+struct WeightedSums {
+    long long n = 0;
+    mpq_class S, Sx, Sy, Sxx, Sxy, Syy;
+
+    // A point with finite coordinates and its u(y) > 0.
+    void add(double x, double y, double uy);
+    // A point of weight 1.
+    void add(double x, double y);
+};
+
+// The results of one of these fits. A and its uncertainty always; B, u(B)
+// and cov(A, B) for a line with an intercept (0 through the origin). The
+// absolute uncertainties come from the stated u alone; the scaled ones are
+// those times sqrt(χ²/ν). An unweighted fit through the origin has no χ²:
+// it gives s, the residual standard deviation, instead.
+struct UncertainFit {
+    FitMethod method = FitMethod::Weighted;
+    long long n = 0, dof = 0; // dof: ν
+    FitResult A, B, sA, sB, cov;
+    std::optional<FitResult> s;                                       // unweighted only
+    std::optional<FitResult> chi2, chi2PerDof, p, sAScaled, sBScaled; // weighted only
+    // r for a line with an intercept (missing when the weighted y spread is
+    // 0); the uncentred R² through the origin (missing when every y is 0).
+    std::optional<FitResult> r, rSquared;
+};
+
+// The weighted line y = A x + B (every point with its u(y), weights
+// w = 1/u²): with Δ = S Sxx − Sx², A = (S Sxy − Sx Sy)/Δ,
+// B = (Sxx Sy − Sx Sxy)/Δ, u(A)² = S/Δ, u(B)² = Sxx/Δ, cov(A,B) = −Sx/Δ,
+// χ² = Σw(y − Ax − B)² = Syy − A Sxy − B Sy, ν = n − 2, p = P(χ²_ν ≥ χ²),
+// the scaled errors u·sqrt(χ²/ν) and the weighted r = (S Sxy − Sx Sy) /
+// sqrt(Δ (S Syy − Sy²)). Each result is its exact rational (or the root of
+// one) rounded once; p is worked out at 50 digits and rounded once.
+// EInvalidOp when n < 3 or Δ = 0 (every weight on one x).
+UncertainFit fitWeighted(const WeightedSums& sums);
+
+// The line y = A x through the origin: A = Σwxy/Σwx². Unweighted (the sums
+// of weight 1): s² = Σ(y − Ax)²/(n − 1), u(A) = s/sqrt(Σx²). Weighted:
+// u(A)² = 1/Σwx², χ² = Σw(y − Ax)², ν = n − 1, p and the scaled u(A).
+// R² = (Σwxy)²/(Σwx² Σwy²), the uncentred one. Rounded as above.
+// EInvalidOp when n < 2 or every x is 0.
+UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted);
+
+} // namespace regression
