@@ -194,11 +194,14 @@ void TForm1::setUpReport() {
         picture.measurements = plot::measurementsLegend(bars_);
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
-            const regression::LineFit& f = lastFit_->fit;
-            picture.fittedLine = resultsStale_
-                                     ? regression::staleLegendText()
-                                     : regression::fittedLineText(f.A.exact, f.sA.exact, f.B.exact,
-                                                                  f.sB.exact, decimalSeparator_);
+            if (resultsStale_) {
+                picture.fittedLine = regression::staleLegendText();
+            } else {
+                regression::LegendLine legend =
+                    regression::legendLine(*lastFit_, decimalSeparator_);
+                picture.fitLabel = std::move(legend.label);
+                picture.fittedLine = std::move(legend.line);
+            }
             picture.line = &figure_.line;
         }
         return picture;

@@ -32,8 +32,8 @@ plot::FigureLayout layoutOf(const PlotPicture& p, bool withTitle) {
     if (!withTitle)
         text.title.clear();
     return plot::layOutFigure(
-        text, plot::legendEntries(p.fittedLine, p.measurements), p.frame, p.area.width(),
-        p.area.height(), plot::drawnExtent(p.frame, p.separator), metrics.height(),
+        text, plot::legendEntries(p.fittedLine, p.measurements, p.fitLabel), p.frame,
+        p.area.width(), p.area.height(), plot::drawnExtent(p.frame, p.separator), metrics.height(),
         [&](const std::string& t) { return metrics.horizontalAdvance(QString::fromStdString(t)); });
 }
 

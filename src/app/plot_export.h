@@ -32,6 +32,8 @@ struct PlotPicture {
     std::optional<std::string> fittedLine = {};
     // The points' legend text, naming their error bars where drawn.
     std::string measurements = "pomiary";
+    // Which fit the line is, as the legend names it.
+    std::string fitLabel = "dopasowanie";
     const platform::ReplayableCanvas* line = nullptr;
 };
 

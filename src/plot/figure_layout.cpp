@@ -14,10 +14,10 @@ std::string pageHeading(const FigureText& text) {
 }
 
 std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine,
-                                       const std::string& measurements) {
+                                       const std::string& measurements, const std::string& label) {
     std::vector<LegendEntry> entries{{measurements, false}};
     if (fittedLine)
-        entries.push_back({"dopasowanie: " + *fittedLine, true});
+        entries.push_back({label + ": " + *fittedLine, true});
     return entries;
 }
 

@@ -35,8 +35,10 @@ struct LegendEntry {
     bool line; // the line's mark, else the points'
 };
 // `measurements` names the points (with their error bars, where drawn).
+// `label` names the fit ("dopasowanie", "dopasowanie ważone", …).
 std::vector<LegendEntry> legendEntries(const std::optional<std::string>& fittedLine,
-                                       const std::string& measurements = "pomiary");
+                                       const std::string& measurements = "pomiary",
+                                       const std::string& label = "dopasowanie");
 
 struct PlacedText {
     int x, y; // the text's top left; for the y name, the centre it turns about

@@ -70,6 +70,18 @@ ResultsCell number(std::string text) {
 
 } // namespace
 
+LegendLine legendLine(const FitRecord& r, char separator) {
+    const LineFit& f = r.fit;
+    const FitMethod method = r.uncertain ? r.uncertain->method : FitMethod::Ordinary;
+    const bool weighted = method == FitMethod::Weighted || method == FitMethod::OriginWeighted;
+    const std::string label = method == FitMethod::York ? "dopasowanie (York)"
+                              : weighted                ? "dopasowanie ważone"
+                                                        : "dopasowanie";
+    if (method == FitMethod::Origin || method == FitMethod::OriginWeighted)
+        return {label, "y = " + reportLine("A", f.A.exact, f.sA.exact, separator).value + "·x"};
+    return {label, fittedLineText(f.A.exact, f.sA.exact, f.B.exact, f.sB.exact, separator)};
+}
+
 points::SignificantDigits studentT(std::string_view level, int degrees) {
     return digitsOf(quantile(level, degrees));
 }

@@ -29,6 +29,15 @@ struct FitRecord {
     std::vector<double> uys = {};
 };
 
+// The fitted line as a figure's legend names it: the label says which fit
+// ("dopasowanie", "dopasowanie ważone", "dopasowanie (York)"), the line has
+// A and B as their report lines round them ("y = 2,040·x - 0,05"; through
+// the origin "y = 0,727·x").
+struct LegendLine {
+    std::string label, line;
+};
+LegendLine legendLine(const FitRecord& record, char separator);
+
 // The two-sided quantile of Student's t with `degrees` (>= 1) degrees of
 // freedom for the confidence `level`, a decimal such as "0.95" (t with 2.5 %
 // in each tail), worked out at 50 significant digits and given as its 18

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "points/point_table.h"
 #include "regression/fit_command.h"
+#include "regression/fit_report.h"
 
 #include "points/decimal_separator.h"
 
@@ -479,4 +480,45 @@ TEST_F(UncertainFitCommand, AUxBesideTheUyGivesYorksFit) {
     EXPECT_NE(text.find("Metoda\tdopasowanie Yorka (błędy obu zmiennych)\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("S (χ² Yorka)\t11,866353194061"), std::string::npos) << text;
+}
+
+// The figure's legend names the fit and writes its line as the report lines
+// round A and B (the exact results of these points, as in the table above).
+TEST_F(UncertainFitCommand, TheLegendNamesTheFitAndItsLine) {
+    const struct {
+        const char* what;
+        Rows rows;
+        std::vector<std::string> uy;
+        bool origin;
+        const char *label, *line;
+    } cases[] = {
+        {"weighted",
+         {{"1", "2,1"}, {"2", "3,9"}, {"3", "6,2"}, {"4", "7,8"}},
+         {"0,1", "0,2", "0,1", "0,4"},
+         false,
+         "dopasowanie ważone",
+         "y = 2,027·x + 0,06"},
+        {"through the origin",
+         {{"4", "3"}, {"5", "4"}, {"6", "4"}},
+         {},
+         true,
+         "dopasowanie",
+         "y = 0,727·x"},
+        {"through the origin, weighted",
+         {{"1", "1,1"}, {"2", "1,9"}, {"3", "3,2"}},
+         {"0,1", "0,3", "0,2"},
+         true,
+         "dopasowanie ważone",
+         "y = 1,062·x"},
+    };
+    for (const auto& c : cases) {
+        table = points::PointTable();
+        setPoints(c.rows);
+        setUy(c.uy);
+        range("1", std::to_string(c.rows.size()).c_str());
+        ASSERT_EQ(fitWith(c.origin), "") << c.what;
+        const regression::LegendLine legend = regression::legendLine(record, ',');
+        EXPECT_EQ(legend.label, c.label) << c.what;
+        EXPECT_EQ(legend.line, c.line) << c.what;
+    }
 }
