@@ -64,6 +64,19 @@ LineFit fitRows(std::span<const double> x, std::span<const double> y, int first,
 
 const std::string plusMinus = "\u00B1";
 
+// A, B and their errors in Panel5, in the order the window writes them.
+void showResults(const FitTargets& t, const FitResult& A, const FitResult& B, const FitResult& sA,
+                 const FitResult& sB) {
+    t.Label11.setCaption(resultCaption(A, "A", t.separator));
+    t.Label9.setCaption(resultCaption(B, "B", t.separator));
+    t.Label10.setCaption(plusMinus);
+    t.Label8.setFontColor(platform::clRed);
+    t.Label8.setCaption(resultCaption(sA, "sA", t.separator));
+    t.Label12.setCaption(plusMinus);
+    t.Label13.setFontColor(platform::clRed);
+    t.Label13.setCaption(resultCaption(sB, "sB", t.separator));
+}
+
 void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs) {
     // From the smallest to the largest x of the range, whatever the row order.
     double xb = xs[0], xe = xs[0];
@@ -184,14 +197,7 @@ FitRecord fitByUncertainties(const FitTargets& t, FitMethod method, std::span<co
     const UncertainFit f = byMethod();
     const LineFit line = asLineFit(f);
 
-    t.Label11.setCaption(resultCaption(f.A, "A", t.separator));
-    t.Label9.setCaption(resultCaption(f.B, "B", t.separator));
-    t.Label10.setCaption(plusMinus);
-    t.Label8.setFontColor(platform::clRed);
-    t.Label8.setCaption(resultCaption(f.sA, "sA", t.separator));
-    t.Label12.setCaption(plusMinus);
-    t.Label13.setFontColor(platform::clRed);
-    t.Label13.setCaption(resultCaption(f.sB, "sB", t.separator));
+    showResults(t, f.A, f.B, f.sA, f.sB);
     if (t.method)
         t.method->setCaption(methodCaption(f, t.separator));
 
@@ -252,14 +258,7 @@ FitRecord fitAndShow(const FitTargets& t) {
         t.method->setCaption("");
     const LineFit fit = fitRows(x, y, first, last);
 
-    t.Label11.setCaption(resultCaption(fit.A, "A", t.separator));
-    t.Label9.setCaption(resultCaption(fit.B, "B", t.separator));
-    t.Label10.setCaption(plusMinus);
-    t.Label8.setFontColor(platform::clRed);
-    t.Label8.setCaption(resultCaption(fit.sA, "sA", t.separator));
-    t.Label12.setCaption(plusMinus);
-    t.Label13.setFontColor(platform::clRed);
-    t.Label13.setCaption(resultCaption(fit.sB, "sB", t.separator));
+    showResults(t, fit.A, fit.B, fit.sA, fit.sB);
 
     try {
         t.poziom.setText(correlationText(correlationCoefficient(fit), t.separator));
