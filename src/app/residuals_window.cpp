@@ -114,6 +114,7 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
     QStringList header;
     for (const std::string& title : rows.front())
         header << QString::fromStdString(title);
+    table_->setColumnCount(static_cast<int>(header.size())); // a weighted fit's one more
     table_->setHorizontalHeaderLabels(header);
     table_->setRowCount(static_cast<int>(rows.size()) - 1);
     for (int row = 1; row < static_cast<int>(rows.size()); ++row)

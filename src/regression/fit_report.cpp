@@ -343,19 +343,46 @@ std::vector<Residual> residuals(const FitRecord& r) {
         r.uncertain ? lineResiduals(r) : exactResiduals(r.xs, r.ys);
     std::vector<Residual> out;
     const bool rowsKnown = r.rows.size() == r.xs.size();
-    for (std::size_t i = 0; i < r.xs.size(); ++i)
-        out.push_back({rowsKnown ? r.rows[i] : static_cast<int>(i + 1), r.xs[i], r.ys[i],
-                       exact[i].fitted, exact[i].residual});
+    // Weighted by u(y), a residual is read in units of its point's u(y).
+    const bool weighted = r.uncertain && r.uys.size() == r.xs.size() &&
+                          (r.uncertain->method == FitMethod::Weighted ||
+                           r.uncertain->method == FitMethod::OriginWeighted);
+    for (std::size_t i = 0; i < r.xs.size(); ++i) {
+        Residual point{rowsKnown ? r.rows[i] : static_cast<int>(i + 1), r.xs[i], r.ys[i],
+                       exact[i].fitted, exact[i].residual};
+        if (weighted) {
+            const ExactValue& e = exact[i].residual.exact;
+            point.normalised =
+                roundExact(mpq_class(e.magnitude / mpq_class(r.uys[i])), false, e.negative);
+        }
+        out.push_back(std::move(point));
+    }
     return out;
 }
 
+namespace {
+
+// The header of the residuals' table, with the normalised column when the
+// fit has one.
+std::vector<std::string> residualsHeader(const std::vector<Residual>& residuals) {
+    std::vector<std::string> header{"Nr", "x", "y", "y dopasowane", "reszta"};
+    if (!residuals.empty() && residuals.front().normalised)
+        header.push_back("reszta / u(y)");
+    return header;
+}
+
+} // namespace
+
 std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>& residuals,
                                                      char separator) {
-    std::vector<std::vector<std::string>> rows{{"Nr", "x", "y", "y dopasowane", "reszta"}};
-    for (const Residual& r : residuals)
+    std::vector<std::vector<std::string>> rows{residualsHeader(residuals)};
+    for (const Residual& r : residuals) {
         rows.push_back({std::to_string(r.number), points::cellText(r.x, separator),
                         points::cellText(r.y, separator), generalText(r.fitted, separator),
                         generalText(r.residual, separator)});
+        if (r.normalised)
+            rows.back().push_back(generalText(*r.normalised, separator));
+    }
     return rows;
 }
 
@@ -385,10 +412,13 @@ std::string shown(const FitResult& value, char separator) {
 
 std::vector<std::vector<std::string>> residualsShownTable(const std::vector<Residual>& residuals,
                                                           char separator) {
-    std::vector<std::vector<std::string>> rows{{"Nr", "x", "y", "y dopasowane", "reszta"}};
-    for (const Residual& r : residuals)
+    std::vector<std::vector<std::string>> rows{residualsHeader(residuals)};
+    for (const Residual& r : residuals) {
         rows.push_back({std::to_string(r.number), shown(r.x, separator), shown(r.y, separator),
                         shown(r.fitted, separator), shown(r.residual, separator)});
+        if (r.normalised)
+            rows.back().push_back(shown(*r.normalised, separator));
+    }
     return rows;
 }
 

@@ -84,6 +84,8 @@ struct Residual {
     int number; // the point's row in the table
     double x, y;
     FitResult fitted, residual; // A x + B and y - (A x + B), exact, rounded once
+    // For a fit weighted by u(y): the residual over the point's u(y), exact.
+    std::optional<FitResult> normalised = std::nullopt;
 };
 
 // The fitted value and residual of each point of the range.

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,6 +156,14 @@ private slots:
         QCOMPARE(overlapped(method), QStringList());
         QVERIFY(method->fontMetrics().horizontalAdvance(method->text()) <=
                 method->contentsRect().width());
+        // The residuals' window gives the weighted fit's residuals in units of u(y) too.
+        form->report().residuals->trigger();
+        auto* residuals = form->findChild<QTableWidget*>("resztyTabela");
+        QVERIFY(residuals);
+        QCOMPARE(residuals->columnCount(), 6);
+        QCOMPARE(residuals->horizontalHeaderItem(5)->text(), QStringLiteral("reszta / u(y)"));
+        QCOMPARE(residuals->item(1, 5)->text(), QStringLiteral("\u22121.06024"));
+        residuals->window()->close();
 
         const char* noInt2[][2] = {{"4", "3"}, {"5", "4"}, {"6", "4"}};
         for (int row = 1; row <= 4; ++row) {

@@ -522,3 +522,26 @@ TEST_F(UncertainFitCommand, TheLegendNamesTheFitAndItsLine) {
         EXPECT_EQ(legend.line, c.line) << c.what;
     }
 }
+
+// Weighted by u(y), each residual is also read in units of its u(y): the
+// exact (y - A x - B) / u(y), as worked out outside the program with exact
+// rationals of the doubles.
+TEST_F(UncertainFitCommand, WeightedResidualsAreAlsoReadInUnitsOfTheirUncertainty) {
+    setPoints({{"1", "2,1"}, {"2", "3,9"}, {"3", "6,2"}, {"4", "7,8"}});
+    setUy({"0,1", "0,2", "0,1", "0,4"});
+    range("1", "4");
+    ASSERT_EQ(fitWith(false), "");
+    const auto rows = regression::residualsTable(regression::residuals(record), ',');
+    const std::vector<std::string> column = {"reszta / u(y)", "0,150602409638554",
+                                             "-1,06024096385542", "0,60843373493976",
+                                             "-0,91566265060241"};
+    ASSERT_EQ(rows.size(), column.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].back(), column[i]) << i;
+    EXPECT_EQ(regression::residualsShownTable(regression::residuals(record), ',')[2].back(),
+              "\u22121,06024");
+    // Unweighted, the table is as it was.
+    setUy({"", "", "", ""});
+    ASSERT_EQ(fitWith(false), "");
+    EXPECT_EQ(regression::residualsTable(regression::residuals(record), ',').front().size(), 5u);
+}
