@@ -11,6 +11,7 @@
 #include "plot/plot_file.h"
 #include "points/point_table.h"
 #include "support/answering_dialogs.h"
+#include "support/design_window.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -102,13 +103,9 @@ class UncertaintyWindowTest : public QObject {
 
 private slots:
     void init() {
-        form = std::make_unique<TForm1>("regresja");
-        form->setDecimalSeparator('.');
         auto display = std::make_unique<RecordedErrors>();
         errors = display.get();
-        form->setErrorDisplay(std::move(display));
-        form->move(TForm1::designPosition);
-        form->show();
+        form = testing_support::openDesignWindow(std::move(display));
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }

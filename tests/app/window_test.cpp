@@ -27,6 +27,7 @@
 #include "regression/fit_report.h"
 #include "regression/stale_results.h"
 #include "support/answering_dialogs.h"
+#include "support/design_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -136,13 +137,9 @@ private slots:
     }
     void init() {
         app::storeFigureText({}); // every test starts from the figure's defaults
-        form = std::make_unique<TForm1>("regresja");
-        form->setDecimalSeparator('.');
         auto display = std::make_unique<RecordedErrors>();
         errors = display.get();
-        form->setErrorDisplay(std::move(display));
-        form->move(TForm1::designPosition);
-        form->show();
+        form = testing_support::openDesignWindow(std::move(display));
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
