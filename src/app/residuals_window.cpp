@@ -128,7 +128,7 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
     std::vector<plot::ResidualPoint> points;
     for (const regression::Residual& r : residuals)
-        points.push_back({r.x, r.residual.nearest});
+        points.push_back({r.x, r.residual.nearest, r.ux, r.uy});
     plot_->setResiduals(std::move(points), separator);
     // Wide enough for every column's texts, as far as the screen allows.
     int wanted = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
