@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regression/fit_report.h"
+#include "regression/york_fit.h"
+
+#include "support/reference_rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -262,4 +265,84 @@ TEST(ConfidenceIntervals, BoundsAreExact) {
                 EXPECT_EQ(shown[k], c.bounds[l][k]) << c.what << ", " << i.level << ", " << k;
         }
     }
+}
+
+namespace {
+
+// Pearson's data with York's weights ω(x), ω(y), u = 1/sqrt(ω), as York's
+// fit records it.
+FitRecord pearsonYork() {
+    FitRecord r;
+    r.firstRow = 1;
+    r.lastRow = 10;
+    r.xs = {0.0, 0.9, 1.8, 2.6, 3.3, 4.4, 5.2, 6.1, 6.5, 7.4};
+    r.ys = {5.9, 5.4, 4.4, 4.6, 3.5, 3.7, 2.8, 2.8, 2.4, 1.5};
+    const double wx[] = {1000, 1000, 500, 800, 200, 80, 60, 20, 1.8, 1};
+    const double wy[] = {1, 1.8, 4, 8, 20, 20, 70, 70, 100, 500};
+    for (int i = 0; i < 10; ++i) {
+        r.uxs.push_back(1 / std::sqrt(wx[i]));
+        r.uys.push_back(1 / std::sqrt(wy[i]));
+    }
+    const UncertainFit f = fitYork(r.xs, r.ys, r.uxs, r.uys);
+    r.fit.n = f.n;
+    r.fit.A = f.A;
+    r.fit.B = f.B;
+    r.fit.sA = f.sA;
+    r.fit.sB = f.sB;
+    r.uncertain = f;
+    return r;
+}
+
+mpf_class valueOf(const ExactValue& v, mp_bitcnt_t bits) {
+    mpf_class m(v.magnitude, bits);
+    if (v.root)
+        m = sqrt(m);
+    return v.negative ? mpf_class(-m, bits) : m;
+}
+
+std::string minusSign(std::string text) {
+    if (!text.empty() && text[0] == '-')
+        text.replace(0, 1, "\u2212");
+    return text;
+}
+
+} // namespace
+
+// York's residuals in the spread their weights stand for: with the fit's
+// exact A and B, (y − A x − B)/√(u(y)² + A² u(x)²), worked out here at 600
+// digits by division and a square root of the spread, every digit of the
+// copy (the digit rule's 15) and of the window's table (6) from it; their
+// squares add up to York's S.
+TEST(Residuals, YorksAreWeightedByTheSpreadOfBothUncertainties) {
+    const FitRecord r = pearsonYork();
+    const std::vector<Residual> res = residuals(r);
+    const auto copied = residualsTable(res, ',');
+    const auto shown = residualsShownTable(res, ',');
+    const std::string column = "reszta / √(u(y)² + A²·u(x)²)";
+    ASSERT_EQ(copied.front().size(), 6u);
+    EXPECT_EQ(copied.front().back(), column);
+    EXPECT_EQ(shown.front().back(), column);
+    const std::string text = residualsText(res, ',');
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Nr\tx\ty\ty dopasowane\treszta\t" + column);
+
+    constexpr mp_bitcnt_t bits = 2000;
+    const mpf_class A = valueOf(r.fit.A.exact, bits), B = valueOf(r.fit.B.exact, bits);
+    mpf_class sum(0, bits);
+    for (std::size_t i = 0; i < r.xs.size(); ++i) {
+        const mpf_class ux(r.uxs[i], bits), uy(r.uys[i], bits);
+        const mpf_class e = mpf_class(r.ys[i], bits) - A * r.xs[i] - B;
+        const mpf_class spread = sqrt(mpf_class(uy * uy + A * A * ux * ux, bits));
+        const mpf_class weighted = e / spread;
+        sum += weighted * weighted;
+        const points::SignificantDigits digits = referenceDigits(weighted, 18);
+        EXPECT_EQ(copied[i + 1].back(), points::generalText(points::cutDigits(digits, 15), ','))
+            << "point " << i + 1;
+        EXPECT_EQ(shown[i + 1].back(),
+                  minusSign(points::generalText(points::cutDigits(digits, 6), ',')))
+            << "point " << i + 1;
+        EXPECT_EQ(res[i].ux, r.uxs[i]);
+        EXPECT_EQ(res[i].uy, r.uys[i]);
+    }
+    EXPECT_EQ(points::generalText(points::cutDigits(referenceDigits(sum, 18), 15), ','),
+              generalText(*r.uncertain->chi2, ','));
 }
