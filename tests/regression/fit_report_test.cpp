@@ -346,3 +346,182 @@ TEST(Residuals, YorksAreWeightedByTheSpreadOfBothUncertainties) {
     EXPECT_EQ(points::generalText(points::cutDigits(referenceDigits(sum, 18), 15), ','),
               generalText(*r.uncertain->chi2, ','));
 }
+
+namespace {
+
+// A fit weighted by u(y) (none: unweighted), or through the origin, as
+// the fit command records it.
+FitRecord weightedRecord(std::vector<double> xs, std::vector<double> ys, std::vector<double> uys,
+                         bool origin) {
+    WeightedSums sums;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (uys.empty())
+            sums.add(xs[i], ys[i]);
+        else
+            sums.add(xs[i], ys[i], uys[i]);
+    }
+    const UncertainFit f = origin ? fitThroughOrigin(sums, !uys.empty()) : fitWeighted(sums);
+    FitRecord r;
+    r.firstRow = 1;
+    r.lastRow = static_cast<int>(xs.size());
+    r.xs = std::move(xs);
+    r.ys = std::move(ys);
+    r.fit.n = f.n;
+    r.fit.A = f.A;
+    r.fit.B = f.B;
+    r.fit.sA = f.sA;
+    r.fit.sB = f.sB;
+    r.uncertain = f;
+    r.uys = std::move(uys);
+    return r;
+}
+
+// The rows of the intervals (those of a level), tab-separated.
+std::vector<std::string> intervalRows(const std::vector<ResultsRow>& rows) {
+    std::vector<std::string> out;
+    for (const ResultsRow& row : rows) {
+        const std::string& first = row.front().text;
+        if (first.size() < 2 || first.substr(first.size() - 2) != " %")
+            continue;
+        std::string line;
+        for (std::size_t col = 0; col < row.size(); ++col)
+            line += (col ? "\t" : "") + row[col].text;
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+// The intervals of the fits by the uncertainties and through the origin:
+// copied with every digit, printed with each bound at the place of the
+// report line of its uncertainty, as the ordinary fit's are; the absolute
+// ones from the normal distribution, the scaled ones from Student's t with
+// ν, at 68,27, 90, 95 and 99 %. The references (data/interval_references.py)
+// from exact rationals of the doubles, York's slope iterated, and the
+// quantiles, all at 60 digits outside the program.
+TEST(ResultsRows, TheIntervalsOfEveryFitAreCopiedWholeAndPrintedAtTheirReportLinesPlace) {
+    const struct {
+        const char* what;
+        FitRecord record;
+        std::vector<std::string> copied, paper;
+    } cases[] = {
+        {"weighted",
+         weightedRecord({1, 2, 3, 4}, {2.1, 3.9, 6.2, 7.8}, {0.1, 0.2, 0.1, 0.4}, false),
+         {
+             "68,27 "
+             "%\t1,000021713323\t1,96033999121854\t2,09387687625134\t-0,0942657972869124\t0,"
+             "209928447889322",
+             "90 "
+             "%\t1,64485362695147\t1,91728650349498\t2,1369303639749\t-0,192340746369745\t0,"
+             "308003396972155",
+             "95 "
+             "%\t1,95996398454005\t1,89624753252398\t2,1579693349459\t-0,240267084416623\t0,"
+             "355929735019033",
+             "99 "
+             "%\t2,5758293035489\t1,85512805721434\t2,19908881025554\t-0,333936393467719\t0,"
+             "449599044070129",
+             "68,27 "
+             "%\t1,32131546244569\t1,93136970201343\t2,12284716545645\t-0,160259513218819\t0,"
+             "275922163821229",
+             "90 "
+             "%\t2,91998558035373\t1,81553464681298\t2,23868222065689\t-0,424129358415457\t0,"
+             "539792009017866",
+             "95 "
+             "%\t4,30265272974946\t1,71535054767959\t2,33886631979029\t-0,652346651390791\t0,"
+             "7680093019932",
+             "99 "
+             "%\t9,92484320091829\t1,30798273847362\t2,74623412899626\t-1,58032204335885\t1,"
+             "69598469396126",
+         },
+         {
+             "68,27 %\t1,000021713323\t1,960\t2,094\t−0,09\t0,21",
+             "90 %\t1,64485362695147\t1,917\t2,137\t−0,19\t0,31",
+             "95 %\t1,95996398454005\t1,896\t2,158\t−0,24\t0,36",
+             "99 %\t2,5758293035489\t1,855\t2,199\t−0,33\t0,45",
+             "68,27 %\t1,32131546244569\t1,931\t2,123\t−0,16\t0,28",
+             "90 %\t2,91998558035373\t1,816\t2,239\t−0,42\t0,54",
+             "95 %\t4,30265272974946\t1,715\t2,339\t−0,65\t0,77",
+             "99 %\t9,92484320091829\t1,308\t2,746\t−1,58\t1,70",
+         }},
+        {"through the origin",
+         weightedRecord({4, 5, 6}, {3, 4, 4}, {}, true),
+         {
+             "68,27 %\t1,32131546244569\t0,671668163033069\t0,782877291512386",
+             "90 %\t2,91998558035373\t0,604391757211932\t0,850153697333523",
+             "95 %\t4,30265272974946\t0,546205346384396\t0,908340108161059",
+             "99 %\t9,92484320091829\t0,309608212613586\t1,14493724193187",
+         },
+         {
+             "68,27 %\t1,32131546244569\t0,672\t0,783",
+             "90 %\t2,91998558035373\t0,604\t0,850",
+             "95 %\t4,30265272974946\t0,546\t0,908",
+             "99 %\t9,92484320091829\t0,310\t1,145",
+         }},
+        {"through the origin, weighted",
+         weightedRecord({1, 2, 3}, {1.1, 1.9, 3.2}, {0.1, 0.3, 0.2}, true),
+         {
+             "68,27 %\t1,000021713323\t1,00962640749657\t1,11368186318012",
+             "90 %\t1,64485362695147\t0,976077996638094\t1,1472302740386",
+             "95 %\t1,95996398454005\t0,959683876684172\t1,16362439399252",
+             "99 %\t2,5758293035489\t0,927642499204369\t1,19566577147232",
+             "68,27 %\t1,32131546244569\t1,02078880107355\t1,10251946960314",
+             "90 %\t2,91998558035373\t0,971345507171173\t1,15196276350552",
+             "95 %\t4,30265272974946\t0,928582702343\t1,19472556833369",
+             "99 %\t9,92484320091829\t0,754700916021197\t1,36860735465549",
+         },
+         {
+             "68,27 %\t1,000021713323\t1,010\t1,114",
+             "90 %\t1,64485362695147\t0,976\t1,147",
+             "95 %\t1,95996398454005\t0,960\t1,164",
+             "99 %\t2,5758293035489\t0,928\t1,196",
+             "68,27 %\t1,32131546244569\t1,021\t1,103",
+             "90 %\t2,91998558035373\t0,971\t1,152",
+             "95 %\t4,30265272974946\t0,929\t1,195",
+             "99 %\t9,92484320091829\t0,755\t1,369",
+         }},
+        {"York",
+         pearsonYork(),
+         {
+             "68,27 "
+             "%\t1,000021713323\t-0,538519675494206\t-0,422547139398198\t5,1849330837449\t5,"
+             "77488736432083",
+             "90 "
+             "%\t1,64485362695147\t-0,57591025980994\t-0,385156555082464\t4,99472653991248\t5,"
+             "96509390815325",
+             "95 "
+             "%\t1,95996398454005\t-0,594181936730951\t-0,366884878161453\t4,90177820597308\t6,"
+             "05804224209265",
+             "99 "
+             "%\t2,5758293035489\t-0,629892892796944\t-0,33117392209546\t4,72011595986034\t6,"
+             "23970448820539",
+             "68,27 "
+             "%\t1,06655313541828\t-0,555853677336197\t-0,405213137556207\t5,09675471901786\t5,"
+             "86306572904787",
+             "90 "
+             "%\t1,8595480375309\t-0,611855191058331\t-0,349211623834073\t4,81187405803315\t6,"
+             "14794639003258",
+             "95 "
+             "%\t2,30600413520417\t-0,643384041008781\t-0,317682773883623\t4,65148625747229\t6,"
+             "30833419059345",
+             "99 "
+             "%\t3,3553873313334\t-0,71749176515839\t-0,243575049734014\t4,27449899343929\t6,"
+             "68532145462644",
+         },
+         {
+             "68,27 %\t1,000021713323\t−0,539\t−0,423\t5,18\t5,77",
+             "90 %\t1,64485362695147\t−0,576\t−0,385\t4,99\t5,97",
+             "95 %\t1,95996398454005\t−0,594\t−0,367\t4,90\t6,06",
+             "99 %\t2,5758293035489\t−0,630\t−0,331\t4,72\t6,24",
+             "68,27 %\t1,06655313541828\t−0,556\t−0,405\t5,10\t5,86",
+             "90 %\t1,8595480375309\t−0,612\t−0,349\t4,81\t6,15",
+             "95 %\t2,30600413520417\t−0,643\t−0,318\t4,65\t6,31",
+             "99 %\t3,3553873313334\t−0,717\t−0,244\t4,27\t6,69",
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(intervalRows(resultsRows(c.record, ',')), c.copied) << c.what;
+        EXPECT_EQ(intervalRows(resultsRows(c.record, ',', {}, ResultsFor::Paper)), c.paper)
+            << c.what;
+    }
+}
