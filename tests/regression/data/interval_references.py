@@ -8,8 +8,8 @@
 # rule's general text) and as the printed page does (each bound rounded,
 # ties to even, to the place of the report line of the same uncertainty: its
 # second significant digit once rounded up to two).
-# Needs mpmath (Debian python3-mpmath); only to remake the tables.
-#   python3 interval_references.py
+# Needs mpmath (Debian python3-mpmath); only to remake the table.
+#   python3 interval_references.py > interval_references.inc
 import math
 from decimal import Decimal
 from fractions import Fraction as F
@@ -59,13 +59,14 @@ def rows(A, sA, B, sB, quantile, line):
         out["paper"].append("\\t".join(head + [at_place(b, p) for b, p in zip(bounds, places)]))
     return out
 
-def show(what, blocks):
-    print("==", what)
-    for name, block in blocks:
-        for kind in ("copied", "paper"):
-            print("--", name, kind)
+def show(what, blocks):  # one entry: the copied rows, then the printed ones
+    print('{"%s",' % what)
+    for kind in ("copied", "paper"):
+        print(" {")
+        for name, block in blocks:
             for row in block[kind]:
-                print('"%s",' % row)
+                print('  "%s",' % row)
+        print(" }%s" % ("," if kind == "copied" else "},"))
 
 def weighted(xs, ys, uys):
     w = [1 / (F(u) ** 2) for u in uys]; X = [F(x) for x in xs]; Y = [F(y) for y in ys]
