@@ -5,6 +5,7 @@
 
 #include "painter_canvas.h"
 
+#include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
 #include "plot/residual_plot.h"
 #include "regression/stale_results.h"
@@ -49,7 +50,17 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { redraw(); }
+    void resizeEvent(QResizeEvent*) override {
+        // Outside the error display, which told of such a plot when the fit
+        // came: one that cannot be drawn (its bars beyond the doubles or the
+        // pixels) stays empty.
+        try {
+            redraw();
+        } catch (const platform::Exception&) {
+            drawing_.Refresh();
+            update();
+        }
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const PlotPicture p = picture({});
@@ -128,7 +139,7 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
     text_ = QString::fromStdString(regression::residualsText(residuals, separator));
     std::vector<plot::ResidualPoint> points;
     for (const regression::Residual& r : residuals)
-        points.push_back({r.x, r.residual.nearest});
+        points.push_back({r.x, r.residual.nearest, r.ux, r.uy});
     plot_->setResiduals(std::move(points), separator);
     // Wide enough for every column's texts, as far as the screen allows.
     int wanted = 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();

@@ -2,6 +2,7 @@
 #include "residual_plot.h"
 
 #include "axis_ticks.h"
+#include "error_bars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,13 +32,15 @@ PlotFrame residualFrame(std::span<const ResidualPoint> points, int width, int he
                         char separator) {
     double xLow = 0, xHigh = 1, largest = 0;
     if (!points.empty()) {
-        const auto [low, high] = std::minmax_element(
-            points.begin(), points.end(), [](const auto& a, const auto& b) { return a.x < b.x; });
-        xLow = low->x;
-        xHigh = high->x;
+        xLow = barEnds(points.front().x, points.front().ux).low;
+        xHigh = barEnds(points.front().x, points.front().ux).high;
     }
-    for (const ResidualPoint& p : points)
-        largest = std::max(largest, std::fabs(p.residual));
+    for (const ResidualPoint& p : points) {
+        const BarEnds across = barEnds(p.x, p.ux), upright = barEnds(p.residual, p.uy);
+        xLow = std::min(xLow, across.low);
+        xHigh = std::max(xHigh, across.high);
+        largest = std::max({largest, std::fabs(upright.low), std::fabs(upright.high)});
+    }
     const double margin = xHigh > xLow ? (xHigh - xLow) / 20 : std::max(std::fabs(xLow), 1.0) / 20;
     xLow -= margin;
     xHigh += margin;
@@ -63,6 +66,8 @@ void drawResidualPlot(platform::Canvas& canvas, std::span<const ResidualPoint> p
     canvas.MoveTo(f.left, zero);
     canvas.LineTo(f.right, zero);
     canvas.setPenColor(platform::clBlack);
+    for (const ResidualPoint& p : points)
+        drawErrorBars(canvas, f, p.x, p.residual, p.ux, p.uy);
     for (const ResidualPoint& p : points) {
         const int px = pixelX(f, p.x), py = pixelY(f, p.residual);
         canvas.Ellipse(px - 2, py - 2, px + 2, py + 2);

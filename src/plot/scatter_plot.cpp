@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scatter_plot.h"
 
+#include "error_bars.h"
+
 #include "platform/exceptions.h"
 #include "platform/extended.h"
 #include "points/uncertainties.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace plot {
@@ -51,44 +52,6 @@ std::string noLengthReason(int n, const std::string& axis) {
            (axis == "x" ? " 0." : ".");
 }
 
-// Half the length of an error bar's end cap.
-constexpr int capHalf = 2;
-
-// v moved by d, kept within the 32-bit pixel coordinates (which a far
-// point's pixel may already stand at).
-int shifted(int v, int d) {
-    return static_cast<int>(
-        std::clamp<long long>(static_cast<long long>(v) + d, INT32_MIN, INT32_MAX));
-}
-
-// A line from one pixel to another, both ends drawn.
-void drawSegment(platform::Canvas& canvas, int x0, int y0, int x1, int y1) {
-    canvas.MoveTo(x0, y0);
-    canvas.LineTo(shifted(x1, (x1 > x0) - (x1 < x0)), shifted(y1, (y1 > y0) - (y1 < y0)));
-}
-
-// The bars of point i, in the pen of the points.
-void drawErrorBars(platform::Canvas& canvas, const PlotFrame& f, const points::PointStore& s,
-                   int i) {
-    const Extended x = s.xs[i], y = s.ys[i];
-    const int px = pixelX(f, x);
-    const int py = pixelY(f, y);
-    if (s.uys[i] > 0) {
-        const int low = pixelY(f, Extended(storeDouble(y - s.uys[i])));
-        const int high = pixelY(f, Extended(storeDouble(y + s.uys[i])));
-        drawSegment(canvas, px, low, px, high);
-        drawSegment(canvas, shifted(px, -capHalf), low, shifted(px, capHalf), low);
-        drawSegment(canvas, shifted(px, -capHalf), high, shifted(px, capHalf), high);
-    }
-    if (s.uxs[i] > 0) {
-        const int left = pixelX(f, Extended(storeDouble(x - s.uxs[i])));
-        const int right = pixelX(f, Extended(storeDouble(x + s.uxs[i])));
-        drawSegment(canvas, left, py, right, py);
-        drawSegment(canvas, left, shifted(py, -capHalf), left, shifted(py, capHalf));
-        drawSegment(canvas, right, shifted(py, -capHalf), right, shifted(py, capHalf));
-    }
-}
-
 } // namespace
 
 std::string measurementsLegend(DrawnBars bars) {
@@ -132,12 +95,8 @@ DrawnBars drawScatterPlot(const DrawTargets& t) {
     const DrawnBars bars{t.uncertainties && points::anyUx(t.store, n),
                          t.uncertainties && points::anyUy(t.store, n)};
     for (int i = 0; i < n; ++i) {
-        const double ux = bars.ux ? t.store.uxs[i] : 0;
-        const double uy = bars.uy ? t.store.uys[i] : 0;
-        const double right = ux > 0 ? storeDouble(Extended(xs[i]) + ux) : xs[i];
-        const double upper = uy > 0 ? storeDouble(Extended(ys[i]) + uy) : ys[i];
-        const double left = ux > 0 ? storeDouble(Extended(xs[i]) - ux) : xs[i];
-        const double lower = uy > 0 ? storeDouble(Extended(ys[i]) - uy) : ys[i];
+        const auto [left, right] = barEnds(xs[i], bars.ux ? t.store.uxs[i] : 0);
+        const auto [lower, upper] = barEnds(ys[i], bars.uy ? t.store.uys[i] : 0);
         if (right > xMax)
             xMax = right;
         if (upper > yMax)
@@ -180,9 +139,9 @@ DrawnBars drawScatterPlot(const DrawTargets& t) {
 
         if (bars.ux || bars.uy)
             for (int i = 0; i < n; ++i) {
-                drawErrorBars(t.canvas, f, t.store, i);
+                drawErrorBars(t.canvas, f, xs[i], ys[i], t.store.uxs[i], t.store.uys[i]);
                 if (t.figure)
-                    drawErrorBars(t.figure->plot, f, t.store, i);
+                    drawErrorBars(t.figure->plot, f, xs[i], ys[i], t.store.uxs[i], t.store.uys[i]);
             }
         for (int i = 0; i < n; ++i) {
             const int px = pixelX(f, xs[i]);

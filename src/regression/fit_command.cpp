@@ -227,6 +227,8 @@ FitRecord fitByUncertainties(const FitTargets& t, FitMethod method, std::span<co
     record.uncertain = f;
     if (weighted)
         record.uys.assign(uy.begin(), uy.end());
+    if (method == FitMethod::York)
+        record.uxs.assign(ux.begin(), ux.end());
     return record;
 }
 

@@ -4,6 +4,7 @@
 #include "exact_rounding.h"
 #include "report_rounding.h"
 #include "wide_number.h"
+#include "york_weight.h"
 
 #include "points/conversions.h"
 #include "points/number_text.h"
@@ -68,6 +69,16 @@ ResultsCell number(std::string text) {
     return {std::move(text), true};
 }
 
+// An interval's bound, the exact `value` + `offset`: on paper at the place
+// of the report line of its error, as a report writes it (every digit where
+// the error is 0, which gives no place), else with every digit.
+ResultsCell boundCell(const ExactValue& value, const Wide& offset, const ReportLine& line,
+                      const ExactValue& error, bool paper, char separator) {
+    if (!paper || sgn(error.magnitude) == 0)
+        return number(general(digitsOf(wide(value) + offset), separator));
+    return number(textAtPlaceOf(line, boundAt(value, offset, line.place), separator));
+}
+
 } // namespace
 
 LegendLine legendLine(const FitRecord& r, char separator) {
@@ -108,10 +119,12 @@ Wide normalQuantile(std::string_view level) {
 }
 
 // The intervals of A (and of B, with an intercept) at the four levels, with
-// the quantile `q` of each level and the errors sA, sB.
-void addIntervals(std::vector<ResultsRow>& rows, const UncertainFit& f, const Wide& sA,
-                  const Wide& sB, const std::function<Wide(std::string_view)>& q,
-                  const std::string& quantileName, char separator) {
+// the quantile `q` of each level and the errors sA, sB; on paper each bound
+// at the place of the report line that these errors give A or B, so that
+// the intervals of the scaled errors keep the digits that their width needs.
+void addIntervals(std::vector<ResultsRow>& rows, const UncertainFit& f, const FitResult& sA,
+                  const FitResult& sB, const std::function<Wide(std::string_view)>& q,
+                  const std::string& quantileName, char separator, bool paper) {
     const bool line = f.method != FitMethod::Origin && f.method != FitMethod::OriginWeighted;
     ResultsRow head{{"poziom"}, {quantileName}, {"A od"}, {"A do"}};
     if (line) {
@@ -119,16 +132,18 @@ void addIntervals(std::vector<ResultsRow>& rows, const UncertainFit& f, const Wi
         head.push_back({"B do"});
     }
     rows.push_back(head);
-    const Wide A = wide(f.A.exact), B = wide(f.B.exact);
+    const ReportLine a = reportLine("A", f.A.exact, sA.exact, separator),
+                     b = reportLine("B", f.B.exact, sB.exact, separator);
+    const Wide errorA = wide(sA.exact), errorB = wide(sB.exact);
     for (const Level& level : levels) {
         const Wide k = q(level.decimal);
         ResultsRow row{number(percent(level.decimal, separator)),
                        number(general(digitsOf(k), separator)),
-                       number(general(digitsOf(A - k * sA), separator)),
-                       number(general(digitsOf(A + k * sA), separator))};
+                       boundCell(f.A.exact, -k * errorA, a, sA.exact, paper, separator),
+                       boundCell(f.A.exact, k * errorA, a, sA.exact, paper, separator)};
         if (line) {
-            row.push_back(number(general(digitsOf(B - k * sB), separator)));
-            row.push_back(number(general(digitsOf(B + k * sB), separator)));
+            row.push_back(boundCell(f.B.exact, -k * errorB, b, sB.exact, paper, separator));
+            row.push_back(boundCell(f.B.exact, k * errorB, b, sB.exact, paper, separator));
         }
         rows.push_back(row);
     }
@@ -214,14 +229,13 @@ std::vector<ResultsRow> uncertainRows(const FitRecord& r, const UncertainFit& f,
     const std::string degrees = points::polishCount(f.dof, "stopień", "stopnie", "stopni");
     if (weighted) {
         rows.push_back({{"Przedziały ufności z niepewności bezwzględnych (rozkład normalny)"}});
-        addIntervals(rows, f, wide(f.sA.exact), wide(f.sB.exact), normalQuantile, "z", separator);
+        addIntervals(rows, f, f.sA, f.sB, normalQuantile, "z", separator, paper);
         rows.push_back({{"Przedziały ufności z niepewności przeskalowanych (t Studenta, " +
                          degrees + " swobody)"}});
-        addIntervals(rows, f, wide(f.sAScaled->exact), wide(f.sBScaled->exact), student, "t",
-                     separator);
+        addIntervals(rows, f, *f.sAScaled, *f.sBScaled, student, "t", separator, paper);
     } else {
         rows.push_back({{"Przedziały ufności (t Studenta, " + degrees + " swobody)"}});
-        addIntervals(rows, f, wide(f.sA.exact), 0, student, "t", separator);
+        addIntervals(rows, f, f.sA, f.sB, student, "t", separator, paper);
     }
     if (!paper) {
         rows.push_back({{reportHeading}});
@@ -279,21 +293,15 @@ std::vector<ResultsRow> resultsRows(const FitRecord& r, char separator, const Li
                      points::polishCount(f.n - 2, "stopień", "stopnie", "stopni") + " swobody)"}});
     rows.push_back({{"poziom"}, {"t"}, {"A od"}, {"A do"}, {"B od"}, {"B do"}});
     // On paper, each bound to the place of its report line.
-    const auto bound = [&](const ExactValue& value, const Wide& offset,
-                           const points::SignificantDigits& digits, const ReportLine& line,
-                           const ExactValue& uncertainty) {
-        if (!paper || sgn(uncertainty.magnitude) == 0)
-            return number(general(digits, separator));
-        return number(textAtPlaceOf(line, boundAt(value, offset, line.place), separator));
-    };
     const Wide sA = wide(f.sA.exact), sB = wide(f.sB.exact);
-    for (const Interval& i : confidenceIntervals(r)) {
-        const Wide t = quantile(i.level, static_cast<int>(f.n - 2));
-        rows.push_back({number(percent(i.level, separator)), number(general(i.t, separator)),
-                        bound(f.A.exact, -t * sA, i.aLow, a, f.sA.exact),
-                        bound(f.A.exact, t * sA, i.aHigh, a, f.sA.exact),
-                        bound(f.B.exact, -t * sB, i.bLow, b, f.sB.exact),
-                        bound(f.B.exact, t * sB, i.bHigh, b, f.sB.exact)});
+    for (const Level& level : levels) {
+        const Wide t = quantile(level.decimal, static_cast<int>(f.n - 2));
+        rows.push_back({number(percent(level.decimal, separator)),
+                        number(general(digitsOf(t), separator)),
+                        boundCell(f.A.exact, -t * sA, a, f.sA.exact, paper, separator),
+                        boundCell(f.A.exact, t * sA, a, f.sA.exact, paper, separator),
+                        boundCell(f.B.exact, -t * sB, b, f.sB.exact, paper, separator),
+                        boundCell(f.B.exact, t * sB, b, f.sB.exact, paper, separator)});
     }
     if (!paper) {
         // The lines a lab report takes as they are: for a text, and for LaTeX.
@@ -343,18 +351,35 @@ std::vector<Residual> residuals(const FitRecord& r) {
         r.uncertain ? lineResiduals(r) : exactResiduals(r.xs, r.ys);
     std::vector<Residual> out;
     const bool rowsKnown = r.rows.size() == r.xs.size();
-    // Weighted by u(y), a residual is read in units of its point's u(y).
-    const bool weighted = r.uncertain && r.uys.size() == r.xs.size() &&
-                          (r.uncertain->method == FitMethod::Weighted ||
-                           r.uncertain->method == FitMethod::OriginWeighted);
+    const bool withUy = r.uncertain && r.uys.size() == r.xs.size();
+    const bool withUx = withUy && r.uxs.size() == r.xs.size();
+    // Weighted by u(y), a residual is read in units of its point's u(y);
+    // York's, in units of the spread its weight stands for.
+    Normalised by = Normalised::None;
+    if (withUy && r.uncertain->method == FitMethod::York && withUx)
+        by = Normalised::ByYorksWeight;
+    else if (withUy && (r.uncertain->method == FitMethod::Weighted ||
+                        r.uncertain->method == FitMethod::OriginWeighted))
+        by = Normalised::ByUy;
+    const mpq_class slope =
+        r.fit.A.exact.negative ? mpq_class(-r.fit.A.exact.magnitude) : r.fit.A.exact.magnitude;
     for (std::size_t i = 0; i < r.xs.size(); ++i) {
-        Residual point{rowsKnown ? r.rows[i] : static_cast<int>(i + 1), r.xs[i], r.ys[i],
-                       exact[i].fitted, exact[i].residual};
-        if (weighted) {
-            const ExactValue& e = exact[i].residual.exact;
+        Residual point{rowsKnown ? r.rows[i] : static_cast<int>(i + 1),
+                       r.xs[i],
+                       r.ys[i],
+                       exact[i].fitted,
+                       exact[i].residual,
+                       withUx ? r.uxs[i] : 0,
+                       withUy ? r.uys[i] : 0,
+                       by};
+        const ExactValue& e = exact[i].residual.exact;
+        if (by == Normalised::ByUy)
             point.normalised =
                 roundExact(mpq_class(e.magnitude / mpq_class(r.uys[i])), false, e.negative);
-        }
+        else if (by == Normalised::ByYorksWeight) // ±√(e² W)
+            point.normalised = roundExact(
+                mpq_class(e.magnitude * e.magnitude * yorkWeight(slope, r.uxs[i], r.uys[i])), true,
+                e.negative);
         out.push_back(std::move(point));
     }
     return out;
@@ -366,8 +391,11 @@ namespace {
 // fit has one.
 std::vector<std::string> residualsHeader(const std::vector<Residual>& residuals) {
     std::vector<std::string> header{"Nr", "x", "y", "y dopasowane", "reszta"};
-    if (!residuals.empty() && residuals.front().normalised)
+    const Normalised by = residuals.empty() ? Normalised::None : residuals.front().normalisedBy;
+    if (by == Normalised::ByUy)
         header.push_back("reszta / u(y)");
+    else if (by == Normalised::ByYorksWeight)
+        header.push_back("reszta / √(u(y)² + A²·u(x)²)");
     return header;
 }
 

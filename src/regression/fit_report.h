@@ -24,9 +24,11 @@ struct FitRecord {
     LineFit fit;
     std::vector<int> rows = {};
     // A fit by the uncertainties or through the origin: its results (`fit`
-    // then holds its A, B, their absolute uncertainties and r) and the u(y).
+    // then holds its A, B, their absolute uncertainties and r), the u(y) of
+    // a weighted one and the u(x) of York's.
     std::optional<UncertainFit> uncertain = std::nullopt;
     std::vector<double> uys = {};
+    std::vector<double> uxs = {};
 };
 
 // The fitted line as a figure's legend names it: the label says which fit
@@ -80,11 +82,20 @@ std::vector<ResultsRow> resultsRows(const FitRecord& record, char separator,
 // wyniki" copies.
 std::string resultsText(const FitRecord& record, char separator, const LineUnits& units = {});
 
+// What a residual's normalised value is: none, the residual over its
+// point's u(y), or York's weighted residual.
+enum class Normalised { None, ByUy, ByYorksWeight };
+
 struct Residual {
     int number; // the point's row in the table
     double x, y;
     FitResult fitted, residual; // A x + B and y - (A x + B), exact, rounded once
-    // For a fit weighted by u(y): the residual over the point's u(y), exact.
+    // The point's uncertainties as the fit took them (0: none).
+    double ux = 0, uy = 0;
+    // For a fit weighted by u(y): the residual over the point's u(y); for
+    // York's: (y − A x − B)/√(u(y)² + A² u(x)²), with A and B the fit's
+    // exact ones. Exact, rounded once.
+    Normalised normalisedBy = Normalised::None;
     std::optional<FitResult> normalised = std::nullopt;
 };
 
@@ -92,7 +103,9 @@ struct Residual {
 std::vector<Residual> residuals(const FitRecord& record);
 
 // The residuals' table as texts: a header row, then a row a point (number,
-// x, y, fitted y, residual), the numbers as general texts.
+// x, y, fitted y, residual and, where the fit has it, the normalised
+// residual: "reszta / u(y)", or York's "reszta / √(u(y)² + A²·u(x)²)"), the
+// numbers as general texts.
 std::vector<std::vector<std::string>> residualsTable(const std::vector<Residual>& residuals,
                                                      char separator);
 

@@ -8,7 +8,9 @@ assistive tool does, and reads the names of the results panel's labels in
 their reading order. EXPECTED_JSON holds "before" (the names at start),
 "steps" (each a button to "press" and, where the press must fail, the
 "alert" its error box announces, which is then closed) and "after" (the
-names once the steps are done); or "cycle", the names that Tab reaches from
+names once the steps are done) and, where given, "residuals": the window
+that Ctrl+R then opens and the names its table's cells are read by, each
+[row, column, name]; or "cycle", the names that Tab reaches from
 the table around the window, each heard as a screen reader hears it: from
 the focus event, with its role, its focused state and, above it, an active
 and showing window and no other. Every wait is for a condition, with a
@@ -174,6 +176,24 @@ def tab_cycle(app, names):
     listener.deregister("object:state-changed:focused")
 
 
+def residual_cells(app, expected):
+    """Ctrl+R to the window, as a person's keys go; then each named cell of
+    the residuals' table, read through the table's own interface."""
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$",
+                    "windowfocus", "--sync", "key", "ctrl+r"], check=True)
+    window = until("no window %r opened" % expected["window"],
+                   lambda: find(app, lambda n: n.get_role_name() in WINDOW_ROLES
+                                and n.get_name() == expected["window"]))
+    table = until("no table in %r" % expected["window"],
+                  lambda: find(window, lambda n: n.get_role_name() == "table"))
+    for row, column, name in expected["cells"]:
+        heard = until("no cell %d, %d" % (row, column),
+                      lambda: table.get_accessible_at(row, column))
+        if heard.get_name() != name:
+            fail("the residuals' cell %d, %d reads %r, not %r" % (row, column, heard.get_name(), name))
+        print("residual heard:", heard.get_name())
+
+
 def main():
     expected = json.load(open(sys.argv[1], encoding="utf-8"))
     app = until("the window Form1 never reached the accessibility bus", application)
@@ -200,5 +220,7 @@ def main():
         lambda: results(panel) if results(panel) == expected["after"] else None,
     )
     print("results heard:", heard)
+    if "residuals" in expected:
+        residual_cells(app, expected["residuals"])
 
 main()

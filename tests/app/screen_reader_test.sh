@@ -5,7 +5,8 @@
 # AT-SPI by screen_reader.py. After a fit each value of the results panel is
 # spoken as it is shown ("A =", the value, "±", its error, then B), before
 # any fit the value labels say nothing, and a failing fit is announced as an
-# alert with the values it left; and every control that Tab reaches is
+# alert with the values it left; York's residuals are read with the names
+# of their columns; and every control that Tab reaches is
 # announced with its name inside the active window, as a reader needs it.
 # Ends only what it started; every wait is for something seen, with a
 # deadline.
@@ -73,6 +74,16 @@ run "$work/rowne.dat" '{"before": '"$silent"',
   "steps": [{"press": "Rysuj", "alert": "Floating point division by zero.\nOś y nie ma długości: wszystkie y są równe."},
             {"press": "Wylicz parametry", "alert": "Invalid floating point operation.\nWszystkie y są równe, więc współczynnik korelacji r jest nieokreślony."}],
   "after": ["A =", " 0,000E+0 ", "±", " 0,000E+0 ", "B =", " 5,000E+0 ", "±", " 0,000E+0 "]}'
+# York's fit of Pearson's data with York's weights (u = 1/sqrt(ω)): its
+# residuals' window read cell by cell, each value with its column's name,
+# the weighted residual's too.
+printf '0.0 5.9 0.03162277660168379 1.0\r\n0.9 5.4 0.03162277660168379 0.7453559924999299\r\n1.8 4.4 0.044721359549995794 0.5\r\n2.6 4.6 0.035355339059327376 0.35355339059327373\r\n3.3 3.5 0.07071067811865475 0.22360679774997896\r\n4.4 3.7 0.11180339887498948 0.22360679774997896\r\n5.2 2.8 0.12909944487358055 0.11952286093343936\r\n6.1 2.8 0.22360679774997896 0.11952286093343936\r\n6.5 2.4 0.7453559924999299 0.1\r\n7.4 1.5 1.0 0.044721359549995794\r\n' >"$work/pearson.dat"
+run "$work/pearson.dat" '{"before": '"$silent"',
+  "steps": [{"press": "Rysuj"}, {"press": "Wylicz parametry"}],
+  "after": ["A =", " -4,805E-1 ", "±", " 5,799E-2 ", "B =", " 5,480E+0 ", "±", " 2,950E-1 "],
+  "residuals": {"window": "Reszty dopasowania",
+    "cells": [[0, 4, "reszta: 0,42009"], [2, 5, "reszta / √(u(y)² + A²·u(x)²): −0,429504"],
+              [3, 5, "reszta / √(u(y)² + A²·u(x)²): 1,04383"]]}}'
 # The Tab cycle, each control spoken with its name, inside an active window
 # (the keys go to the window as a person's do, through the X server). Tab
 # enters the radio buttons at "x_pocz"; the arrows move between them.

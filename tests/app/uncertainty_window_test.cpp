@@ -7,11 +7,15 @@
 #include "app/paint_box.h"
 #include "app/plot_export.h"
 #include "app/report_actions.h"
+#include "app/residuals_window.h"
 
 #include "plot/plot_file.h"
 #include "points/point_table.h"
+#include "regression/york_fit.h"
 #include "support/answering_dialogs.h"
 #include "support/design_window.h"
+#include "support/fakes.h"
+#include "support/reference_rounding.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -23,6 +27,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -31,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -43,6 +49,39 @@ struct RecordedErrors : app::ErrorDisplay {
         shown << QString::fromStdString(text);
     }
     QStringList shown;
+};
+
+// The intervals' rows of each fit, copied and printed, from their script.
+struct IntervalReference {
+    const char* what;
+    std::vector<std::string> copied, paper;
+};
+const IntervalReference intervalReferences[] = {
+#include "regression/data/interval_references.inc"
+};
+
+// Pearson's data with York's weights ω(x), ω(y), u = 1/sqrt(ω).
+struct Pearson {
+    std::vector<double> x = {0.0, 0.9, 1.8, 2.6, 3.3, 4.4, 5.2, 6.1, 6.5, 7.4};
+    std::vector<double> y = {5.9, 5.4, 4.4, 4.6, 3.5, 3.7, 2.8, 2.8, 2.4, 1.5};
+    std::vector<double> ux, uy;
+    Pearson() {
+        const double wx[] = {1000, 1000, 500, 800, 200, 80, 60, 20, 1.8, 1};
+        const double wy[] = {1, 1.8, 4, 8, 20, 20, 70, 70, 100, 500};
+        for (int i = 0; i < 10; ++i) {
+            ux.push_back(1 / std::sqrt(wx[i]));
+            uy.push_back(1 / std::sqrt(wy[i]));
+        }
+    }
+    // As a file of four columns, each number's shortest round trip.
+    QByteArray file() const {
+        QByteArray bytes;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            bytes += QByteArray::number(x[i], 'g', 17) + ' ' + QByteArray::number(y[i], 'g', 17) +
+                     ' ' + QByteArray::number(ux[i], 'g', 17) + ' ' +
+                     QByteArray::number(uy[i], 'g', 17) + "\r\n";
+        return bytes;
+    }
 };
 
 // The design's worked example with u(x) = u(y) = 0.5 at (2, 2): its bars run
@@ -371,6 +410,134 @@ private slots:
         text.start("pdftotext", {pdf, "-"});
         QVERIFY(text.waitForFinished(30000) && text.exitCode() == 0);
         QVERIFY(QString::fromUtf8(text.readAllStandardOutput()).contains("pomiary ± u(x), u(y)"));
+    }
+
+    // York's fit in the residuals' window: the weighted residual in a column
+    // named after it, each cell read with that name, in the copy too, every
+    // digit from a 600-digit computation with the fit's exact A and B; the
+    // residual plot draws every point's bars, upright and across its ring.
+    void yorksResidualsAreWeightedReadWithTheirColumnAndDrawnWithTheirBars() {
+        form->setDecimalSeparator('.');
+        const Pearson data;
+        writeFile(path("pearson.dat"), data.file());
+        form->openFile(QFile::encodeName(path("pearson.dat")).toStdString());
+        QVERIFY(errors->shown.isEmpty());
+        QTest::mouseClick(child<QAbstractButton>("Button1"), Qt::LeftButton);
+        child<QLineEdit>("ppocz")->setText("1");
+        child<QLineEdit>("pkon")->setText("10");
+        QTest::mouseClick(child("Button2"), Qt::LeftButton);
+        QCOMPARE(errors->shown, QStringList());
+        QVERIFY(child<QLabel>("metoda")->text().startsWith("dopasowanie Yorka"));
+        form->report().residuals->trigger();
+        auto* window = form->findChild<app::ResidualsWindow*>();
+        QVERIFY(window && window->isVisible());
+        auto* table = window->findChild<QTableWidget*>("resztyTabela");
+        QCOMPARE(table->columnCount(), 6);
+        const QString column = QStringLiteral("reszta / √(u(y)² + A²·u(x)²)");
+        QCOMPARE(table->horizontalHeaderItem(5)->text(), column);
+        QAccessibleInterface* cells = QAccessible::queryAccessibleInterface(table);
+        QVERIFY(cells && cells->tableInterface());
+
+        const regression::UncertainFit fit = regression::fitYork(data.x, data.y, data.ux, data.uy);
+        const auto valueOf = [](const regression::ExactValue& v) {
+            const mpf_class m(v.magnitude, 2000);
+            return v.negative ? mpf_class(-m, 2000) : m;
+        };
+        const mpf_class A = valueOf(fit.A.exact), B = valueOf(fit.B.exact);
+        window->copy();
+        const QStringList copied = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(copied.value(0), "Nr\tx\ty\ty dopasowane\treszta\t" + column);
+        for (int i = 0; i < 10; ++i) {
+            const mpf_class ux(data.ux[i], 2000), uy(data.uy[i], 2000);
+            const mpf_class e = mpf_class(data.y[i], 2000) - A * data.x[i] - B;
+            const mpf_class weighted = e / sqrt(mpf_class(uy * uy + A * A * ux * ux, 2000));
+            const points::SignificantDigits digits = referenceDigits(weighted, 18);
+            const QString shown =
+                QString::fromStdString(points::generalText(points::cutDigits(digits, 6), '.'))
+                    .replace('-', QChar(0x2212));
+            QCOMPARE(table->item(i, 5)->text(), shown);
+            QAccessibleInterface* cell = cells->tableInterface()->cellAt(i, 5);
+            QVERIFY(cell);
+            QCOMPARE(cell->text(QAccessible::Name), column + ": " + shown);
+            QCOMPARE(
+                copied.value(i + 1).section('\t', 5),
+                QString::fromStdString(points::generalText(points::cutDigits(digits, 15), '.')));
+        }
+
+        testing_support::RecordingCanvas drawn;
+        window->figure({}).drawing.replay(drawn);
+        const auto& calls = drawn.calls;
+        const auto crosses = [&](int cx, int cy, bool upright) {
+            for (std::size_t k = 0; k + 1 < calls.size(); ++k) {
+                const auto &from = calls[k], &to = calls[k + 1];
+                if (from.op != "MoveTo" || to.op != "LineTo")
+                    continue;
+                if (upright && from.a == cx && to.a == cx && std::min(from.b, to.b) < cy &&
+                    std::max(from.b, to.b) > cy)
+                    return true;
+                if (!upright && from.b == cy && to.b == cy && std::min(from.a, to.a) < cx &&
+                    std::max(from.a, to.a) > cx)
+                    return true;
+            }
+            return false;
+        };
+        const auto rings = drawn.ellipses();
+        QCOMPARE(rings.size(), 10u);
+        for (const auto& ring : rings) {
+            const int cx = (ring.a + ring.c) / 2, cy = (ring.b + ring.d) / 2;
+            QVERIFY2(crosses(cx, cy, true), qPrintable(QString("%1, %2").arg(cx).arg(cy)));
+            QVERIFY2(crosses(cx, cy, false), qPrintable(QString("%1, %2").arg(cx).arg(cy)));
+        }
+        window->close();
+    }
+
+    // The weighted fit's intervals on the printed page, as pdftotext reads
+    // it, and in the copied block: every bound as its reference gives it.
+    void theWeightedFitsIntervalsArePrintedAndCopiedAsTheirReferences() {
+        form->setDecimalSeparator(',');
+        const char* rows[][3] = {
+            {"1", "2,1", "0,1"}, {"2", "3,9", "0,2"}, {"3", "6,2", "0,1"}, {"4", "7,8", "0,4"}};
+        for (int row = 1; row <= 4; ++row)
+            for (int col = 0; col < 3; ++col)
+                form->table().setCell(col < 2 ? col + 1 : points::uyColumn, row,
+                                      rows[row - 1][col]);
+        box()->setChecked(true);
+        QTest::mouseClick(child<QAbstractButton>("Button1"), Qt::LeftButton);
+        child<QLineEdit>("ppocz")->setText("1");
+        child<QLineEdit>("pkon")->setText("4");
+        QTest::mouseClick(child("Button2"), Qt::LeftButton);
+        QCOMPARE(errors->shown, QStringList());
+        const IntervalReference& reference = intervalReferences[0];
+        QCOMPARE(std::string(reference.what), std::string("weighted"));
+
+        const QString pdf = path("wydruk.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            form->report().paintReport(printer);
+        }
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY2(text.waitForFinished(30000) && text.exitCode() == 0,
+                 "pdftotext (Debian poppler-utils) failed");
+        const QStringList page = QString::fromUtf8(text.readAllStandardOutput()).split('\n');
+        for (const std::string& row : reference.paper) {
+            QStringList cells;
+            for (const QString& cell : QString::fromStdString(row).split('\t'))
+                cells << QRegularExpression::escape(cell);
+            const QRegularExpression shown("^\\s*" + cells.join("\\s+") + "\\s*$");
+            QVERIFY2(
+                std::any_of(page.begin(), page.end(),
+                            [&](const QString& line) { return shown.match(line).hasMatch(); }),
+                qPrintable(QString::fromStdString(row) + " not on the page:\n" + page.join('\n')));
+        }
+
+        form->report().copyResults->trigger();
+        const QStringList block = QGuiApplication::clipboard()->text().split('\n');
+        for (const std::string& row : reference.copied)
+            QVERIFY2(block.contains(QString::fromStdString(row)),
+                     qPrintable(QString::fromStdString(row) + " not in:\n" + block.join('\n')));
     }
 
     void aBadUncertaintyStopsTheDrawNamingItsCell() {

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regression/fit_report.h"
+#include "regression/york_fit.h"
+
+#include "support/reference_rounding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numeric>
 
 using namespace regression;
@@ -261,5 +265,164 @@ TEST(ConfidenceIntervals, BoundsAreExact) {
             for (int k = 0; k < 5; ++k)
                 EXPECT_EQ(shown[k], c.bounds[l][k]) << c.what << ", " << i.level << ", " << k;
         }
+    }
+}
+
+namespace {
+
+// Pearson's data with York's weights ω(x), ω(y), u = 1/sqrt(ω), as York's
+// fit records it.
+FitRecord pearsonYork() {
+    FitRecord r;
+    r.firstRow = 1;
+    r.lastRow = 10;
+    r.xs = {0.0, 0.9, 1.8, 2.6, 3.3, 4.4, 5.2, 6.1, 6.5, 7.4};
+    r.ys = {5.9, 5.4, 4.4, 4.6, 3.5, 3.7, 2.8, 2.8, 2.4, 1.5};
+    const double wx[] = {1000, 1000, 500, 800, 200, 80, 60, 20, 1.8, 1};
+    const double wy[] = {1, 1.8, 4, 8, 20, 20, 70, 70, 100, 500};
+    for (int i = 0; i < 10; ++i) {
+        r.uxs.push_back(1 / std::sqrt(wx[i]));
+        r.uys.push_back(1 / std::sqrt(wy[i]));
+    }
+    const UncertainFit f = fitYork(r.xs, r.ys, r.uxs, r.uys);
+    r.fit.n = f.n;
+    r.fit.A = f.A;
+    r.fit.B = f.B;
+    r.fit.sA = f.sA;
+    r.fit.sB = f.sB;
+    r.uncertain = f;
+    return r;
+}
+
+mpf_class valueOf(const ExactValue& v, mp_bitcnt_t bits) {
+    mpf_class m(v.magnitude, bits);
+    if (v.root)
+        m = sqrt(m);
+    return v.negative ? mpf_class(-m, bits) : m;
+}
+
+std::string minusSign(std::string text) {
+    if (!text.empty() && text[0] == '-')
+        text.replace(0, 1, "\u2212");
+    return text;
+}
+
+} // namespace
+
+// York's residuals in the spread their weights stand for: with the fit's
+// exact A and B, (y − A x − B)/√(u(y)² + A² u(x)²), worked out here at 600
+// digits by division and a square root of the spread, every digit of the
+// copy (the digit rule's 15) and of the window's table (6) from it; their
+// squares add up to York's S.
+TEST(Residuals, YorksAreWeightedByTheSpreadOfBothUncertainties) {
+    const FitRecord r = pearsonYork();
+    const std::vector<Residual> res = residuals(r);
+    const auto copied = residualsTable(res, ',');
+    const auto shown = residualsShownTable(res, ',');
+    const std::string column = "reszta / √(u(y)² + A²·u(x)²)";
+    ASSERT_EQ(copied.front().size(), 6u);
+    EXPECT_EQ(copied.front().back(), column);
+    EXPECT_EQ(shown.front().back(), column);
+    const std::string text = residualsText(res, ',');
+    EXPECT_EQ(text.substr(0, text.find('\n')), "Nr\tx\ty\ty dopasowane\treszta\t" + column);
+
+    constexpr mp_bitcnt_t bits = 2000;
+    const mpf_class A = valueOf(r.fit.A.exact, bits), B = valueOf(r.fit.B.exact, bits);
+    mpf_class sum(0, bits);
+    for (std::size_t i = 0; i < r.xs.size(); ++i) {
+        const mpf_class ux(r.uxs[i], bits), uy(r.uys[i], bits);
+        const mpf_class e = mpf_class(r.ys[i], bits) - A * r.xs[i] - B;
+        const mpf_class spread = sqrt(mpf_class(uy * uy + A * A * ux * ux, bits));
+        const mpf_class weighted = e / spread;
+        sum += weighted * weighted;
+        const points::SignificantDigits digits = referenceDigits(weighted, 18);
+        EXPECT_EQ(copied[i + 1].back(), points::generalText(points::cutDigits(digits, 15), ','))
+            << "point " << i + 1;
+        EXPECT_EQ(shown[i + 1].back(),
+                  minusSign(points::generalText(points::cutDigits(digits, 6), ',')))
+            << "point " << i + 1;
+        EXPECT_EQ(res[i].ux, r.uxs[i]);
+        EXPECT_EQ(res[i].uy, r.uys[i]);
+    }
+    EXPECT_EQ(points::generalText(points::cutDigits(referenceDigits(sum, 18), 15), ','),
+              generalText(*r.uncertain->chi2, ','));
+}
+
+namespace {
+
+// A fit weighted by u(y) (none: unweighted), or through the origin, as
+// the fit command records it.
+FitRecord weightedRecord(std::vector<double> xs, std::vector<double> ys, std::vector<double> uys,
+                         bool origin) {
+    WeightedSums sums;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (uys.empty())
+            sums.add(xs[i], ys[i]);
+        else
+            sums.add(xs[i], ys[i], uys[i]);
+    }
+    const UncertainFit f = origin ? fitThroughOrigin(sums, !uys.empty()) : fitWeighted(sums);
+    FitRecord r;
+    r.firstRow = 1;
+    r.lastRow = static_cast<int>(xs.size());
+    r.xs = std::move(xs);
+    r.ys = std::move(ys);
+    r.fit.n = f.n;
+    r.fit.A = f.A;
+    r.fit.B = f.B;
+    r.fit.sA = f.sA;
+    r.fit.sB = f.sB;
+    r.uncertain = f;
+    r.uys = std::move(uys);
+    return r;
+}
+
+// The intervals' rows of each fit, copied and printed.
+struct IntervalReference {
+    const char* what;
+    std::vector<std::string> copied, paper;
+};
+const IntervalReference intervalReferences[] = {
+#include "data/interval_references.inc"
+};
+
+// The rows of the intervals (those of a level), tab-separated.
+std::vector<std::string> intervalRows(const std::vector<ResultsRow>& rows) {
+    std::vector<std::string> out;
+    for (const ResultsRow& row : rows) {
+        const std::string& first = row.front().text;
+        if (first.size() < 2 || first.substr(first.size() - 2) != " %")
+            continue;
+        std::string line;
+        for (std::size_t col = 0; col < row.size(); ++col)
+            line += (col ? "\t" : "") + row[col].text;
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+// The intervals of the fits by the uncertainties and through the origin:
+// copied with every digit, printed with each bound at the place of the
+// report line of its uncertainty, as the ordinary fit's are; the absolute
+// ones from the normal distribution, the scaled ones from Student's t with
+// ν, at 68,27, 90, 95 and 99 %. The references (data/interval_references.py)
+// from exact rationals of the doubles, York's slope iterated, and the
+// quantiles, all at 60 digits outside the program.
+TEST(ResultsRows, TheIntervalsOfEveryFitAreCopiedWholeAndPrintedAtTheirReportLinesPlace) {
+    const std::map<std::string, FitRecord> records = {
+        {"weighted",
+         weightedRecord({1, 2, 3, 4}, {2.1, 3.9, 6.2, 7.8}, {0.1, 0.2, 0.1, 0.4}, false)},
+        {"through the origin", weightedRecord({4, 5, 6}, {3, 4, 4}, {}, true)},
+        {"through the origin, weighted",
+         weightedRecord({1, 2, 3}, {1.1, 1.9, 3.2}, {0.1, 0.3, 0.2}, true)},
+        {"York", pearsonYork()},
+    };
+    ASSERT_EQ(std::size(intervalReferences), records.size());
+    for (const IntervalReference& c : intervalReferences) {
+        const FitRecord& record = records.at(c.what);
+        EXPECT_EQ(intervalRows(resultsRows(record, ',')), c.copied) << c.what;
+        EXPECT_EQ(intervalRows(resultsRows(record, ',', {}, ResultsFor::Paper)), c.paper) << c.what;
     }
 }

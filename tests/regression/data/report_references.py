@@ -58,7 +58,9 @@ def report(what, xs, ys):
     for f, y in zip(fitted, Y):
         print('{"%s", "%s"},' % (general(dec(f)), general(dec(y - f))))
 
-if sys.argv[1] == "quantiles":
+if __name__ != "__main__":
+    pass
+elif sys.argv[1] == "quantiles":
     for df in range(1, 121):
         print("    {%d, {%s}}," % (df, ", ".join('"%s"' % general(dec(t_quantile(l, df))) for l in LEVELS)))
 else:
