@@ -91,12 +91,13 @@ bool replaceFile(const std::string& path, std::string_view bytes,
         return false;
 
     // Each way is tried as chooseStrategy says; one that is refused has
-    // changed nothing, and what it found out chooses the next.
+    // changed nothing, and what it found out, which rules it out, chooses the
+    // next. Both rewrites work on one descriptor of the file, opened once.
     SaveSituation situation;
     situation.otherLinks = t.exists && t.old.st_nlink > 1;
     situation.interruptedBackup = kept.has_value();
     std::optional<BackupPlace> backup = kept;
-    Descriptor inPlace(-1); // the file itself, once a way rewrites it in place
+    Descriptor inPlace(-1);
     SaveStrategy way = SaveStrategy::ReplaceByRename;
     for (bool saved = false; !saved;) {
         way = chooseStrategy(situation);
@@ -123,6 +124,7 @@ bool replaceFile(const std::string& path, std::string_view bytes,
     } catch (const platform::EInOutError& e) {
         throw unconfirmed(e);
     }
+    // Only once the new bytes and their entry last does the backup go.
     retireBackup(backup, way == SaveStrategy::ReplaceByRename ? -1 : old.fd);
     return true;
 }

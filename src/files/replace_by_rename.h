@@ -14,14 +14,14 @@
 // behind; elsewhere it has a temporary name of its own, which the next save
 // of the file removes (new_files.h). The rename cuts any other hard link of
 // the old file, so the file must have none. Refused, returning false with
-// nothing changed, where the new file cannot take the old one's rights or,
-// for a file that exists, where the folder takes no new file; any other
-// failure is an EInOutError, with the old file as it was. The folder is not
-// synced here: the caller syncs it once for every way.
+// nothing changed, where the new file cannot take the old one's rights (the
+// old file's attributes unreadable among them) or, for a file that exists,
+// where the folder takes no new file; any other failure is an EInOutError,
+// with the old file as it was. The folder is not synced here: the save syncs
+// it once, whichever way it took.
 namespace files {
 
-// `old`: the old file, open (-1 where it could not be opened, which refuses a
-// file that exists, whose attributes then cannot be read).
+// `old`: the old file, open; -1 where it could not be opened.
 bool replaceByRename(const Target& target, int old, std::string_view bytes);
 
 } // namespace files

@@ -291,8 +291,9 @@ std::optional<BackupPlace> rewriteWithBackup(const Target& t, Descriptor& file,
         os().fsetxattr(file.fd, backupAttribute, where.data(), where.size(), 0);
     }
     // Where the rewrite fails, its own backup gives the old bytes back; if
-    // even that fails, the backup on the disk stays for the user. A kept
-    // backup holds an earlier content than the file's, which stays as it was.
+    // even that fails, the backup on the disk stays for the user. Over a kept
+    // backup nothing is put back: the file held no whole save before this
+    // one, and the backup that holds the last one stays.
     const auto putOldBack = [&] {
         const int in = protecting->folder->fd;
         Descriptor backup(os().openat(in, protecting->name.c_str(), O_RDONLY | O_CLOEXEC, 0));

@@ -16,15 +16,18 @@
 // rewritten, so it keeps all of that; no system call rewrites a file's bytes
 // at once, so the old bytes are first put in a whole, synced backup beside it
 // (`.regresja-kopia-…`, named only once it is whole, its name marking the
-// file, its own content and the content the rewrite puts in the file). A
-// failed rewrite puts the old bytes back and removes the backup; a rewrite
-// cut short by a kill or a power cut leaves the backup, which the next load
-// of the file, through any of its names, finds and offers, and which the
-// next save keeps until its own rewrite is done. So after any sequence of
-// kills and errors the file or a valid backup holds one whole save. Refused,
-// with nothing changed, where the folder takes no new file for a backup
-// (rewrite_without_backup.h is then the way). This unit holds the backup's
-// rules: which file is a backup, which is trusted, and when one is offered.
+// file, its own content and the content the rewrite puts in the file), which
+// stays until the new bytes and the folder's entry are on the disk. A failed
+// rewrite puts the old bytes back and removes the backup; a rewrite cut short
+// by a kill or a power cut leaves it, and the next load of the file, through
+// any of its names, finds and offers it. The next save keeps that backup in
+// place of a new one until its own rewrite is done, so after any sequence of
+// kills and errors the file or a valid backup holds one whole save. A failure
+// after the new bytes are in the file is an UnconfirmedSave. Refused, with
+// nothing changed, where no backup is kept and the folder takes no new file
+// for one (rewrite_without_backup.h is then the way). This unit holds the
+// backup's rules: which file is a backup, which is trusted, when one is
+// offered, kept and removed.
 namespace files {
 
 // The extended attribute by which a file rewritten in place points at its

@@ -10,8 +10,10 @@
 // The ways a save puts new bytes in a file, and the one place that chooses
 // between them. Each way has a unit of its own with its contract:
 // replace_by_rename.h, rewrite_with_backup.h (where the backup's rules live)
-// and rewrite_without_backup.h; file_access.cpp runs the save around them
-// (the target, the lock, the backup an earlier save left, the folder's sync).
+// and rewrite_without_backup.h. Each but the last either saves or is
+// refused, changing nothing, and what it found out chooses the next.
+// file_access.cpp runs the save around them: the target, the lock, the
+// backup an earlier save left, the folder's sync.
 namespace files {
 
 // The file a save writes, as every way of saving is given it: its folder,
