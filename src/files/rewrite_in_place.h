@@ -20,8 +20,8 @@ int openForRewrite(const Target& target);
 // Writes `bytes` over the whole open file and cuts it to their length. Where
 // that fails, `putOldBack` (where given) puts the old bytes back, by other
 // calls than the rewrite's own, which may be the ones that fail; its own
-// failure is let go, since the old bytes are still kept where it took them
-// from, and the rewrite's failure is thrown. Then syncs and closes the file:
+// failure is let go (a backup, where there is one, still holds them), and
+// the rewrite's failure is thrown. Then syncs and closes the file:
 // what fails there leaves the new bytes in it, an UnconfirmedSave.
 void rewrite(Descriptor& file, std::string_view bytes, const std::function<void()>& putOldBack);
 
