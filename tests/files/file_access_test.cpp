@@ -1125,6 +1125,32 @@ TEST_F(FileAccess, ARewriteCutShortIsToldAtTheNextLoadAndSave) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"a.dat", "b.dat"}));
 }
 
+// A rewrite cut short whose file has since lost its other names: the save
+// that goes on over its backup replaces the file by a rename, which no kill
+// can cut short, and the backup goes once the new file is in place.
+TEST_F(FileAccess, AFileLeftWithOneNameAfterACutShortRewriteIsRenamedOver) {
+    const std::string file = path("a.dat");
+    write(file, lines(30, "1 1\r\n"));
+    fs::create_hard_link(file, path("b.dat"));
+    ASSERT_TRUE(cutShortRewrite(file, lines(10, "2 2\r\n")));
+    fs::remove(path("b.dat"));
+    ASSERT_TRUE(interruptedSaveBackup(file));
+    const ino_t before = info("a.dat").st_ino;
+    std::vector<std::string> asked;
+    EXPECT_EQ(messageOf([&] {
+                  replaceFile(file, "3 3\r\n", [&](const std::string& name) {
+                      asked.push_back(name);
+                      return true;
+                  });
+              }),
+              "");
+    EXPECT_EQ(asked, std::vector<std::string>{"a.dat"});
+    EXPECT_EQ(read(file), "3 3\r\n");
+    EXPECT_NE(info("a.dat").st_ino, before) << "rewritten in place, not renamed over";
+    EXPECT_EQ(listing(), std::vector<std::string>{"a.dat"});
+    EXPECT_EQ(interruptedSaveBackup(file), std::nullopt);
+}
+
 // The notice follows the file, not the name: a rewrite cut short through one
 // name is told at a load of any other name of the file, in another folder
 // too, and a save through that name goes on over the same backup and clears
