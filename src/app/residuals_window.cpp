@@ -5,9 +5,9 @@
 
 #include "painter_canvas.h"
 
+#include "commands/stale_results.h"
 #include "plot/axis_ticks.h"
 #include "plot/residual_plot.h"
-#include "regression/stale_results.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -150,7 +150,7 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
 
 void ResidualsWindow::setStale(bool stale) {
     const QString note =
-        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+        stale ? QString::fromStdString(commands::staleResultsDescription()) : QString();
     setWindowTitle(stale ? QStringLiteral("Reszty dopasowania (nieaktualne)")
                          : QStringLiteral("Reszty dopasowania"));
     setAccessibleDescription(note);

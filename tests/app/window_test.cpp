@@ -15,7 +15,8 @@
 #include "app/window_placement.h"
 
 #include "batch/batch_fit.h"
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
+#include "commands/stale_results.h"
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
@@ -25,7 +26,6 @@
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "regression/fit_report.h"
-#include "regression/stale_results.h"
 #include "support/answering_dialogs.h"
 #include "support/design_window.h"
 
@@ -1005,7 +1005,7 @@ private slots:
         click("Button2");
         QCOMPARE(text("ilpunk"), QStringLiteral("7"));
         const auto savedXs = [&] {
-            const auto saved = files::readPoints(file + ".dat");
+            const auto saved = commands::readPoints(file + ".dat");
             return saved ? saved->xs : std::vector<double>{};
         };
         const std::vector<double> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -1087,7 +1087,7 @@ private slots:
     // handed on until the next fit; a change elsewhere does not.
     void resultsOfOtherDataAreMarkedAndNotHandedOn() {
         const QString refused =
-            "regresja|" + QString::fromStdString(regression::staleResultsMessage());
+            "regresja|" + QString::fromStdString(commands::staleResultsMessage());
         // Any dialog that would open by mistake is closed, so the test goes on.
         QTimer guard;
         connect(&guard, &QTimer::timeout, [] {

@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace plot {
+namespace commands {
+
+using plot::pixelX;
+using plot::pixelY;
+using plot::PlotFrame;
 
 using platform::Extended;
 using platform::storeDouble;
@@ -205,4 +209,4 @@ void FigureDrawing::replay(platform::Canvas& canvas) const {
     line.replay(canvas, false);
 }
 
-} // namespace plot
+} // namespace commands
