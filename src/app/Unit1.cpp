@@ -391,6 +391,9 @@ void TForm1::describePlot() {
 void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
+        // No last fit until this one completes: one that fails leaves
+        // "Kopiuj wyniki" and "Reszty…" disabled and the figure without a
+        // line, rather than offering the results of the fit before it.
         lastFit_.reset();
         app::LabelCaption method(fitMethod_);
         commands::FitTargets targets{grid_->cells(), p.ppocz,           p.pkon,
@@ -403,6 +406,9 @@ void TForm1::Button2Click() {
         targets.throughOrigin = throughOrigin_->isChecked();
         lastFit_ = commands::fitAndShow(targets);
     });
+    // A fit that fails draws no line, so the plot keeps the last line drawn:
+    // that line's equation and the plot's description stay, as they still
+    // tell what the plot shows.
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);
         describePlot();

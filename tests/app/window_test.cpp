@@ -435,9 +435,19 @@ private slots:
         child<QLineEdit>("ppocz")->setText("3");
         child<QLineEdit>("pkon")->setText("8");
         click("Button2");
-        QCOMPARE(plotArea->accessibleDescription(),
-                 QStringLiteral("6 punktów z wierszy od 3 do 8: x od 30 do 80, y od 11 do 66; "
-                                "dopasowana prosta y = A·x + B, A = 1.1, B = -25.33"));
+        const QString fitted =
+            QStringLiteral("6 punktów z wierszy od 3 do 8: x od 30 do 80, y od 11 do 66; "
+                           "dopasowana prosta y = A·x + B, A = 1.1, B = -25.33");
+        QCOMPARE(plotArea->accessibleDescription(), fitted);
+        // A fit that fails (rows 9 to 3 hold none) draws no line: the plot
+        // still shows the last one, and is described so.
+        child<QLineEdit>("ppocz")->setText("9");
+        child<QLineEdit>("pkon")->setText("3");
+        click("Button2");
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY(errors->shown[0].contains(QStringLiteral("Zakres wierszy od 9 do 3 jest pusty")));
+        QCOMPARE(plotArea->accessibleDescription(), fitted);
+        errors->shown.clear();
         QStringList order;
         for (QObject* c : child("Panel5")->children())
             if (c->isWidgetType())
