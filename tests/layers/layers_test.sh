@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The build holds the layers: each core library links what the design says;
 # a core file cannot include the shell, nor a core library that its own
-# library does not reach; and the command line holds no code of the plot or
-# of the window's commands.
+# library does not reach; the fit includes none of the commands' ports; and
+# the command line holds no code of the plot or of the window's commands.
 # usage: layers_test.sh BUILD_DIR CHECKS COMMAND_LINE_PROGRAM
 set -uo pipefail
 # The compiler's own words are read below: in the C locale, whatever the
@@ -29,6 +29,20 @@ while read -r kind target header; do
       echo "FAIL: $target failed, but not for $header: $output"
       failed=1
     fi
+    ;;
+  ports)
+    # The objects of the library, then every header they include.
+    target=${target#"$build"/}
+    objects=$(ninja -C "$build" -t query "$target" | sed -n '/^  input:/,/^  outputs:/p' | grep '\.o$')
+    [ -n "$objects" ] || { echo "FAIL: no objects of $target"; failed=1; continue; }
+    included=$(ninja -C "$build" -t deps $objects)
+    grep -q '\.h$' <<<"$included" || { echo "FAIL: no headers recorded for $target"; failed=1; continue; }
+    for port in ${header//,/ }; do
+      if grep -q "/$port\$" <<<"$included"; then
+        echo "FAIL: $target includes the port $port"
+        failed=1
+      fi
+    done
     ;;
   esac
 done <"$checks"
