@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Loads one point file as "wczytaj" does and prints the time it took, the
 // points it found (or its message) and the peak resident memory.
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
 #include "points/point_table.h"
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     std::string outcome;
     const auto start = std::chrono::steady_clock::now();
     try {
-        files::loadPointFile(argv[1], {store, table, ilpunk, pkon, plik});
+        commands::loadPointFile(argv[1], {store, table, ilpunk, pkon, plik});
         outcome = ilpunk.value + " points";
     } catch (const platform::Exception& e) {
         outcome = e.message();

@@ -34,4 +34,6 @@ function(regresja_core_library name)
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${name} ${root}/${name} SYMBOLIC)
   target_include_directories(${name} PUBLIC ${root})
+  # The layers' test checks every pair of them.
+  set_property(GLOBAL APPEND PROPERTY REGRESJA_CORE_LIBRARIES ${name})
 endfunction()

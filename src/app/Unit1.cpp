@@ -14,20 +14,20 @@
 #include "report_actions.h"
 #include "uncertainty_columns.h"
 
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
+#include "commands/fit_command.h"
+#include "commands/range_picking.h"
+#include "commands/scatter_plot.h"
+#include "commands/stale_results.h"
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
 #include "plot/plot_colours.h"
 #include "plot/plot_description.h"
-#include "plot/range_picking.h"
-#include "plot/scatter_plot.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "points/point_table.h"
 #include "points/table_clipboard.h"
-#include "regression/fit_command.h"
 #include "regression/report_rounding.h"
-#include "regression/stale_results.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -152,7 +152,7 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
     connect(ui_->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     // A change of the fitted rows' data leaves the results to other data.
     connect(grid_, &app::GridModel::cellTextChanged, this, [this](int col, int row) {
-        if (shownRows_ && !resultsStale_ && regression::changesFittedRows(*shownRows_, col, row))
+        if (shownRows_ && !resultsStale_ && commands::changesFittedRows(*shownRows_, col, row))
             setResultsStale(true);
     });
 
@@ -191,11 +191,11 @@ void TForm1::setUpReport() {
             return std::nullopt;
         app::PlotPicture picture{figure_.plot, frame_, box->size(), box->colours(),
                                  decimalSeparator_};
-        picture.measurements = plot::measurementsLegend(bars_);
+        picture.measurements = commands::measurementsLegend(bars_);
         // The legend names the line while the last fit's line is on the plot.
         if (lastFit_ && !drawnLine_.empty()) {
             if (resultsStale_) {
-                picture.fittedLine = regression::staleLegendText();
+                picture.fittedLine = commands::staleLegendText();
             } else {
                 regression::LegendLine legend =
                     regression::legendLine(*lastFit_, decimalSeparator_);
@@ -223,7 +223,7 @@ void TForm1::setUpReport() {
                 [this, label](const QPoint& at) { showReportMenu(label->mapToGlobal(at)); });
     }
     connect(ui_->rys1, &app::PaintBox::contextMenuWanted, this, [this](const QPoint& at) {
-        if (!plot::pressPicks(ports_->CheckBox1, ports_->x_pocz, ports_->x_konc))
+        if (!commands::pressPicks(ports_->CheckBox1, ports_->x_pocz, ports_->x_konc))
             showReportMenu(at);
     });
 }
@@ -288,7 +288,7 @@ void TForm1::setUpKeyboard() {
         if (control == ui_->Tabela || ui_->Tabela->isAncestorOf(control))
             showTableMenu(at);
         else if (control == ui_->rys1 &&
-                 plot::pressPicks(ports_->CheckBox1, ports_->x_pocz, ports_->x_konc))
+                 commands::pressPicks(ports_->CheckBox1, ports_->x_pocz, ports_->x_konc))
             return; // the plot's press picks a range
         else
             showReportMenu(at);
@@ -355,9 +355,9 @@ void TForm1::Button1Click() {
     bool drawn = false;
     bars_ = {};
     run([this, &drawn] {
-        bars_ = plot::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
-                                       ports_->storeCount, ports_->pkon, decimalSeparator_,
-                                       &figure_, grid_->uncertaintiesShown()});
+        bars_ = commands::drawScatterPlot({ui_->rys1->canvas(), grid_->cells(), store_, frame_,
+                                           ports_->storeCount, ports_->pkon, decimalSeparator_,
+                                           &figure_, grid_->uncertaintiesShown()});
         drawn = true;
     });
     // A draw that failed has cleared the plot of the fit's points and line.
@@ -391,22 +391,28 @@ void TForm1::describePlot() {
 void TForm1::Button2Click() {
     run([this] {
         Ports& p = *ports_;
+        // No last fit until this one completes: one that fails leaves
+        // "Kopiuj wyniki" and "Reszty…" disabled and the figure without a
+        // line, rather than offering the results of the fit before it.
         lastFit_.reset();
         app::LabelCaption method(fitMethod_);
-        regression::FitTargets targets{grid_->cells(), p.ppocz,           p.pkon,
-                                       p.fitCount,     p.Label11,         p.Label10,
-                                       p.Label8,       p.Label9,          p.Label12,
-                                       p.Label13,      p.poziom,          ui_->rys1->canvas(),
-                                       frame_,         decimalSeparator_, &figure_};
+        commands::FitTargets targets{grid_->cells(), p.ppocz,           p.pkon,
+                                     p.fitCount,     p.Label11,         p.Label10,
+                                     p.Label8,       p.Label9,          p.Label12,
+                                     p.Label13,      p.poziom,          ui_->rys1->canvas(),
+                                     frame_,         decimalSeparator_, &figure_};
         targets.method = &method;
         targets.uncertainties = grid_->uncertaintiesShown();
         targets.throughOrigin = throughOrigin_->isChecked();
-        lastFit_ = regression::fitAndShow(targets);
+        lastFit_ = commands::fitAndShow(targets);
     });
+    // A fit that fails draws no line, so the plot keeps the last line drawn:
+    // that line's equation and the plot's description stay, as they still
+    // tell what the plot shows.
     if (lastFit_) {
         drawnLine_ = regression::lineEquation(lastFit_->fit, decimalSeparator_);
         describePlot();
-        shownRows_ = regression::FittedRows{lastFit_->firstRow, lastFit_->lastRow};
+        shownRows_ = commands::FittedRows{lastFit_->firstRow, lastFit_->lastRow};
         setResultsStale(false);
     }
     report_->fitChanged();
@@ -416,7 +422,7 @@ void TForm1::setResultsStale(bool stale) {
     resultsStale_ = stale;
     // Readable still, but struck out, and told to a screen reader.
     const QString note =
-        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+        stale ? QString::fromStdString(commands::staleResultsDescription()) : QString();
     for (QWidget* result :
          std::initializer_list<QWidget*>{ui_->Label11, ui_->Label10, ui_->Label8, ui_->Label9,
                                          ui_->Label12, ui_->Label13, ui_->poziom, fitMethod_}) {
@@ -437,17 +443,17 @@ void TForm1::setResultsStale(bool stale) {
 void TForm1::rys1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
     run([this, x, y] {
         Ports& p = *ports_;
-        plot::pickRange({ui_->rys1->canvas(), p.CheckBox1, p.x_pocz, p.x_konc, p.ilpunk, p.ppocz,
-                         p.pkon, store_, frame_, marks_},
-                        x, y);
+        commands::pickRange({ui_->rys1->canvas(), p.CheckBox1, p.x_pocz, p.x_konc, p.ilpunk,
+                             p.ppocz, p.pkon, store_, frame_, marks_},
+                            x, y);
     });
 }
 
 void TForm1::zapisClick() {
     run([this] {
-        files::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk,
-                           fitCountShown_ ? std::optional<int>(storedCount_) : std::nullopt,
-                           &ports_->plik, OpenDialog1.get()});
+        commands::savePoints({*SaveDialog1, *question_, store_, ports_->ilpunk,
+                              fitCountShown_ ? std::optional<int>(storedCount_) : std::nullopt,
+                              &ports_->plik, OpenDialog1.get()});
     });
 }
 
@@ -462,8 +468,8 @@ void TForm1::load(const std::string& path) {
     bool loaded = false, measured = false;
     {
         const app::GridModel::Change change(*grid_); // the cells it writes undo at once
-        loaded =
-            files::loadPointFile(path, loadTargets(), [this, &measured](const std::string& source) {
+        loaded = commands::loadPointFile(
+            path, loadTargets(), [this, &measured](const std::string& source) {
                 auto points = app::readPointsWithProgress(this, source);
                 measured = points && points->fields > 2;
                 return points;
@@ -480,10 +486,10 @@ void TForm1::load(const std::string& path) {
     report_->resultsEmptied();
 }
 
-files::LoadTargets TForm1::loadTargets() {
+commands::LoadTargets TForm1::loadTargets() {
     Ports& p = *ports_;
-    files::LoadTargets targets{store_, grid_->cells(),  p.storeCount,     p.pkon,
-                               p.plik, question_.get(), decimalSeparator_};
+    commands::LoadTargets targets{store_, grid_->cells(),  p.storeCount,     p.pkon,
+                                  p.plik, question_.get(), decimalSeparator_};
     targets.results = {&p.Label11, &p.Label10, &p.Label8, &p.Label9, &p.Label12, &p.Label13};
     targets.poziom = &p.poziom;
     targets.ppocz = &p.ppocz;

@@ -4,16 +4,16 @@
 #include "error_display.h"
 #include "regional_settings.h"
 
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 #include "platform/dialogs.h"
 
+#include "commands/range_picking.h"
+#include "commands/scatter_plot.h"
+#include "commands/stale_results.h"
 #include "platform/string_grid.h"
 #include "plot/plot_frame.h"
-#include "plot/range_picking.h"
-#include "plot/scatter_plot.h"
 #include "points/point_store.h"
 #include "regression/fit_report.h"
-#include "regression/stale_results.h"
 
 #include <QWidget>
 
@@ -57,7 +57,7 @@ public:
     // The program-wide state that the commands share.
     points::PointStore& pointStore() { return store_; }
     const plot::PlotFrame& plotFrame() const { return frame_; }
-    const plot::RangeMarks& rangeMarks() const { return marks_; }
+    const commands::RangeMarks& rangeMarks() const { return marks_; }
     platform::StringGrid& table();
     // Loads a point file as "wczytaj" does, the open dialog keeping its name.
     void openFile(const std::string& path);
@@ -94,7 +94,7 @@ private:
     void describePlot();
     void setResultsStale(bool stale);
     void run(const std::function<void()>& command);
-    files::LoadTargets loadTargets();
+    commands::LoadTargets loadTargets();
     // "wczytaj" for a chosen file: a long read shows its progress and can be
     // cancelled, which changes nothing.
     void load(const std::string& path);
@@ -112,8 +112,8 @@ private:
 
     points::PointStore store_;
     plot::PlotFrame frame_;
-    plot::RangeMarks marks_;
-    plot::FigureDrawing figure_; // what a report's figure draws of the plot
+    commands::RangeMarks marks_;
+    commands::FigureDrawing figure_; // what a report's figure draws of the plot
     std::optional<regression::FitRecord> lastFit_;
     // The count of the last draw or load (the design's before either), and
     // whether ilpunk shows a fit's count instead: a save then writes the
@@ -122,7 +122,7 @@ private:
     bool fitCountShown_ = false;
     // The rows of the fit whose results the window shows, and whether their
     // data have changed since.
-    std::optional<regression::FittedRows> shownRows_;
+    std::optional<commands::FittedRows> shownRows_;
     bool resultsStale_ = false;
     app::ReportActions* report_ = nullptr;
     char decimalSeparator_ = app::regionalSeparator();
@@ -131,7 +131,7 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     app::UncertaintyColumns* uncertainties_ = nullptr; // the u(x), u(y) columns' check box
-    plot::DrawnBars bars_;                             // the error bars of the last draw
+    commands::DrawnBars bars_;                         // the error bars of the last draw
     // The fit's choice of a line through the origin, and the line that names
     // the fit of the results shown (empty for an ordinary one).
     QCheckBox* throughOrigin_ = nullptr;

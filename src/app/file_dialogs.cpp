@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_dialogs.h"
 
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -14,11 +14,11 @@ std::optional<std::string> ToolkitFileDialog::Execute() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::AnyFile); // the open dialog too accepts a missing file
     QStringList filters;
-    for (const std::string& filter : files::fileDialogFilters())
+    for (const std::string& filter : commands::fileDialogFilters())
         filters << QString::fromStdString(filter);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(
-        QString::fromStdString(files::filterFor(QFile::encodeName(fileName_).toStdString())));
+        QString::fromStdString(commands::filterFor(QFile::encodeName(fileName_).toStdString())));
     if (mode_ == Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The save asks itself, about the file it will really write.

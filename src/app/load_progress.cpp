@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "load_progress.h"
 
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ std::optional<files::FilePoints> readPointsWithProgress(QWidget* parent,
     std::atomic<bool> cancelled = false;
     std::atomic<std::uint64_t> done = 0;
     std::future<std::optional<files::FilePoints>> reading = std::async(std::launch::async, [&] {
-        return files::readPoints(source, [&](std::uint64_t bytes) {
+        return commands::readPoints(source, [&](std::uint64_t bytes) {
             done = bytes;
             return !cancelled;
         });

@@ -8,12 +8,12 @@
 #include "toolkit_translations.h"
 #include "window_placement.h"
 
+#include "commands/file_commands.h"
+#include "commands/results_layout.h"
+#include "commands/stale_results.h"
 #include "files/file_access.h"
-#include "files/file_commands.h"
 #include "platform/exceptions.h"
 #include "points/decimal_separator.h"
-#include "regression/results_layout.h"
-#include "regression/stale_results.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -157,7 +157,7 @@ void ReportActions::resultsEmptied() {
 
 void ReportActions::refuseStaleResults() const {
     if (sources_.stale && sources_.stale())
-        throw platform::Exception(regression::staleResultsMessage());
+        throw platform::Exception(commands::staleResultsMessage());
 }
 
 void ReportActions::copyResultsText() {
@@ -187,7 +187,7 @@ void ReportActions::saveFigure(const PlotPicture& picture, const QImage& oneX) {
     // The question for the name the file gets, its extension included.
     if (!file)
         return;
-    if (const auto question = files::questionBeforeSave(file->path);
+    if (const auto question = commands::questionBeforeSave(file->path);
         question && !sources_.ask(*question))
         return;
     app::savePlot(*file, picture, oneX);
@@ -320,14 +320,14 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     font.setPointSizeF(9);
     const auto layOut = [&] {
         const QFontMetricsF metrics(font, &device);
-        return regression::layOutResults(
+        return commands::layOutResults(
             rows, separator,
             [&](const std::string& text) {
                 return metrics.horizontalAdvance(QString::fromStdString(text));
             },
             2 * metrics.averageCharWidth());
     };
-    regression::ResultsLayout layout = layOut();
+    commands::ResultsLayout layout = layOut();
     if (layout.width > page.width()) {
         font.setPointSizeF(font.pointSizeF() * page.width() / layout.width * 0.98);
         layout = layOut();
@@ -336,7 +336,7 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, &device);
     const double left = (page.width() - layout.width) / 2;
-    for (const regression::PlacedCell& cell : layout.cells)
+    for (const commands::PlacedCell& cell : layout.cells)
         painter.drawText(
             QPointF(left + cell.x, top + cell.line * metrics.lineSpacing() + metrics.ascent()),
             QString::fromStdString(cell.text));

@@ -5,10 +5,10 @@
 
 #include "painter_canvas.h"
 
+#include "commands/stale_results.h"
 #include "platform/exceptions.h"
 #include "plot/axis_ticks.h"
 #include "plot/residual_plot.h"
-#include "regression/stale_results.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -161,7 +161,7 @@ void ResidualsWindow::setFit(const regression::FitRecord& record, char separator
 
 void ResidualsWindow::setStale(bool stale) {
     const QString note =
-        stale ? QString::fromStdString(regression::staleResultsDescription()) : QString();
+        stale ? QString::fromStdString(commands::staleResultsDescription()) : QString();
     setWindowTitle(stale ? QStringLiteral("Reszty dopasowania (nieaktualne)")
                          : QStringLiteral("Reszty dopasowania"));
     setAccessibleDescription(note);

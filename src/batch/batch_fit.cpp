@@ -124,19 +124,26 @@ Result fitOrdinary(Record& record, const regression::LineSums& sums, long long c
         else
             record.number(key, points::shortestText(result.nearest));
     };
-    // The window shows A, B, sA, sB in turn and stops at the first beyond
-    // the double range; the lines keep their own order, A, sA, B, sB.
-    const std::pair<const char*, const regression::FitResult*> windowOrder[] = {
-        {"A", &fit.A}, {"B", &fit.B}, {"sA", &fit.sA}, {"sB", &fit.sB}};
-    int shown = 0;
-    while (shown < 4 && !windowOrder[shown].second->beyondRange)
-        ++shown;
-    for (const int i : {0, 2, 1, 3})
-        if (i < shown)
-            value(windowOrder[i].first, *windowOrder[i].second);
-    if (shown < 4)
-        return failed({platform::EOverflow().message(),
-                       regression::beyondRangeReason(windowOrder[shown].first)});
+    // The lines in their order, each with its turn in the window, which
+    // shows A, B, sA, sB in turn and stops at the first beyond the double
+    // range: the lines hold what the window shows, then its failure.
+    const struct {
+        const char* key;
+        const regression::FitResult& result;
+        int turn;
+    } lines[] = {{"A", fit.A, 0}, {"sA", fit.sA, 2}, {"B", fit.B, 1}, {"sB", fit.sB, 3}};
+    int shown = static_cast<int>(std::size(lines));
+    const char* beyond = nullptr; // the first beyond the range, in the window's turn
+    for (const auto& line : lines)
+        if (line.result.beyondRange && line.turn < shown) {
+            shown = line.turn;
+            beyond = line.key;
+        }
+    for (const auto& line : lines)
+        if (line.turn < shown)
+            value(line.key, line.result);
+    if (beyond)
+        return failed({platform::EOverflow().message(), regression::beyondRangeReason(beyond)});
     if (!fit.r)
         return failed({platform::EInvalidOp().message(), regression::equalYReason()});
     if (format == Format::Window) {

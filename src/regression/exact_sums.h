@@ -19,13 +19,17 @@ struct BigSums {
 // v / 2^scale, for a scale at or below that of v's lowest bit.
 mpz_class integerAt(double v, long scale);
 
-// n, Σx, Σy, Σx², Σxy and Σy² of the points added, exactly: every double is
-// an integer times a power of two, so with X = x / 2^ex and Y = y / 2^ey,
-// one scale for each column (that of the lowest bit any of its values has),
-// the sums are sums of integers. They are kept in fixed-width words while
-// every value of a column spans at most 127 bits of its scale (lowered, and
-// the sums shifted, when a value with a lower bit arrives), and in GMP
-// integers from the first point on which a column spans more.
+// n, Σx, Σy, Σx², Σxy and Σy² of the points added, exactly. Takes: points one
+// at a time, each with finite coordinates (not checked here). Returns: the
+// sums as integers with one power-of-two scale for each column (exact()), and
+// the count. Exactness: every double is an integer times a power of two, so
+// with X = x / 2^ex and Y = y / 2^ey, ex and ey the exponents of the lowest
+// bit any value of the column has, the sums are sums of integers and nothing
+// is rounded. They are kept in fixed-width words while every value of a
+// column spans at most 127 bits of its scale (lowered, and the sums shifted,
+// when a value with a lower bit arrives), and in GMP integers from the first
+// point on which a column spans more, so any number of points is summed in
+// bounded memory. Failures: none but the memory GMP needs.
 class LineSums {
 public:
     LineSums();

@@ -11,16 +11,22 @@
 
 namespace regression {
 
-// The straight line y = A x + B fitted by ordinary least squares to n points,
-// computed exactly: with Cxx, Cxy, Cyy the centred sums of the doubles as
-// they are, A = Cxy / Cxx, B = my - A mx, Sres = Cyy - Cxy^2 / Cxx,
-// s^2 = Sres / (n - 2), sA^2 = s^2 / Cxx, sB^2 = s^2 (1/n + mx^2 / Cxx) and
-// r = Cxy / sqrt(Cxx Cyy), R² = Cxy² / (Cxx Cyy); every result is rounded only at the end (half to
-// even), so each shown digit is right. The sums are exact integers: each
-// double is an integer times a power of two.
-// Failures are the run time's: EInvalidOp for n = 0 (0/0 at the means), for
-// equal x (0/0 at A: Cxy is then 0 too) and for n = 2 (Sres is then exactly 0,
-// and 0/0 at s). r is missing (0/0) when Cyy is 0.
+// The ordinary least-squares line y = A x + B, every point of weight 1.
+// Takes: n points, xs[i] and ys[i] finite doubles (not checked), as many of
+// one as of the other. Returns: n; with Cxx, Cxy, Cyy the centred sums and
+// mx, my the means, A = Cxy / Cxx, B = my - A mx, the residual standard
+// deviation s = sqrt(Sres / (n - 2)) with Sres = Cyy - Cxy² / Cxx, the
+// standard errors sA = s / sqrt(Cxx) and sB = s sqrt(1/n + mx² / Cxx), the
+// correlation r = Cxy / sqrt(Cxx Cyy) and R² = r². Exactness: each double is
+// an integer times a power of two, so the sums are exact integers
+// (LineSums) and each result is one rational, or the root of one, rounded
+// once from its exact value, half to even, to the nearest double and to 18
+// significant digits (FitResult); one beyond the double range is marked
+// beyondRange, not thrown (its value() throws EOverflow), one below it
+// becomes subnormal or 0. Failures: EInvalidOp, the run time's 0/0, for
+// n = 0 (the means), for every x equal (A: Cxy is then 0 too) and for n = 2
+// (Sres is exactly 0, and so is n - 2); r and R² are missing, not thrown,
+// when every y is equal (Cyy = 0).
 struct LineFit {
     long long n = 0;
     FitResult A, B, s, sA, sB;
@@ -29,9 +35,10 @@ struct LineFit {
 
 LineFit fitLine(std::span<const double> xs, std::span<const double> ys);
 
-// The same from the points' sums; without `withDigits` only the doubles are
-// worked out (no result then has digits, and none of the texts below may be
-// asked of it).
+// The same fit from the points' sums, with the same results and failures.
+// Without `withDigits` only each result's double (and beyondRange) is worked
+// out, still rounded once from the exact value: no result then has digits
+// or an exact value, and none of the texts below may be asked of it.
 LineFit fitSums(const LineSums& sums, bool withDigits);
 
 // Which of the failures above a fit of these sums meets first, if any.

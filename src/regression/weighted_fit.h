@@ -52,21 +52,32 @@ struct UncertainFit {
     std::optional<FitResult> r, rSquared;
 };
 
-// The weighted line y = A x + B (every point with its u(y), weights
-// w = 1/u²): with Δ = S Sxx − Sx², A = (S Sxy − Sx Sy)/Δ,
-// B = (Sxx Sy − Sx Sxy)/Δ, u(A)² = S/Δ, u(B)² = Sxx/Δ, cov(A,B) = −Sx/Δ,
-// χ² = Σw(y − Ax − B)² = Syy − A Sxy − B Sy, ν = n − 2, p = P(χ²_ν ≥ χ²),
-// the scaled errors u·sqrt(χ²/ν) and the weighted r = (S Sxy − Sx Sy) /
-// sqrt(Δ (S Syy − Sy²)). Each result is its exact rational (or the root of
-// one) rounded once; p is worked out at 50 digits and rounded once.
-// EInvalidOp when n < 3 or Δ = 0 (every weight on one x).
+// The weighted least-squares line y = A x + B, each point weighted by
+// w = 1/u(y)². Takes: the sums of n points, each added with finite x, y and
+// a finite u(y) > 0. Returns (method Weighted): with Δ = S Sxx − Sx²,
+// A = (S Sxy − Sx Sy)/Δ, B = (Sxx Sy − Sx Sxy)/Δ, the absolute
+// uncertainties u(A) = sqrt(S/Δ) and u(B) = sqrt(Sxx/Δ) (as sA and sB, from
+// the stated u alone), cov(A, B) = −Sx/Δ, χ² = Σw(y − Ax − B)²
+// = Syy − A Sxy − B Sy, ν = n − 2, χ²/ν, p = P(χ²_ν ≥ χ²), the scaled
+// uncertainties u·sqrt(χ²/ν), and the weighted r = (S Sxy − Sx Sy) /
+// sqrt(Δ (S Syy − Sy²)) with R² = r²; no s. Exactness: each result but p is
+// its exact rational (or the root of one), rounded once, half to even, to
+// the double and to 18 digits, beyond the double range marked as in
+// FitResult; p is worked out at 50 digits from the exact χ², then rounded
+// once. Failures: EInvalidOp when n < 3 (ν = 0) or Δ = 0 (every weight on
+// one x); r and R² are missing when S Syy − Sy² = 0 (every y equal).
 UncertainFit fitWeighted(const WeightedSums& sums);
 
-// The line y = A x through the origin: A = Σwxy/Σwx². Unweighted (the sums
-// of weight 1): s² = Σ(y − Ax)²/(n − 1), u(A) = s/sqrt(Σx²). Weighted:
-// u(A)² = 1/Σwx², χ² = Σw(y − Ax)², ν = n − 1, p and the scaled u(A).
-// R² = (Σwxy)²/(Σwx² Σwy²), the uncentred one. Rounded as above.
-// EInvalidOp when n < 2 or every x is 0.
+// The line y = A x through the origin. Takes: the sums of n points, added
+// with their u(y) when `weighted` (w = 1/u(y)²), else of weight 1. Returns
+// A = Σwxy/Σwx² and, unweighted (method Origin), s = sqrt(Σ(y − Ax)²/ν)
+// and u(A) = s/sqrt(Σx²); weighted (OriginWeighted), u(A) = 1/sqrt(Σwx²),
+// χ² = Σw(y − Ax)², χ²/ν, p and the scaled u(A) (the scaled u(B) is 0);
+// ν = n − 1 either way, the uncentred R² = (Σwxy)²/(Σwx² Σwy²), and B, u(B)
+// and cov 0, r missing. Exactness: as fitWeighted, each result rounded once
+// from its exact rational or root, p from 50 digits. Failures: EInvalidOp
+// when n < 2 (ν = 0) or every x is 0 (Σwx² = 0); R² is missing when every
+// y is 0.
 UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted);
 
 } // namespace regression

@@ -15,7 +15,8 @@
 #include "app/window_placement.h"
 
 #include "batch/batch_fit.h"
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
+#include "commands/stale_results.h"
 #include "files/point_file_format.h"
 #include "files/system_calls.h"
 #include "platform/exceptions.h"
@@ -25,7 +26,6 @@
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
 #include "regression/fit_report.h"
-#include "regression/stale_results.h"
 #include "support/answering_dialogs.h"
 #include "support/design_window.h"
 
@@ -435,9 +435,19 @@ private slots:
         child<QLineEdit>("ppocz")->setText("3");
         child<QLineEdit>("pkon")->setText("8");
         click("Button2");
-        QCOMPARE(plotArea->accessibleDescription(),
-                 QStringLiteral("6 punktów z wierszy od 3 do 8: x od 30 do 80, y od 11 do 66; "
-                                "dopasowana prosta y = A·x + B, A = 1.1, B = -25.33"));
+        const QString fitted =
+            QStringLiteral("6 punktów z wierszy od 3 do 8: x od 30 do 80, y od 11 do 66; "
+                           "dopasowana prosta y = A·x + B, A = 1.1, B = -25.33");
+        QCOMPARE(plotArea->accessibleDescription(), fitted);
+        // A fit that fails (rows 9 to 3 hold none) draws no line: the plot
+        // still shows the last one, and is described so.
+        child<QLineEdit>("ppocz")->setText("9");
+        child<QLineEdit>("pkon")->setText("3");
+        click("Button2");
+        QCOMPARE(errors->shown.size(), 1);
+        QVERIFY(errors->shown[0].contains(QStringLiteral("Zakres wierszy od 9 do 3 jest pusty")));
+        QCOMPARE(plotArea->accessibleDescription(), fitted);
+        errors->shown.clear();
         QStringList order;
         for (QObject* c : child("Panel5")->children())
             if (c->isWidgetType())
@@ -1005,7 +1015,7 @@ private slots:
         click("Button2");
         QCOMPARE(text("ilpunk"), QStringLiteral("7"));
         const auto savedXs = [&] {
-            const auto saved = files::readPoints(file + ".dat");
+            const auto saved = commands::readPoints(file + ".dat");
             return saved ? saved->xs : std::vector<double>{};
         };
         const std::vector<double> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -1087,7 +1097,7 @@ private slots:
     // handed on until the next fit; a change elsewhere does not.
     void resultsOfOtherDataAreMarkedAndNotHandedOn() {
         const QString refused =
-            "regresja|" + QString::fromStdString(regression::staleResultsMessage());
+            "regresja|" + QString::fromStdString(commands::staleResultsMessage());
         // Any dialog that would open by mistake is closed, so the test goes on.
         QTimer guard;
         connect(&guard, &QTimer::timeout, [] {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/file_commands.h"
 #include "files/file_access.h"
-#include "files/file_commands.h"
 #include "files/system_calls.h"
 #include "points/point_table.h"
 
@@ -36,6 +36,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+using namespace commands;
 using namespace files;
 namespace fs = std::filesystem;
 

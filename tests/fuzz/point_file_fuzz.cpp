@@ -4,7 +4,7 @@
 // loaded gives a file that loads to the same fields. Read in pieces, as a
 // disk hands it over, a file loads exactly as read whole.
 
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 #include "files/point_file_format.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"

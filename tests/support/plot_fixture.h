@@ -5,11 +5,11 @@
 
 #include "fakes.h"
 
+#include "commands/range_picking.h"
+#include "commands/scatter_plot.h"
 #include "platform/exceptions.h"
 #include "platform/string_grid.h"
 #include "plot/plot_frame.h"
-#include "plot/range_picking.h"
-#include "plot/scatter_plot.h"
 #include "points/point_store.h"
 #include "points/point_table.h"
 
@@ -37,7 +37,8 @@ struct PlotFixture : ::testing::Test {
     std::string draw() {
         canvas.calls.clear();
         return messageOf([&] {
-            plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, separator, figure});
+            commands::drawScatterPlot(
+                {canvas, table, store, frame, ilpunk, pkon, separator, figure});
         });
     }
 
@@ -46,8 +47,8 @@ struct PlotFixture : ::testing::Test {
     RecordingCanvas canvas;
     points::PointStore store;
     plot::PlotFrame frame;
-    plot::RangeMarks marks;
-    plot::FigureDrawing* figure = nullptr; // a report's figure drawn alongside, where set
+    commands::RangeMarks marks;
+    commands::FigureDrawing* figure = nullptr; // a report's figure drawn alongside, where set
     FakeTextBox ilpunk{"100"};
     FakeTextBox ppocz{"1"};
     FakeTextBox pkon{"4"};

@@ -4,7 +4,7 @@
 // A point file's bytes already in memory, read and loaded as the program
 // reads and loads a file piece by piece: for tests and fuzzing, which hand
 // the readers whole texts.
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 #include "files/point_file_format.h"
 
 #include <string>
@@ -21,8 +21,8 @@ inline files::FilePoints readPointFile(std::string_view bytes) {
 
 // Loads the bytes as "wczytaj" loads a file named `name`.
 inline void loadPointBytes(std::string_view bytes, const std::string& name,
-                           const files::LoadTargets& targets) {
-    files::storePoints(readPointFile(bytes), name, targets);
+                           const commands::LoadTargets& targets) {
+    commands::storePoints(readPointFile(bytes), name, targets);
 }
 
 } // namespace testing_support

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
-namespace regression {
+namespace commands {
+
+using regression::ResultsCell;
+using regression::ResultsRow;
 
 namespace {
 
@@ -67,4 +70,4 @@ ResultsLayout layOutResults(const std::vector<ResultsRow>& rows, char separator,
     return layout;
 }
 
-} // namespace regression
+} // namespace commands

@@ -15,7 +15,7 @@ struct RangePicking : PlotFixture {
     std::string press(int x, int y = 100) {
         canvas.calls.clear();
         return messageOf([&] {
-            plot::pickRange(
+            commands::pickRange(
                 {canvas, checkBox1, xPocz, xKonc, ilpunk, ppocz, pkon, store, frame, marks}, x, y);
         });
     }
@@ -151,8 +151,8 @@ TEST_F(RangePicking, BeforeAnyDrawTheConversionFailsWithThePenLeftInTheBackgroun
 
 TEST(PressPicks, OnlyWithTheBoxTickedAndAKindChosen) {
     using testing_support::FakeToggle;
-    EXPECT_FALSE(plot::pressPicks(FakeToggle(false), FakeToggle(true), FakeToggle(false)));
-    EXPECT_FALSE(plot::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(false)));
-    EXPECT_TRUE(plot::pressPicks(FakeToggle(true), FakeToggle(true), FakeToggle(false)));
-    EXPECT_TRUE(plot::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(true)));
+    EXPECT_FALSE(commands::pressPicks(FakeToggle(false), FakeToggle(true), FakeToggle(false)));
+    EXPECT_FALSE(commands::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(false)));
+    EXPECT_TRUE(commands::pressPicks(FakeToggle(true), FakeToggle(true), FakeToggle(false)));
+    EXPECT_TRUE(commands::pressPicks(FakeToggle(true), FakeToggle(false), FakeToggle(true)));
 }

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
-namespace plot {
+namespace commands {
+
+using plot::pixelX;
+using plot::pixelY;
+using plot::PlotFrame;
 
 using platform::Extended;
 using platform::storeDouble;
@@ -164,4 +168,4 @@ void FigureDrawing::replay(platform::Canvas& canvas) const {
     line.replay(canvas, false);
 }
 
-} // namespace plot
+} // namespace commands

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace files {
+namespace commands {
 
 // The file the save writes for a chosen name: the name with ".dat" appended
 // unless it already ends in ".dat" in any letter case.
@@ -97,8 +97,8 @@ std::string loadSource(const std::string& path, platform::Question* question);
 // piece and checked;
 // nothing when `goOn`, told after each piece how many bytes have been read,
 // says to stop.
-std::optional<FilePoints> readPoints(const std::string& source,
-                                     const std::function<bool(std::uint64_t)>& goOn = {});
+std::optional<files::FilePoints> readPoints(const std::string& source,
+                                            const std::function<bool(std::uint64_t)>& goOn = {});
 
 // Loads the file at `path`: the whole file is read (piece by piece) and
 // checked first (where the last save of the file was cut short, the user may
@@ -109,12 +109,13 @@ std::optional<FilePoints> readPoints(const std::string& source,
 // `read` reads the points of the file chosen (the window's shows its
 // progress); when it gives none (cancelled), nothing changes. True when the
 // points were loaded.
-using PointsReader = std::function<std::optional<FilePoints>(const std::string& source)>;
+using PointsReader = std::function<std::optional<files::FilePoints>(const std::string& source)>;
 bool loadPointFile(const std::string& path, const LoadTargets& targets,
                    const PointsReader& read = {});
 
 // Points read and checked: into the store, the table and the boxes; the
 // results emptied; a note when the table cannot show them all.
-void storePoints(const FilePoints& loaded, const std::string& name, const LoadTargets& targets);
+void storePoints(const files::FilePoints& loaded, const std::string& name,
+                 const LoadTargets& targets);
 
-} // namespace files
+} // namespace commands

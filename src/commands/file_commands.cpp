@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_commands.h"
 
-#include "file_access.h"
-#include "point_file_format.h"
-#include "spreadsheet_file.h"
-
+#include "files/file_access.h"
+#include "files/point_file_format.h"
+#include "files/spreadsheet_file.h"
 #include "platform/exceptions.h"
 #include "platform/path_names.h"
 #include "points/conversions.h"
@@ -13,7 +12,22 @@
 #include "points/point_table.h"
 #include "points/polish_count.h"
 
-namespace files {
+namespace commands {
+
+using files::ExtraColumns;
+using files::ExtractFileName;
+using files::FilePoints;
+using files::interruptedSaveBackup;
+using files::isSpreadsheetName;
+using files::PointFileReader;
+using files::pointFileText;
+using files::readFile;
+using files::reasonInPolish;
+using files::replaceFile;
+using files::saveTarget;
+using files::SaveTarget;
+using files::SpreadsheetReader;
+using files::UnconfirmedSave;
 
 std::string pointFileName(const std::string& chosen) {
     static constexpr std::string_view extension = ".dat";
@@ -253,4 +267,4 @@ void storePoints(const FilePoints& loaded, const std::string& name, const LoadTa
             t.tell(*note);
 }
 
-} // namespace files
+} // namespace commands

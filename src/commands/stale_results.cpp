@@ -3,7 +3,7 @@
 
 #include "points/point_table.h"
 
-namespace regression {
+namespace commands {
 
 bool changesFittedRows(const FittedRows& rows, int col, int row) {
     return (col == points::xColumn || col == points::yColumn) && row >= rows.first &&
@@ -23,4 +23,4 @@ std::string staleResultsDescription() {
     return "Wyniki nieaktualne: należą do innych danych. Naciśnij „Wylicz parametry”.";
 }
 
-} // namespace regression
+} // namespace commands

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "plot_frame.h"
+#include "plot/plot_frame.h"
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "points/point_store.h"
 
-namespace plot {
+namespace commands {
 
 struct MarkPosition {
     int x = 0;
@@ -29,7 +29,7 @@ struct PickTargets {
     platform::TextBox& ppocz;
     platform::TextBox& pkon;
     const points::PointStore& store;
-    const PlotFrame& frame;
+    const plot::PlotFrame& frame;
     RangeMarks& marks;
 };
 
@@ -44,4 +44,4 @@ void pickRange(const PickTargets& targets, int x, int y);
 bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_pocz,
                 const platform::Toggle& x_konc);
 
-} // namespace plot
+} // namespace commands

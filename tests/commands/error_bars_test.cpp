@@ -15,7 +15,7 @@ struct ErrorBars : PlotFixture {
     }
     std::string drawWithBars(platform::Canvas& on) {
         return messageOf([&] {
-            bars = plot::drawScatterPlot(
+            bars = commands::drawScatterPlot(
                 {on, table, store, frame, ilpunk, pkon, separator, nullptr, uncertainties});
         });
     }
@@ -26,7 +26,7 @@ struct ErrorBars : PlotFixture {
     // The calls after the axes and the label.
     std::vector<DrawCall> marks() const { return {canvas.calls.begin() + 7, canvas.calls.end()}; }
     bool uncertainties = true;
-    plot::DrawnBars bars;
+    commands::DrawnBars bars;
 };
 
 // The design's worked example, (1, 1), (2, 2), (3, 3): x pixel 37 +
@@ -57,7 +57,7 @@ TEST_F(ErrorBars, APointWithBothBarsGetsThemUnderItsRingAtHandWorkedPixels) {
     };
     EXPECT_EQ(marks(), expected);
     EXPECT_TRUE(bars.ux && bars.uy);
-    EXPECT_EQ(plot::measurementsLegend(bars), "pomiary ± u(x), u(y)");
+    EXPECT_EQ(commands::measurementsLegend(bars), "pomiary ± u(x), u(y)");
 
     // The pixels themselves: the bar's ends and caps drawn, nothing beyond.
     platform::ImageCanvas image(364, 241, "MS Sans Serif");
@@ -89,7 +89,7 @@ TEST_F(ErrorBars, ABarReachingPastThePointsWidensTheFrameSoItIsSeenWhole) {
     EXPECT_EQ(marks()[0], moveTo(251, 185, clBlack));
     EXPECT_EQ(marks()[1], lineTo(251, 35, clBlack));
     EXPECT_GE(36, frame.top);
-    EXPECT_EQ(plot::measurementsLegend(bars), "pomiary ± u(y)");
+    EXPECT_EQ(commands::measurementsLegend(bars), "pomiary ± u(y)");
 
     // A bar below zero keeps the axis from standing at y = 0.
     setPoints({{"1", "0.5"}, {"2", "2"}, {"3", "3"}});
@@ -112,7 +112,7 @@ TEST_F(ErrorBars, WithoutBarsTheDrawingIsThePointsAlone) {
         ASSERT_EQ(drawWithBars(), "");
         EXPECT_EQ(canvas.calls, plain) << shown;
         EXPECT_EQ(frame.yScale, plainFrame.yScale) << shown;
-        EXPECT_EQ(plot::measurementsLegend(bars), "pomiary");
+        EXPECT_EQ(commands::measurementsLegend(bars), "pomiary");
     }
 }
 

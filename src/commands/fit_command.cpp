@@ -1,12 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fit_command.h"
 
-#include "exact_rounding.h"
-#include "fit_choice.h"
-#include "fit_failures.h"
-#include "least_squares.h"
-#include "york_fit.h"
-
 #include "platform/exceptions.h"
 #include "points/conversions.h"
 #include "points/decimal_separator.h"
@@ -16,11 +10,41 @@
 #include "points/point_table.h"
 #include "points/read_table_rows.h"
 #include "points/uncertainties.h"
+#include "regression/exact_rounding.h"
+#include "regression/fit_choice.h"
+#include "regression/fit_failures.h"
+#include "regression/least_squares.h"
+#include "regression/york_fit.h"
 
 #include <algorithm>
 #include <array>
 
-namespace regression {
+namespace commands {
+
+using regression::beyondRangeReason;
+using regression::chooseFit;
+using regression::correlationCoefficient;
+using regression::correlationText;
+using regression::equalXReason;
+using regression::equalYReason;
+using regression::ExactValue;
+using regression::fitBy;
+using regression::fitLine;
+using regression::FitMethod;
+using regression::FitRecord;
+using regression::FitResult;
+using regression::fitYork;
+using regression::leadingExponent;
+using regression::LineFit;
+using regression::LineSums;
+using regression::magnitudeAt;
+using regression::methodName;
+using regression::noFitReason;
+using regression::shownText;
+using regression::tooFewPointsReason;
+using regression::Toward;
+using regression::UncertainFit;
+using regression::WeightedSums;
 
 namespace {
 
@@ -283,4 +307,4 @@ FitRecord fitAndShow(const FitTargets& t) {
             std::move(rows)};
 }
 
-} // namespace regression
+} // namespace commands

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "plot/plot_colours.h"
-#include "plot/plot_description.h"
 #include "points/point_table.h"
 #include "support/plot_fixture.h"
 
@@ -108,7 +106,7 @@ TEST_F(ScatterPlot, AFailureSaysWhyThePlotCannotBeDrawn) {
         points::numberTable(table);
         setPoints(c.points);
         EXPECT_EQ(testing_support::explainedMessageOf([&] {
-                      plot::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, '.'});
+                      commands::drawScatterPlot({canvas, table, store, frame, ilpunk, pkon, '.'});
                   }),
                   c.said);
     }
@@ -200,34 +198,4 @@ TEST_F(ScatterPlot, NegativeYIsShownAboveTheAxis) {
     table = points::PointTable();
     setPoints({{"2", "-5"}});
     EXPECT_EQ(draw(), divisionByZero); // like a single point with y >= 0
-}
-
-TEST(PlotPalette, KeepsALightDesktopsColoursAndReplacesADarkOnes) {
-    EXPECT_DOUBLE_EQ(plot::contrastRatio(0x000000, 0xFFFFFF), 21);
-    EXPECT_DOUBLE_EQ(plot::contrastRatio(0x808080, 0x808080), 1);
-    const struct {
-        const char* what;
-        platform::Palette system, used;
-    } cases[] = {
-        {"the design's face", {0xF0F0F0, 0x000000}, {0xF0F0F0, 0x000000}},
-        {"a light grey desktop", {0xEFEFEF, 0x202020}, {0xEFEFEF, 0x202020}},
-        {"a dark desktop", {0x353535, 0xFFFFFF}, {0xF0F0F0, 0x000000}},
-        {"light face, pale text", {0xF0F0F0, 0xC0C0C0}, {0xF0F0F0, 0x000000}},
-        {"a mid grey where blue fades", {0x7F7F7F, 0x000000}, {0xF0F0F0, 0x000000}},
-    };
-    for (const auto& c : cases) {
-        const platform::Palette used = plot::plotPalette(c.system);
-        EXPECT_EQ(used.btnFace, c.used.btnFace) << c.what;
-        EXPECT_EQ(used.windowText, c.used.windowText) << c.what;
-    }
-}
-
-TEST(PlotDescription, TellsThePointsTheirRowsTheirRangesAndTheLine) {
-    const std::vector<double> xs = {1, 4, -2.5}, ys = {2, 8.25, 0.1};
-    EXPECT_EQ(plot::plotDescription(xs, ys, ','), "3 punkty: x od -2,5 do 4, y od 0,1 do 8,25");
-    EXPECT_EQ(plot::plotDescription(std::span(xs).first(1), std::span(ys).first(1), '.',
-                                    plot::TableRows{3, 8}, "y = A·x + B, A = 2, B = 0"),
-              "1 punkt z wierszy od 3 do 8: x od 1 do 1, y od 2 do 2; dopasowana prosta "
-              "y = A·x + B, A = 2, B = 0");
-    EXPECT_EQ(plot::plotDescription({}, {}, ','), "0 punktów");
 }

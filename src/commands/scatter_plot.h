@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "plot_frame.h"
+#include "plot/plot_frame.h"
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace plot {
+namespace commands {
 
 // What a report's figure draws of the plot: the axes and the rings of the
 // last draw, without the label "y" (the figure names its axes), and the line
@@ -26,7 +26,7 @@ struct DrawTargets {
     platform::Canvas& canvas;
     const platform::StringGrid& table;
     points::PointStore& store;
-    PlotFrame& frame;
+    plot::PlotFrame& frame;
     platform::TextBox& ilpunk;
     platform::TextBox& pkon;
     char separator;                  // the regional settings' decimal separator
@@ -54,4 +54,4 @@ DrawnBars drawScatterPlot(const DrawTargets& targets);
 // "± u(x), u(y)" for the bars drawn.
 std::string measurementsLegend(DrawnBars bars);
 
-} // namespace plot
+} // namespace commands

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fit_report.h"
+#include "scatter_plot.h"
 
 #include "platform/canvas.h"
 #include "platform/controls.h"
 #include "platform/string_grid.h"
 #include "plot/plot_frame.h"
-#include "plot/scatter_plot.h"
+#include "regression/fit_report.h"
 
-namespace regression {
+namespace commands {
 
 struct FitTargets {
     const platform::StringGrid& table;
@@ -25,11 +25,11 @@ struct FitTargets {
     platform::TextBox& poziom; // r
     platform::Canvas& canvas;
     const plot::PlotFrame& frame;
-    char separator;                        // the regional settings' decimal separator
-    plot::FigureDrawing* figure = nullptr; // its line: this fit's alone, where there is one
-    platform::Label* method = nullptr;     // the line that names the fit, where there is one
-    bool uncertainties = false;            // the u(x), u(y) columns are read (they are shown)
-    bool throughOrigin = false;            // the line y = A x
+    char separator;                    // the regional settings' decimal separator
+    FigureDrawing* figure = nullptr;   // its line: this fit's alone, where there is one
+    platform::Label* method = nullptr; // the line that names the fit, where there is one
+    bool uncertainties = false;        // the u(x), u(y) columns are read (they are shown)
+    bool throughOrigin = false;        // the line y = A x
 };
 
 // "Wylicz parametry": fits the table rows from ppocz to pkon (at most row
@@ -42,6 +42,6 @@ struct FitTargets {
 // when every point has a u(y)), and `throughOrigin` asks for y = A x; the
 // absolute uncertainties are shown beside A and B, and `method` names the
 // fit with its χ²/ν and p. An ordinary fit leaves `method` empty.
-FitRecord fitAndShow(const FitTargets& targets);
+regression::FitRecord fitAndShow(const FitTargets& targets);
 
-} // namespace regression
+} // namespace commands

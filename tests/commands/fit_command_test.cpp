@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/fit_command.h"
 #include "points/point_table.h"
-#include "regression/fit_command.h"
 #include "regression/fit_report.h"
 
 #include "points/decimal_separator.h"
@@ -24,8 +24,8 @@ struct FitCommand : PlotFixture {
     std::string fit() {
         canvas.calls.clear();
         return messageOf([&] {
-            regression::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
-                                    Label12, Label13, poziom, canvas, frame, separator, figure});
+            commands::fitAndShow({table, ppocz, pkon, ilpunk, Label11, Label10, Label8, Label9,
+                                  Label12, Label13, poziom, canvas, frame, separator, figure});
         });
     }
     void range(const char* first, const char* last) {
@@ -236,7 +236,7 @@ TEST_F(FitCommand, LineSpansTheWholeRangeForUnsortedRows) {
 // "y", and the line of the last fit alone, in black, whatever the pen; a
 // draw or a failed fit leaves it without a line.
 TEST_F(FitCommand, TheFigureDrawsTheLastDrawAndOnlyTheLastFitsLine) {
-    plot::FigureDrawing drawing;
+    commands::FigureDrawing drawing;
     figure = &drawing;
     setPoints({{"1", "1"}, {"2", "2,2"}, {"3", "2,9"}, {"4", "4,1"}});
     ASSERT_EQ(draw(), "");
@@ -280,13 +280,13 @@ struct UncertainFitCommand : FitCommand {
     std::string fitWith(bool throughOrigin) {
         canvas.calls.clear();
         return messageOf([&] {
-            regression::FitTargets targets{table,   ppocz,  pkon,   ilpunk,    Label11,
-                                           Label10, Label8, Label9, Label12,   Label13,
-                                           poziom,  canvas, frame,  separator, figure};
+            commands::FitTargets targets{table,   ppocz,  pkon,   ilpunk,    Label11,
+                                         Label10, Label8, Label9, Label12,   Label13,
+                                         poziom,  canvas, frame,  separator, figure};
             targets.method = &method;
             targets.uncertainties = true;
             targets.throughOrigin = throughOrigin;
-            record = regression::fitAndShow(targets);
+            record = commands::fitAndShow(targets);
         });
     }
     void setUy(const std::vector<std::string>& uy) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fit_report.h"
+#include "regression/fit_report.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace regression {
+namespace commands {
 
 struct PlacedCell {
     std::string text;
@@ -26,7 +26,7 @@ struct ResultsLayout {
 // and `gap` apart; text cells start at their column's left edge, numbers are
 // aligned on their decimal separator (without one, on the end of their
 // integer part). `width` measures a text in the units of the result.
-ResultsLayout layOutResults(const std::vector<ResultsRow>& rows, char separator,
+ResultsLayout layOutResults(const std::vector<regression::ResultsRow>& rows, char separator,
                             const std::function<double(const std::string&)>& width, double gap);
 
-} // namespace regression
+} // namespace commands

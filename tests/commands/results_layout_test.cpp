@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "regression/results_layout.h"
+#include "commands/results_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
+using namespace commands;
 using namespace regression;
 
 namespace {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commands/file_commands.h"
 #include "files/file_access.h"
-#include "files/file_commands.h"
 #include "files/system_calls.h"
 
 #include "platform/exceptions.h"
@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+using namespace commands;
 using namespace files;
 using testing_support::FakeTextBox;
 namespace fs = std::filesystem;

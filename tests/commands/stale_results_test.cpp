@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "regression/stale_results.h"
+#include "commands/stale_results.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using regression::changesFittedRows;
-using regression::FittedRows;
+using commands::changesFittedRows;
+using commands::FittedRows;
 
 TEST(StaleResults, OnlyTheXAndYCellsOfTheFittedRowsChangeTheirData) {
     const FittedRows rows{3, 9};
@@ -23,11 +23,10 @@ TEST(StaleResults, OnlyTheXAndYCellsOfTheFittedRowsChangeTheirData) {
 }
 
 TEST(StaleResults, TheWordsAskForANewFit) {
-    for (const std::string& text :
-         {regression::staleResultsMessage(), regression::staleLegendText(),
-          regression::staleResultsDescription()})
+    for (const std::string& text : {commands::staleResultsMessage(), commands::staleLegendText(),
+                                    commands::staleResultsDescription()})
         EXPECT_NE(text.find("„Wylicz parametry”"), std::string::npos) << text;
-    EXPECT_NE(regression::staleResultsMessage().find("należą do innych danych"), std::string::npos);
+    EXPECT_NE(commands::staleResultsMessage().find("należą do innych danych"), std::string::npos);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 // Results that belong to other data: the fitted rows' cells have changed
 // since the fit, so the results stay readable but are not handed on.
-namespace regression {
+namespace commands {
 
 // The table rows a fit read, first to last.
 struct FittedRows {
@@ -28,4 +28,4 @@ std::string staleLegendText();
 // they are such.
 std::string staleResultsDescription();
 
-} // namespace regression
+} // namespace commands

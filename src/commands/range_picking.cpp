@@ -8,7 +8,11 @@
 
 #include <algorithm>
 
-namespace plot {
+namespace commands {
+
+using plot::pixelX;
+using plot::pixelY;
+using plot::PlotFrame;
 
 namespace {
 
@@ -73,4 +77,4 @@ bool pressPicks(const platform::Toggle& checkBox1, const platform::Toggle& x_poc
     return checkBox1.checked() && (x_pocz.checked() || x_konc.checked());
 }
 
-} // namespace plot
+} // namespace commands

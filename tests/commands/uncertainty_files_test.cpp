@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Points with their uncertainties through the files: typed, read as "Rysuj"
 // reads them, saved, loaded back into a fresh table, cell for cell.
-#include "files/file_commands.h"
+#include "commands/file_commands.h"
 #include "files/point_file_format.h"
 #include "files/spreadsheet_file.h"
 
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace commands;
 using namespace files;
 using testing_support::FakeTextBox;
 using testing_support::messageOf;
