@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scatter_plot.h"
 
-#include "error_bars.h"
-
 #include "platform/exceptions.h"
 #include "platform/extended.h"
+#include "plot/error_bars.h"
 #include "points/uncertainties.h"
 
 #include <cstdint>
 
 namespace commands {
 
+using plot::barEnds;
+using plot::drawErrorBars;
 using plot::pixelX;
 using plot::pixelY;
 using plot::PlotFrame;
