@@ -16,8 +16,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
   status=0
-  REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
+  # The accessibility bus's socket goes in a runtime folder of our own:
+  # without one it would be the user's, shared with every other test.
+  runtime=$(mktemp -d)
+  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
     { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
+  rm -rf "$runtime"
   exit "$status"
 fi
 for tool in Xvfb xdotool orca script; do
@@ -48,8 +52,7 @@ read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
 export DISPLAY=":$number"
 # Orca's settings and files stay in the test's own folder.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
-export XDG_RUNTIME_DIR=$work/run GSETTINGS_BACKEND=memory
-mkdir -m 700 "$work/run"
+export GSETTINGS_BACKEND=memory
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
 
 # Orca writes its log in blocks to a file, but line by line to a terminal:
