@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The window as Orca speaks it: the real program and the Orca screen reader in
-# a real X server, on buses of their own, without a sound device (Orca's
-# speech goes only to its log). Keys typed as a person types them take Tab
-# round the window, then fit the worked example; orca_speech.py checks that
-# Orca says each control's name and, in its flat review, the results as the
-# window shows them. Ends only what it started; every wait is for something
-# seen or heard, with a deadline.
+# a real X server with a window manager (openbox), on buses of their own,
+# without a sound device (Orca's speech goes only to its log). Keys typed as
+# a person types them take Tab round the window, then fit the worked example;
+# orca_speech.py checks that Orca says each control's name and, in its flat
+# review, the results as the window shows them. Ends only what it started;
+# every wait is for something seen or heard, with a deadline.
 # usage: orca_test.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -24,16 +24,17 @@ if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
   rm -rf "$runtime"
   exit "$status"
 fi
-for tool in Xvfb xdotool orca script; do
+for tool in Xvfb xdotool xprop openbox orca script; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid= program_pid= script_pid= orca_pid=
+xvfb_pid= wm_pid= program_pid= script_pid= orca_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
   [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null || true
   [ -n "$script_pid" ] && kill "$script_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -54,6 +55,14 @@ export DISPLAY=":$number"
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 export GSETTINGS_BACKEND=memory
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+deadline=$((SECONDS + 20))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  ((SECONDS < deadline)) || fail "openbox did not start"
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
+  sleep 0.1
+done
 
 # Orca writes its log in blocks to a file, but line by line to a terminal:
 # `script` gives it one and copies each line to the log as it comes (its
