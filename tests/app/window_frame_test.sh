@@ -46,16 +46,25 @@ printf '%s' '["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "za
   "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"]' \
   >"$work/cycle.json"
 
-# on SIZE DPI: the checks on a screen of SIZE pixels at DPI dots per inch.
+# on SIZE DPI [TITLE]: the checks on a screen of SIZE pixels at DPI dots per
+# inch; with TITLE, under window titles of that point size.
 on() {
-  echo "screen $1 at $2 dpi"
+  echo "screen $1 at $2 dpi${3:+, titles of $3 points}"
+  local theme=()
+  if [ -n "${3:-}" ]; then
+    printf '%s\n' '<?xml version="1.0"?>' '<openbox_config xmlns="http://openbox.org/3.4/rc"><theme>' \
+      "<font place=\"ActiveWindow\"><name>DejaVu Sans</name><size>$3</size></font>" \
+      "<font place=\"InactiveWindow\"><name>DejaVu Sans</name><size>$3</size></font>" \
+      '</theme></openbox_config>' >"$work/rc.xml"
+    theme=(--config-file "$work/rc.xml")
+  fi
   rm -f "$work/displayfd"
   mkfifo "$work/displayfd"
   Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
   xvfb_pid=$!
   read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
   export DISPLAY=":$number"
-  openbox --sm-disable >/dev/null 2>&1 &
+  openbox --sm-disable "${theme[@]}" >/dev/null 2>&1 &
   wm_pid=$!
   local deadline=$((SECONDS + 20))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -85,4 +94,7 @@ on 800x600 144
 on 1024x600 144
 on 1366x768 144
 on 1280x1024 96
+# A frame thicker than the window's first guess: the window would fit
+# without it, and scrolls once the window manager has framed it.
+on 900x700 96 30
 echo "window frame: OK"
