@@ -110,12 +110,15 @@ QWidget* fitOnScreen(QWidget& form, const QPoint& design, QRect area, QMargins f
         frame += QMargins(1, 1, 1, 1);
     }
     const QSize room = area.marginsRemoved(frame).size();
-    const bool across = form.width() > room.width(), down = form.height() > room.height();
+    // A bar in one direction takes room from the other.
+    const int bar = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    bool across = form.width() > room.width(), down = form.height() > room.height();
+    down = down || (across && form.height() + bar > room.height());
+    across = across || (down && form.width() + bar > room.width());
     QWidget* window = &form;
     if (across || down || holder) {
         QWidget* focus = form.focusWidget();
         QScrollArea* scroller = holderFor(form, holder);
-        const int bar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         scroller->resize(std::min(form.width() + (down ? bar : 0), room.width()),
                          std::min(form.height() + (across ? bar : 0), room.height()));
         window = scroller;
