@@ -19,7 +19,7 @@ packages=(
 test_packages=(xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev file poppler-utils librsvg2-bin lintian man-db groff-base clang-format
   fusefat exfat-fuse dosfstools exfatprogs
-  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi)
+  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi orca openbox)
 
 install_missing() {
   local missing=()

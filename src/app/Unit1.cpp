@@ -261,9 +261,11 @@ void TForm1::setUpAccessibility() {
     for (QLabel* value : {ui_->Label11, ui_->Label8, ui_->Label9, ui_->Label13})
         app::readAsShown(value);
     // The radio buttons stand beside their group's frame, not in it: its
-    // title is told with each.
-    for (QRadioButton* radio : {ui_->x_pocz, ui_->x_konc})
+    // title is told with each, and shown as its tooltip.
+    for (QRadioButton* radio : {ui_->x_pocz, ui_->x_konc}) {
         radio->setAccessibleDescription(ui_->RadioGroup1->title().simplified());
+        radio->setToolTip(radio->accessibleDescription());
+    }
 }
 
 void TForm1::setUpKeyboard() {

@@ -4,12 +4,15 @@
 #include "accessible_roles.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace app {
 
@@ -46,49 +49,133 @@ QMargins frameAllowance(const QWidget& window) {
     return {border, titleBar + border, border, border};
 }
 
+namespace {
+
+// Scrolls `bar` as little as brings the span of `length` at `start` whole
+// into a view of `view`, with a little room around it where the view has it;
+// the span's start where it is longer than the view.
+void scrollToShow(QScrollBar& bar, int start, int length, int view) {
+    const int room = std::clamp((view - length) / 2, 0, 4);
+    int value = bar.value();
+    if (length > view || start - room < value)
+        value = start - room;
+    else if (start + length + room > value + view)
+        value = start + length + room - view;
+    bar.setValue(value);
+}
+
+// The scroll area the window's content stands in when the screen is too
+// small for it, made the first time it is needed.
+QScrollArea* holderFor(QWidget& form, std::unique_ptr<QScrollArea>& holder) {
+    if (holder)
+        return holder.get();
+    holder = std::make_unique<QScrollArea>();
+    holder->setObjectName(QStringLiteral("Form1Przewijany"));
+    readAsWindow(holder.get());
+    holder->setWindowTitle(form.windowTitle());
+    holder->setWidgetResizable(false);
+    holder->setFrameShape(QFrame::NoFrame);
+    holder->setWidget(&form); // the design's positions stay, inside
+    // The area itself is no stop of the Tab order, and whatever takes the
+    // focus inside it is scrolled into view (whole: the toolkit's own scroll
+    // brings only a text box's cursor into view, which leaves the rest of
+    // the box cut off).
+    holder->setFocusPolicy(Qt::NoFocus);
+    QScrollArea* scroller = holder.get();
+    QObject::connect(qApp, &QApplication::focusChanged, scroller,
+                     [scroller](QWidget*, QWidget* now) {
+                         QWidget* content = scroller->widget();
+                         if (!now || !content || !content->isAncestorOf(now))
+                             return;
+                         const QPoint at = now->mapTo(content, QPoint(0, 0));
+                         scrollToShow(*scroller->horizontalScrollBar(), at.x(), now->width(),
+                                      scroller->viewport()->width());
+                         scrollToShow(*scroller->verticalScrollBar(), at.y(), now->height(),
+                                      scroller->viewport()->height());
+                     });
+    form.show();
+    return scroller;
+}
+
+// Shows `form`, or the scroll area holding it, in `area` with room for a
+// frame of `frame`, at `design` where it fits. Returns the window shown.
+QWidget* fitOnScreen(QWidget& form, const QPoint& design, QRect area, QMargins frame,
+                     std::unique_ptr<QScrollArea>& holder) {
+    // At a ratio such as 1.5 every size and place is rounded to the nearest
+    // device pixel, the screen's area too: a pixel kept on each side holds
+    // the frame on the screen all the same.
+    const qreal ratio = form.devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        area.adjust(0, 0, -1, -1);
+        frame += QMargins(1, 1, 1, 1);
+    }
+    const QSize room = area.marginsRemoved(frame).size();
+    // A bar in one direction takes room from the other.
+    const int bar = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    bool across = form.width() > room.width(), down = form.height() > room.height();
+    down = down || (across && form.height() + bar > room.height());
+    across = across || (down && form.width() + bar > room.width());
+    QWidget* window = &form;
+    if (across || down || holder) {
+        QWidget* focus = form.focusWidget();
+        QScrollArea* scroller = holderFor(form, holder);
+        scroller->resize(std::min(form.width() + (down ? bar : 0), room.width()),
+                         std::min(form.height() + (across ? bar : 0), room.height()));
+        window = scroller;
+        if (focus && !focus->hasFocus())
+            focus->setFocus(); // lost where the form has just moved inside
+    }
+    window->move(placeOnScreen(area, window->size().grownBy(frame), design));
+    window->show();
+    return window;
+}
+
+// Fits the window again, once, with the frame the window manager has given
+// it, as soon as that frame is known.
+class RealFrame : public QObject {
+public:
+    RealFrame(QWidget& form, QWidget& window, const QPoint& design, const QRect& area,
+              std::unique_ptr<QScrollArea>& holder)
+        : QObject(&form), form_(form), window_(&window), design_(design), area_(area),
+          holder_(holder) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ ||
+            (event->type() != QEvent::Move && event->type() != QEvent::Resize))
+            return false;
+        const QRect outer = window_->frameGeometry(), inner = window_->geometry();
+        if (outer == inner)
+            return false; // no frame yet, or no window manager to give one
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        window_->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this, frame] {
+            fitOnScreen(form_, design_, area_, frame, holder_);
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget& form_;
+    QWidget* window_;
+    QPoint design_;
+    QRect area_;
+    std::unique_ptr<QScrollArea>& holder_;
+};
+
+} // namespace
+
 QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* screen,
                         std::unique_ptr<QScrollArea>& holder) {
     const QRect area = screen ? screen->availableGeometry() : QRect(design, form.size());
-    const QMargins frame = frameAllowance(form);
-    const QSize room = area.marginsRemoved(frame).size();
-    QWidget* window = &form;
-    if (form.width() > room.width() || form.height() > room.height()) {
-        holder = std::make_unique<QScrollArea>();
-        holder->setObjectName(QStringLiteral("Form1Przewijany"));
-        readAsWindow(holder.get());
-        holder->setWindowTitle(form.windowTitle());
-        holder->setWidgetResizable(false);
-        holder->setFrameShape(QFrame::NoFrame);
-        holder->setWidget(&form); // the design's positions stay, inside
-        // The area itself is no stop of the Tab order, and whatever takes
-        // the focus inside it is scrolled into view.
-        holder->setFocusPolicy(Qt::NoFocus);
-        // (whole: the toolkit's own scroll brings only a text box's cursor
-        // into view, which leaves the rest of the box cut off).
-        QScrollArea* scroller = holder.get();
-        QObject::connect(qApp, &QApplication::focusChanged, scroller,
-                         [scroller](QWidget*, QWidget* now) {
-                             QWidget* content = scroller->widget();
-                             if (!now || !content || !content->isAncestorOf(now))
-                                 return;
-                             const QRect r(now->mapTo(content, QPoint(0, 0)), now->size());
-                             constexpr int room = 4;
-                             scroller->ensureVisible(r.center().x(), r.center().y(),
-                                                     r.width() / 2 + room, r.height() / 2 + room);
-                         });
-        form.show();
-        const int bar = holder->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const bool across = form.width() > room.width(), down = form.height() > room.height();
-        holder->resize(std::min(form.width() + (down ? bar : 0), room.width()),
-                       std::min(form.height() + (across ? bar : 0), room.height()));
-        window = holder.get();
-    }
-    const auto place = [window, area, design] {
-        window->move(placeOnScreen(area, window->frameGeometry().size(), design));
-    };
-    place();
-    window->show();
-    QTimer::singleShot(0, window, place); // again with the window manager's frame, once known
+    // The frame is known only once the window manager has put it around the
+    // shown window: until then, an estimate.
+    QWidget* window = fitOnScreen(form, design, area, frameAllowance(form), holder);
+    new RealFrame(form, *window, design, area, holder);
     return window;
 }
 

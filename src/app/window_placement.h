@@ -30,10 +30,14 @@ QPoint besideWindow(const QRect& main, const QSize& size, const QRect& area);
 QMargins frameAllowance(const QWidget& window);
 
 // Shows the main window `form` at its design position on `screen`. Where the
-// screen's free area, less room for the window manager's frame, is smaller
-// than the window, its content is shown instead in a scroll area of the
-// area's size (kept in `holder`), every control reachable and every position
-// of the design kept inside. Returns the window shown.
+// screen's free area, less the window manager's frame, is smaller than the
+// window, its content is shown instead in a scroll area of the area's size
+// (kept in `holder`), every control reachable and every position of the
+// design kept inside; a control that takes the focus there is scrolled into
+// view whole. The frame is first estimated (frameAllowance), then, once the
+// window manager has framed the window, the window is fitted and placed once
+// more with its real frame; without a window manager the estimate stays.
+// Returns the window first shown.
 QWidget* showMainWindow(QWidget& form, const QPoint& design, const QScreen* screen,
                         std::unique_ptr<QScrollArea>& holder);
 

@@ -75,6 +75,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <QUndoStack>
 #include <QUrl>
@@ -275,6 +276,29 @@ private slots:
         QVERIFY(!name(child("ilpunk")).isEmpty());
         QVERIFY(!name(child("Tabela")).isEmpty());
         QCOMPARE(name(child("Label14")), QStringLiteral("Ustalenie zakresu dopasowania"));
+    }
+
+    // A button that a reader describes shows the same words as its tooltip
+    // to a person pointing at it.
+    void eachDescribedButtonShowsItsDescriptionAsItsTooltip() {
+        QStringList described;
+        for (QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            const QString description =
+                QAccessible::queryAccessibleInterface(button)->text(QAccessible::Description);
+            if (description.isEmpty())
+                continue;
+            described << button->objectName();
+            QToolTip::hideText(); // the last button's
+            QTRY_VERIFY(!QToolTip::isVisible());
+            const QPoint at(button->width() / 2, button->height() / 2);
+            QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+            QCoreApplication::sendEvent(button, &help);
+            QTRY_VERIFY2(QToolTip::isVisible(), qPrintable(button->objectName()));
+            QCOMPARE(QToolTip::text(), description);
+        }
+        QToolTip::hideText();
+        for (const char* name : {"zapis", "x_pocz", "x_konc"})
+            QVERIFY2(described.contains(name), name);
     }
 
     void tableIsNumberedWithFixedHeadersAndKeepsItOnClicksAndMoves() {

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The window as Orca speaks it: the real program and the Orca screen reader in
+# a real X server with a window manager (openbox), on buses of their own,
+# without a sound device (Orca's speech goes only to its log). Keys typed as
+# a person types them take Tab round the window, then fit the worked example;
+# orca_speech.py checks that Orca says each control's name and, in its flat
+# review, the results as the window shows them. Ends only what it started;
+# every wait is for something seen or heard, with a deadline.
+# usage: orca_test.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+
+# A session bus of our own, whatever the caller has.
+if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
+  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
+  status=0
+  # The accessibility bus's socket goes in a runtime folder of our own:
+  # without one it would be the user's, shared with every other test.
+  runtime=$(mktemp -d)
+  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
+    { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+fi
+for tool in Xvfb xdotool xprop openbox orca script; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid= wm_pid= program_pid= script_pid= orca_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null || true
+  [ -n "$script_pid" ] && kill "$script_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/orca.log" ] && tail -n 15 "$work/orca.log" | sed 's/^/orca: /' >&2
+  exit 1
+}
+
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+xvfb_pid=$!
+read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
+export DISPLAY=":$number"
+# Orca's settings and files stay in the test's own folder.
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export GSETTINGS_BACKEND=memory
+/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
+openbox --sm-disable >/dev/null 2>&1 &
+wm_pid=$!
+deadline=$((SECONDS + 20))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  ((SECONDS < deadline)) || fail "openbox did not start"
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
+  sleep 0.1
+done
+
+# Orca writes its log in blocks to a file, but line by line to a terminal:
+# `script` gives it one and copies each line to the log as it comes (its
+# own messages too). Speech
+# goes nowhere else: no speech server is started (SPEECHD_CMD refuses).
+SPEECHD_CMD=/bin/false script -qfec "orca --user-prefs $work/prefs --debug-file /dev/tty" \
+  "$work/orca.log" >/dev/null 2>&1 </dev/null &
+script_pid=$!
+# Ready once it has said it is on (its first speech).
+deadline=$((SECONDS + 30))
+until grep -aq 'SPEECH OUTPUT:' "$work/orca.log" 2>/dev/null; do
+  kill -0 "$script_pid" 2>/dev/null || fail "orca ended at start"
+  ((SECONDS < deadline)) || fail "orca said nothing at start"
+  # The log grows when Orca writes; inotify would need another package.
+  timeout 1 tail -n0 -f "$work/orca.log" 2>/dev/null | head -c1 >/dev/null || true
+done
+orca_pid=$(cat "/proc/$script_pid/task/$script_pid/children" 2>/dev/null || true)
+
+printf '1 2\r\n2 4.1\r\n3 5.9\r\n4 8.2\r\n' >"$work/rozrzut.dat"
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$work/rozrzut.dat" &
+program_pid=$!
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
+  fail "no window Form1 appeared"
+xdotool windowfocus --sync "$window"
+
+# The Tab cycle from the table (Tab enters the radio pair at "x_pocz"), and
+# the worked example's results: A, B and r as the window shows them.
+printf '%s' '{"cycle": ["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
+  "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
+  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"],
+  "results": [["A", "=", "2,040E+0", "±", "6,481E-2"], ["B", "=", "-5,000E-2", "±", "1,775E-1"],
+              ["0,998992298023759"]]}' >"$work/expected.json"
+/usr/bin/python3 "$here/orca_speech.py" "$work/orca.log" "$work/expected.json" || fail "as Orca said it"
+echo "orca: OK"
