@@ -18,10 +18,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A session bus of our own, whatever the caller has.
 if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
   command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
-  # The buses' own chatter is left out of the test's output.
+  # The buses' own chatter is left out of the test's output. The
+  # accessibility bus's socket goes in a runtime folder of our own: without
+  # one it would be the user's, shared with every other test.
   status=0
-  REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
+  runtime=$(mktemp -d)
+  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
     { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
+  rm -rf "$runtime"
   exit "$status"
 fi
 for tool in Xvfb xdotool; do
