@@ -18,7 +18,8 @@ namespace app {
 
 namespace {
 
-// The texts the toolkit's Polish translation lacks, by their context.
+// The texts the toolkit's Polish translation lacks or leaves in English, by
+// their context.
 struct Gap {
     const char *context, *source, *polish;
 };
@@ -35,10 +36,17 @@ constexpr Gap gaps[] = {
      "łącznikiem. Na przykład 3,5-7,9 drukuje strony 3, 5, 6, 7 i 9."},
     {"QAbstractFileIconProvider", "Drive", "Dysk"},
     {"QAbstractFileIconProvider", "Folder", "Folder"},
+    // The catalogue keeps these paper sizes in English, decimal points and all.
+    {"QPageSize", "Executive (7.5 x 10 in)", "Executive (7,5 x 10 in)"},
+    {"QPageSize", "Executive (7.25 x 10.5 in)", "Executive (7,25 x 10,5 in)"},
+    {"QPageSize", "Folio (8.27 x 13 in)", "Folio (8,27 x 13 in)"},
+    {"QPageSize", "Fan-fold US (14.875 x 11 in)", "Fan-fold US (14,875 x 11 in)"},
+    {"QPageSize", "Fan-fold German (8.5 x 12 in)", "Fan-fold German (8,5 x 12 in)"},
+    {"QPageSize", "Fan-fold German Legal (8.5 x 13 in)", "Fan-fold German Legal (8,5 x 13 in)"},
 };
 
-// Asked after the toolkit's translation (installed later, so asked first):
-// it answers only where that one has no text.
+// Asked before the toolkit's translation (installed after it, so asked
+// first); it answers only for its own texts, the rest go on to the toolkit's.
 class GapTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -68,8 +76,9 @@ bool loadToolkitTranslations(const QLocale& locale) {
         delete translator;
         return false;
     }
+    const bool installed = QCoreApplication::installTranslator(translator);
     QCoreApplication::installTranslator(new GapTranslator(QCoreApplication::instance()));
-    return QCoreApplication::installTranslator(translator);
+    return installed;
 }
 
 void writeZoomWithSeparator(QPrintPreviewDialog& preview, char separator) {

@@ -53,6 +53,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPageSize>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -1709,6 +1710,13 @@ private slots:
                                    ->text()
                                    .remove('&');
         const QStringList polishPrinting = printDialogTexts();
+        // The paper sizes as the page setup's list names them.
+        QStringList pointedSizes;
+        for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+            const QString name = QPageSize(QPageSize::PageSizeId(id)).name();
+            if (name.contains(QRegularExpression("\\d\\.\\d")))
+                pointedSizes << name;
+        }
         for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>())
             QCoreApplication::removeTranslator(translator);
         QCOMPARE(yes, QStringLiteral("Tak"));
@@ -1726,6 +1734,8 @@ private slots:
                 !alike.contains(english[i]))
                 untranslated << english[i];
         QCOMPARE(untranslated, QStringList());
+        // The paper sizes' numbers with the decimal comma.
+        QCOMPARE(pointedSizes, QStringList());
     }
 
     // The texts of the print dialog's controls, in their order: captions,
