@@ -12,21 +12,9 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A session bus of our own, whatever the caller has.
-if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
-  status=0
-  # The accessibility bus's socket goes in a runtime folder of our own:
-  # without one it would be the user's, shared with every other test.
-  runtime=$(mktemp -d)
-  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
-    { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
-  rm -rf "$runtime"
-  exit "$status"
-fi
-for tool in Xvfb xdotool xprop openbox orca script; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
-done
+. "$here/desktop_session.sh"
+own_buses "$0" "$@"
+need Xvfb xdotool xprop openbox orca script
 
 work=$(mktemp -d)
 xvfb_pid= wm_pid= program_pid= script_pid= orca_pid=
@@ -46,23 +34,12 @@ fail() {
   exit 1
 }
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$number"
+start_x "$work" 1280x900
 # Orca's settings and files stay in the test's own folder.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
 export GSETTINGS_BACKEND=memory
-/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-deadline=$((SECONDS + 20))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  ((SECONDS < deadline)) || fail "openbox did not start"
-  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
-  sleep 0.1
-done
+start_accessibility
+start_openbox
 
 # Orca writes its log in blocks to a file, but line by line to a terminal:
 # `script` gives it one and copies each line to the log as it comes (its
@@ -90,10 +67,8 @@ xdotool windowfocus --sync "$window"
 
 # The Tab cycle from the table (Tab enters the radio pair at "x_pocz"), and
 # the worked example's results: A, B and r as the window shows them.
-printf '%s' '{"cycle": ["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
-  "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
-  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"],
+printf '{"cycle": %s,
   "results": [["A", "=", "2,040E+0", "±", "6,481E-2"], ["B", "=", "-5,000E-2", "±", "1,775E-1"],
-              ["0,998992298023759"]]}' >"$work/expected.json"
+              ["0,998992298023759"]]}' "$tab_cycle" >"$work/expected.json"
 /usr/bin/python3 "$here/orca_speech.py" "$work/orca.log" "$work/expected.json" || fail "as Orca said it"
 echo "orca: OK"

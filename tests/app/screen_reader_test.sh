@@ -15,22 +15,9 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A session bus of our own, whatever the caller has.
-if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
-  # The buses' own chatter is left out of the test's output. The
-  # accessibility bus's socket goes in a runtime folder of our own: without
-  # one it would be the user's, shared with every other test.
-  status=0
-  runtime=$(mktemp -d)
-  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
-    { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
-  rm -rf "$runtime"
-  exit "$status"
-fi
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
-done
+. "$here/desktop_session.sh"
+own_buses "$0" "$@"
+need Xvfb xdotool
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   { echo "FAIL: AT-SPI for Python not found (./build.sh deps installs it)" >&2; exit 1; }
 
@@ -45,14 +32,8 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-xvfb_pid=$!
-read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-export DISPLAY=":$number"
-# The accessibility bus is up before the program asks for it, as on a
-# desktop with a screen reader running.
-/usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
+start_x "$work" 1280x900
+start_accessibility
 
 # run FILE EXPECTED: the program with FILE loaded, read by screen_reader.py.
 run() {
@@ -97,9 +78,6 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
   fail "no window Form1 appeared"
 xdotool windowfocus --sync "$window"
-printf '%s' '{"cycle": ["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
-  "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
-  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"]}' \
-  >"$work/expected.json"
+printf '{"cycle": %s}' "$tab_cycle" >"$work/expected.json"
 /usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "the Tab cycle as read over AT-SPI"
 echo "screen reader: OK"

@@ -12,20 +12,9 @@ set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
 
-if [ -z "${REGRESJA_OWN_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
-  status=0
-  # The accessibility bus's socket goes in a runtime folder of our own:
-  # without one it would be the user's, shared with every other test.
-  runtime=$(mktemp -d)
-  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$0" "$@" 2>&1 |
-    { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
-  rm -rf "$runtime"
-  exit "$status"
-fi
-for tool in Xvfb xdotool xprop xwininfo openbox; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
-done
+. "$here/desktop_session.sh"
+own_buses "$0" "$@"
+need Xvfb xdotool xprop xwininfo openbox
 
 work=$(mktemp -d)
 xvfb_pid= wm_pid= program_pid=
@@ -41,10 +30,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The window manager's files stay in the test's own folder.
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 
-printf '%s' '["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
-  "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
-  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"]' \
-  >"$work/cycle.json"
+printf '%s' "$tab_cycle" >"$work/cycle.json"
 
 # on SIZE DPI [TITLE]: the checks on a screen of SIZE pixels at DPI dots per
 # inch; with TITLE, under window titles of that point size.
@@ -58,25 +44,13 @@ on() {
       '</theme></openbox_config>' >"$work/rc.xml"
     theme=(--config-file "$work/rc.xml")
   fi
-  rm -f "$work/displayfd"
-  mkfifo "$work/displayfd"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -dpi "$2" -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
-  xvfb_pid=$!
-  read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-  openbox --sm-disable "${theme[@]}" >/dev/null 2>&1 &
-  wm_pid=$!
-  local deadline=$((SECONDS + 20))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || fail "openbox did not start"
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
-    sleep 0.1
-  done
+  start_x "$work" "$1" -dpi "$2"
+  start_openbox "${theme[@]}"
   # The density as a desktop tells it to programs (the X server's own is
   # not read by the toolkit). Set while a client holds the server, which
   # would otherwise reset it.
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$2")"
-  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
+  start_accessibility
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" &
   program_pid=$!
   local window

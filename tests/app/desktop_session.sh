@@ -1,0 +1,66 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What the tests that read the window as a desktop does share, sourced by
+# them: buses of their own, a real X server, a window manager, and the
+# controls Tab reaches in their order. Every wait is for something seen,
+# with a deadline; the caller defines fail().
+
+# own_buses SCRIPT ARGS...: runs SCRIPT again on a session bus of its own and
+# ends with its status. The accessibility bus's socket goes in a runtime
+# folder of its own too: without one it would be the user's, shared with
+# every other test. The buses' own chatter is left out of the output.
+own_buses() {
+  [ -z "${REGRESJA_OWN_BUS:-}" ] || return 0
+  command -v dbus-run-session >/dev/null ||
+    { echo "FAIL: dbus-run-session not found (./build.sh deps installs it)" >&2; exit 1; }
+  local status=0 runtime
+  runtime=$(mktemp -d)
+  XDG_RUNTIME_DIR=$runtime REGRESJA_OWN_BUS=1 dbus-run-session -- "$@" 2>&1 |
+    { grep -v '^dbus-daemon\[\|fd limit\|^SpiRegistry' || true; } || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+}
+
+# need TOOL...: each is installed, or the test fails naming it.
+need() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool not found (./build.sh deps installs it)" >&2; exit 1; }
+  done
+}
+
+# start_x WORK SIZE [XVFB ARGS...]: an X server of SIZE (e.g. 1280x900) on a
+# free display; sets DISPLAY and xvfb_pid.
+start_x() {
+  local work=$1 size=$2 number
+  shift 2
+  rm -f "$work/displayfd"
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" "$@" -nolisten tcp 3>"$work/displayfd" 2>/dev/null &
+  xvfb_pid=$!
+  read -r -t 20 number <"$work/displayfd" || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+}
+
+# start_openbox [OPENBOX ARGS...]: the window manager, once it has said it
+# manages the screen; sets wm_pid.
+start_openbox() {
+  openbox --sm-disable "$@" >/dev/null 2>&1 &
+  wm_pid=$!
+  local deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    ((SECONDS < deadline)) || fail "openbox did not start"
+    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
+    sleep 0.1
+  done
+}
+
+# start_accessibility: the accessibility bus up before the program asks for
+# it, as on a desktop with a screen reader running.
+start_accessibility() {
+  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
+}
+
+# The controls Tab reaches from the table, in their order, as a JSON list.
+tab_cycle='["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
+  "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",
+  "x_pocz", "ustalenie  zakresu", "Zamknij", "współczynnik korelacji r", "przez początek układu"]'
