@@ -3,6 +3,7 @@
 
 #include "design_fonts.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QString>
 
@@ -11,7 +12,11 @@ namespace app {
 PainterCanvas::PainterCanvas(QPainter& painter, QSize area, QFont font, platform::Palette palette,
                              Lines lines)
     : painter_(painter), area_(area), font_(std::move(font)), palette_(palette), lines_(lines),
-      fontName_(font_.family().toStdString()) {}
+      fontName_(font_.family().toStdString()) {
+    // A widget's font is set in points; the plot's texts are sized in pixels.
+    if (font_.pixelSize() <= 0)
+        font_.setPixelSize(QFontInfo(font_).pixelSize());
+}
 
 QColor PainterCanvas::colour(platform::Color c) const {
     return QColor::fromRgb(platform::rgb(c, palette_));

@@ -238,12 +238,8 @@ void ReportActions::showResiduals() {
     }
     residualsWindow_->setFit(*fit, sources_.separator());
     residualsWindow_->setStale(false);
-    if (first) {
-        QWidget* main = window_->window();
-        const QScreen* screen = main->screen();
-        const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
-        residualsWindow_->move(besideWindow(main->frameGeometry(), residualsWindow_->size(), area));
-    }
+    if (first)
+        placeBeside(*residualsWindow_, *window_->window());
     residualsWindow_->show();
     residualsWindow_->raise();
 }
@@ -267,12 +263,8 @@ void ReportActions::showReportFigure() {
             });
         });
     }
-    if (first) { // beside the main window where there is room, as the residuals
-        QWidget* main = window_->window();
-        const QScreen* screen = main->screen();
-        const QRect area = screen ? screen->availableGeometry() : main->frameGeometry();
-        figureWindow_->move(besideWindow(main->frameGeometry(), figureWindow_->size(), area));
-    }
+    if (first) // beside the main window where there is room, as the residuals
+        placeBeside(*figureWindow_, *window_->window());
     figureWindow_->show();
     figureWindow_->raise();
     figureWindow_->activateWindow();

@@ -51,6 +51,38 @@ QMargins frameAllowance(const QWidget& window) {
 
 namespace {
 
+// At a ratio such as 1.5 every size and place is rounded to the nearest
+// device pixel, the screen's area too: a pixel kept on each side holds the
+// frame on the screen all the same.
+void keepClearOfRounding(const QWidget& window, QRect& area, QMargins& frame) {
+    const qreal ratio = window.devicePixelRatioF();
+    if (ratio != std::floor(ratio)) {
+        area.adjust(0, 0, -1, -1);
+        frame += QMargins(1, 1, 1, 1);
+    }
+}
+
+} // namespace
+
+QMargins frameOf(const QWidget& framed) {
+    const QRect outer = framed.frameGeometry(), inner = framed.geometry();
+    if (outer == inner)
+        return frameAllowance(framed);
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void placeBeside(QWidget& window, const QWidget& main) {
+    const QScreen* screen = main.screen();
+    QRect area = screen ? screen->availableGeometry() : main.frameGeometry();
+    QMargins frame = frameOf(main);
+    keepClearOfRounding(main, area, frame);
+    window.resize(window.size().boundedTo(area.size().shrunkBy(frame)));
+    window.move(besideWindow(main.frameGeometry(), window.size().grownBy(frame), area));
+}
+
+namespace {
+
 // Scrolls `bar` as little as brings the span of `length` at `start` whole
 // into a view of `view`, with a little room around it where the view has it;
 // the span's start where it is longer than the view.
@@ -101,14 +133,7 @@ QScrollArea* holderFor(QWidget& form, std::unique_ptr<QScrollArea>& holder) {
 // frame of `frame`, at `design` where it fits. Returns the window shown.
 QWidget* fitOnScreen(QWidget& form, const QPoint& design, QRect area, QMargins frame,
                      std::unique_ptr<QScrollArea>& holder) {
-    // At a ratio such as 1.5 every size and place is rounded to the nearest
-    // device pixel, the screen's area too: a pixel kept on each side holds
-    // the frame on the screen all the same.
-    const qreal ratio = form.devicePixelRatioF();
-    if (ratio != std::floor(ratio)) {
-        area.adjust(0, 0, -1, -1);
-        frame += QMargins(1, 1, 1, 1);
-    }
+    keepClearOfRounding(form, area, frame);
     const QSize room = area.marginsRemoved(frame).size();
     // A bar in one direction takes room from the other.
     const int bar = form.style()->pixelMetric(QStyle::PM_ScrollBarExtent);

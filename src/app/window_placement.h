@@ -29,6 +29,15 @@ QPoint besideWindow(const QRect& main, const QSize& size, const QRect& area);
 // room kept for a title bar and thin borders around `window`.
 QMargins frameAllowance(const QWidget& window);
 
+// The frame the window manager gave `framed`, or, while it has none,
+// frameAllowance's estimate.
+QMargins frameOf(const QWidget& framed);
+
+// Puts `window`, not yet placed, beside the main window `main` as
+// besideWindow says, made smaller first where it would not fit on the
+// screen's free area with its frame (taken to be as the main window's).
+void placeBeside(QWidget& window, const QWidget& main);
+
 // Shows the main window `form` at its design position on `screen`. Where the
 // screen's free area, less the window manager's frame, is smaller than the
 // window, its content is shown instead in a scroll area of the area's size

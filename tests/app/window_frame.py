@@ -3,13 +3,14 @@
 """The main window on a screen with a window manager, as a person sees it.
 
 usage: window_frame.py WINDOW CYCLE_JSON
-WINDOW is the X window "Form1"; CYCLE_JSON the names that Tab reaches from
+WINDOW is the X window "Form1", with four points loaded; CYCLE_JSON the names that Tab reaches from
 the table around the window. Checks that the whole window, the window
 manager's frame included (_NET_FRAME_EXTENTS), lies within the screen's free
 area (_NET_WORKAREA); that where the window's content is larger than the
 part of it shown, a scroll bar of that direction shows; and that each control
 that Tab reaches, typed through the X server, lies whole within the part
-shown. Places are read from the X server and, inside the window, over
+shown; and that the residuals' window, opened after a fit, lies with its
+frame on the screen too. Places are read from the X server and, inside the window, over
 AT-SPI. Every wait is for a condition, with a deadline.
 """
 import json
@@ -174,6 +175,25 @@ def check_focus(shown, names):
     print("each of %d controls whole in view when focused" % len(reached))
 
 
+def check_residuals_window(form):
+    """After a fit, the residuals' window opened by Ctrl+R beside the main
+    one lies, its own frame included, on the screen too."""
+    for name in ("Rysuj", "Wylicz parametry"):
+        button = until("no button %r" % name, lambda: (find_all(
+            form, lambda n, name=name: n.get_role_name() == "push button"
+            and n.get_name() == name) or [None])[0])
+        button.do_action(0)
+    line = until("no line of the fit", lambda: (find_all(
+        form, lambda n: n.get_role_name() == "label" and "E+0" in (n.get_name() or ""))
+        or [None])[0])
+    print("fitted: %s" % line.get_name())
+    subprocess.run(["xdotool", "key", "ctrl+r"], check=True)
+    found = until("no window \"Reszty dopasowania\" appeared", lambda: subprocess.run(
+        ["xdotool", "search", "--onlyvisible", "--name", "^Reszty dopasowania$"],
+        capture_output=True, text=True).stdout.split() or None)
+    check_frame(found[0])
+
+
 def main():
     window = sys.argv[1]
     names = json.load(open(sys.argv[2], encoding="utf-8"))
@@ -181,6 +201,7 @@ def main():
     form = until("the window Form1 never reached the accessibility bus", main_window)
     shown = check_scroll_bars(form)
     check_focus(shown, names)
+    check_residuals_window(form)
 
 
 main()

@@ -31,6 +31,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data
 
 printf '%s' "$tab_cycle" >"$work/cycle.json"
+# The points fitted before the residuals' window is opened.
+printf '1 2\n2 4.1\n3 5.9\n4 8.2\n' >"$work/punkty.dat"
 
 # on SIZE DPI [TITLE]: the checks on a screen of SIZE pixels at DPI dots per
 # inch; with TITLE, under window titles of that point size.
@@ -51,7 +53,7 @@ on() {
   # would otherwise reset it.
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$2")"
   start_accessibility
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" &
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$work/punkty.dat" &
   program_pid=$!
   local window
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
