@@ -6,6 +6,7 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -292,16 +293,37 @@ struct Sums {
     bool results = false;
 };
 
+// A double's square: exact in 113 bits (106 bits at most).
+inline Ball square(double u) {
+    const Quad q = u;
+    return {q * q, 0};
+}
+
+// The sums go point by point into a chunk's, and chunk by chunk into the
+// pass's: each addition then rounds a partial sum of at most a chunk, and
+// the bound of the rounding grows with the chunk, not with the file.
+constexpr std::size_t chunk = 256;
+
+template <class Each> void chunked(std::span<const YorkPoint> block, const Each& each) {
+    for (std::size_t from = 0; from < block.size(); from += chunk)
+        each(block.subspan(from, std::min(chunk, block.size() - from)));
+}
+
 void passA(const YorkPoints& points, std::vector<Sums>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
         for (Sums& s : at)
-            for (const YorkPoint& p : block) {
-                const Ball vx = exact(p.ux) * exact(p.ux), vy = exact(p.uy) * exact(p.uy);
-                const Ball W = reciprocal(vy + s.b2 * vx);
-                s.S0 += W;
-                s.SX += W * exact(p.x);
-                s.SY += W * exact(p.y);
-            }
+            chunked(block, [&](std::span<const YorkPoint> part) {
+                Ball S0, SX, SY;
+                for (const YorkPoint& p : part) {
+                    const Ball W = reciprocal(square(p.uy) + s.b2 * square(p.ux));
+                    S0 += W;
+                    SX += W * exact(p.x);
+                    SY += W * exact(p.y);
+                }
+                s.S0 += S0;
+                s.SX += SX;
+                s.SY += SY;
+            });
     });
     for (Sums& s : at) {
         const Ball inverse = reciprocal(s.S0);
@@ -313,21 +335,29 @@ void passA(const YorkPoints& points, std::vector<Sums>& at) {
 void passB(const YorkPoints& points, std::vector<Sums>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
         for (Sums& s : at)
-            for (const YorkPoint& p : block) {
-                const Ball vx = exact(p.ux) * exact(p.ux), vy = exact(p.uy) * exact(p.uy);
-                const Ball W = reciprocal(vy + s.b2 * vx);
-                const Ball U = exact(p.x) - s.X, V = exact(p.y) - s.Y;
-                const Ball beta = W * (U * vy + s.b * (V * vx));
-                const Ball Wbeta = W * beta;
-                s.T += Wbeta * V;
-                s.Bt += Wbeta * U;
-                if (s.results) {
-                    s.Sb += Wbeta;
-                    s.Sbb += Wbeta * beta;
-                    const Ball e = V - s.b * U;
-                    s.SS += W * (e * e);
+            chunked(block, [&](std::span<const YorkPoint> part) {
+                Ball T, Bt, Sb, Sbb, SS;
+                for (const YorkPoint& p : part) {
+                    const Ball vx = square(p.ux), vy = square(p.uy);
+                    const Ball W = reciprocal(vy + s.b2 * vx);
+                    const Ball U = exact(p.x) - s.X, V = exact(p.y) - s.Y;
+                    const Ball beta = W * (U * vy + s.b * (V * vx));
+                    const Ball Wbeta = W * beta;
+                    T += Wbeta * V;
+                    Bt += Wbeta * U;
+                    if (s.results) {
+                        Sb += Wbeta;
+                        Sbb += Wbeta * beta;
+                        const Ball e = V - s.b * U;
+                        SS += W * (e * e);
+                    }
                 }
-            }
+                s.T += T;
+                s.Bt += Bt;
+                s.Sb += Sb;
+                s.Sbb += Sbb;
+                s.SS += SS;
+            });
     });
 }
 
@@ -427,7 +457,16 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             if (narrow)
                 if (auto f = resultsOf(sums[2], lo, hi, n))
                     return f;
-            const Quad next = half * static_cast<Quad>(narrow ? 1e-6 : 1e-11);
+            // Narrower, but not below where g's own error hides its sign: the
+            // slope g changes by at least 8 of its radius across each half.
+            const Quad slopeOfG = (dLo - dHi) / (hi - lo);
+            const long double resolution =
+                8 * std::max(gLo.r, gHi.r) / magnitude(slopeOfG) * (1 + 0x1p-50L);
+            Quad next = half * static_cast<Quad>(narrow ? 1e-6 : 1e-11);
+            if (magnitude(next) < resolution)
+                next = static_cast<Quad>(static_cast<double>(resolution)) * 2;
+            if (!(next < half))
+                return std::nullopt; // 113 bits run out before the proof
             // 2^-108 of the slope: about the narrowest bracket 113 bits hold.
             if (magnitude(next) < magnitude(centre) * 0x1p-108L)
                 return std::nullopt;
