@@ -91,6 +91,29 @@ void WeightedSums::add(double x, double y) {
     Syy += Y * Y;
 }
 
+void WeightedSums::add(const LineSums& points, double uy) {
+    const BigSums b = points.exact();
+    mpq_class w(uy);
+    w *= w;
+    w = 1 / w;
+    // A sum of integers at a scale: the integer times 2^scale.
+    const auto at = [&](const mpz_class& v, long scale) {
+        mpq_class q(v);
+        if (scale >= 0)
+            mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
+        else
+            mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
+        return mpq_class(w * q);
+    };
+    n += points.count();
+    S += at(b.n, 0);
+    Sx += at(b.SX, b.xScale);
+    Sy += at(b.SY, b.yScale);
+    Sxx += at(b.SXX, 2 * b.xScale);
+    Sxy += at(b.SXY, b.xScale + b.yScale);
+    Syy += at(b.SYY, 2 * b.yScale);
+}
+
 UncertainFit fitWeighted(const WeightedSums& s) {
     if (s.n < 3)
         throw platform::EInvalidOp(); // ν = 0: χ²/ν is 0/0

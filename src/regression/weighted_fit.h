@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exact_sums.h"
 #include "fit_result.h"
 
 #include <gmpxx.h>
@@ -34,6 +35,8 @@ struct WeightedSums {
     void add(double x, double y, double uy);
     // A point of weight 1.
     void add(double x, double y);
+    // Points that share the one u(y): their plain sums, weighted once.
+    void add(const LineSums& points, double uy);
 };
 
 // The results of one of these fits. A and its uncertainty always; B, u(B)

@@ -432,16 +432,25 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // enough to prove them.
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
         std::vector<Sums> sums = {at(lo, 0, false), at(hi, 0, false)};
-        if (narrow)
-            sums.push_back(at((lo + hi) / 2,
-                              magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2),
-                              true));
+        // A wide bracket gets g at its centre too, for a root by inverse
+        // quadratic interpolation (off by about h³, where the secant's is h²).
+        sums.push_back(
+            narrow ? at((lo + hi) / 2,
+                        magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2), true)
+                   : at(centre, 0, false));
         passA(points, sums);
         passB(points, sums);
         const Ball gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
-        const Quad dLo = gLo.v, dHi = gHi.v;
-        const Quad secant = dHi != dLo ? lo - dLo * (hi - lo) / (dHi - dLo) : centre;
+        const Quad dLo = gLo.v, dHi = gHi.v, dMid = gOf(sums[2]).v;
+        Quad secant = dHi != dLo ? lo - dLo * (hi - lo) / (dHi - dLo) : centre;
+        if (!narrow && dLo != dMid && dMid != dHi && dLo != dHi) {
+            const Quad quadratic = lo * dMid * dHi / ((dLo - dMid) * (dLo - dHi)) +
+                                   centre * dLo * dHi / ((dMid - dLo) * (dMid - dHi)) +
+                                   hi * dLo * dMid / ((dHi - dLo) * (dHi - dMid));
+            if (quadratic >= lo && quadratic <= hi)
+                secant = quadratic;
+        }
         if (sLo && sHi && (*sLo == 0 || *sHi == 0 || *sLo != *sHi)) {
             have = bracketed = true;
             lastLo = rationalOf(lo);
@@ -462,7 +471,12 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             const Quad slopeOfG = (dLo - dHi) / (hi - lo);
             const long double resolution =
                 8 * std::max(gLo.r, gHi.r) / magnitude(slopeOfG) * (1 + 0x1p-50L);
-            Quad next = half * static_cast<Quad>(narrow ? 1e-6 : 1e-11);
+            // The secant from a bracket of width h errs by about h² g''/g':
+            // far below what g's error lets a bracket narrow to, unless g
+            // bends sharply (the round after then finds one sign at both ends
+            // and moves on). A bracket the results failed in shrinks a
+            // thousandfold.
+            Quad next = narrow ? half * static_cast<Quad>(1e-3) : half * static_cast<Quad>(1e-17);
             if (magnitude(next) < resolution)
                 next = static_cast<Quad>(static_cast<double>(resolution)) * 2;
             if (!(next < half))
