@@ -293,37 +293,48 @@ struct Sums {
     bool results = false;
 };
 
-// A double's square: exact in 113 bits (106 bits at most).
-inline Ball square(double u) {
-    const Quad q = u;
-    return {q * q, 0};
-}
-
 // The sums go point by point into a chunk's, and chunk by chunk into the
 // pass's: each addition then rounds a partial sum of at most a chunk, and
-// the bound of the rounding grows with the chunk, not with the file.
+// the bound of the rounding grows with the chunk, not with the file. Each
+// chunk's numbers are made 113-bit once, for every slope of the pass.
 constexpr std::size_t chunk = 256;
 
+struct Chunk {
+    std::size_t size = 0;
+    Quad x[chunk], y[chunk], vx[chunk], vy[chunk];
+};
+
 template <class Each> void chunked(std::span<const YorkPoint> block, const Each& each) {
-    for (std::size_t from = 0; from < block.size(); from += chunk)
-        each(block.subspan(from, std::min(chunk, block.size() - from)));
+    Chunk c;
+    for (std::size_t from = 0; from < block.size(); from += chunk) {
+        c.size = std::min(chunk, block.size() - from);
+        for (std::size_t i = 0; i < c.size; ++i) {
+            const YorkPoint& p = block[from + i];
+            c.x[i] = p.x;
+            c.y[i] = p.y;
+            c.vx[i] = static_cast<Quad>(p.ux) * p.ux; // exact: 106 bits at most
+            c.vy[i] = static_cast<Quad>(p.uy) * p.uy;
+        }
+        each(c);
+    }
 }
 
 void passA(const YorkPoints& points, std::vector<Sums>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        for (Sums& s : at)
-            chunked(block, [&](std::span<const YorkPoint> part) {
+        chunked(block, [&](const Chunk& c) {
+            for (Sums& s : at) {
                 Ball S0, SX, SY;
-                for (const YorkPoint& p : part) {
-                    const Ball W = reciprocal(square(p.uy) + s.b2 * square(p.ux));
+                for (std::size_t i = 0; i < c.size; ++i) {
+                    const Ball W = reciprocal(Ball{c.vy[i], 0} + s.b2 * Ball{c.vx[i], 0});
                     S0 += W;
-                    SX += W * exact(p.x);
-                    SY += W * exact(p.y);
+                    SX += W * Ball{c.x[i], 0};
+                    SY += W * Ball{c.y[i], 0};
                 }
                 s.S0 += S0;
                 s.SX += SX;
                 s.SY += SY;
-            });
+            }
+        });
     });
     for (Sums& s : at) {
         const Ball inverse = reciprocal(s.S0);
@@ -334,13 +345,13 @@ void passA(const YorkPoints& points, std::vector<Sums>& at) {
 
 void passB(const YorkPoints& points, std::vector<Sums>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        for (Sums& s : at)
-            chunked(block, [&](std::span<const YorkPoint> part) {
+        chunked(block, [&](const Chunk& c) {
+            for (Sums& s : at) {
                 Ball T, Bt, Sb, Sbb, SS;
-                for (const YorkPoint& p : part) {
-                    const Ball vx = square(p.ux), vy = square(p.uy);
+                for (std::size_t i = 0; i < c.size; ++i) {
+                    const Ball vx{c.vx[i], 0}, vy{c.vy[i], 0};
                     const Ball W = reciprocal(vy + s.b2 * vx);
-                    const Ball U = exact(p.x) - s.X, V = exact(p.y) - s.Y;
+                    const Ball U = Ball{c.x[i], 0} - s.X, V = Ball{c.y[i], 0} - s.Y;
                     const Ball beta = W * (U * vy + s.b * (V * vx));
                     const Ball Wbeta = W * beta;
                     T += Wbeta * V;
@@ -357,7 +368,8 @@ void passB(const YorkPoints& points, std::vector<Sums>& at) {
                 s.Sb += Sb;
                 s.Sbb += Sbb;
                 s.SS += SS;
-            });
+            }
+        });
     });
 }
 
