@@ -430,13 +430,152 @@ std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long
     return f;
 }
 
+// ---------------------------------------------------------------------------
+// Where the root lies, before it is proven: g at three slopes in
+// double-double numbers without error bounds (for moderate data only),
+// several times faster than the balls. Nothing is proven from these.
+
+struct Pair {
+    double hi = 0, lo = 0;
+};
+
+inline Pair twoSum(double a, double b) {
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+inline Pair quickSum(double a, double b) { // |a| >= |b|
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+inline Pair twoProduct(double a, double b) {
+    const auto split = [](double v) {
+        const double c = 134217729.0 * v; // 2^27 + 1
+        const double high = c - (c - v);
+        return Pair{high, v - high};
+    };
+    const double p = a * b;
+    const Pair x = split(a), y = split(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+inline Pair operator+(Pair a, Pair b) {
+    const Pair s = twoSum(a.hi, b.hi), t = twoSum(a.lo, b.lo);
+    const Pair v = quickSum(s.hi, s.lo + t.hi);
+    return quickSum(v.hi, t.lo + v.lo);
+}
+inline Pair operator-(Pair a, Pair b) {
+    return a + Pair{-b.hi, -b.lo};
+}
+inline Pair operator*(Pair a, Pair b) {
+    Pair p = twoProduct(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return quickSum(p.hi, p.lo);
+}
+inline Pair inverse(Pair d) {
+    const double w = 1 / d.hi;
+    const Pair r = d * Pair{w, 0};
+    const double e = (1 - r.hi) - r.lo;
+    return quickSum(w, w * e);
+}
+Pair pairOf(Quad q) {
+    const double high = static_cast<double>(q);
+    return {high, static_cast<double>(q - high)};
+}
+Quad quadOf(Pair p) {
+    return static_cast<Quad>(p.hi) + static_cast<Quad>(p.lo);
+}
+
+// g at each slope and Σ|WβV| + |b| Σ|WβU|, the size of the terms it
+// cancels, in double-double numbers.
+struct Located {
+    std::vector<Quad> g;
+    std::vector<double> size;
+};
+
+Located locate(const YorkPoints& points, const std::vector<Quad>& slopes) {
+    const std::size_t k = slopes.size();
+    std::vector<Pair> b(k), b2(k), S0(k), SX(k), SY(k), X(k), Y(k), T(k), Bt(k);
+    std::vector<double> size(k);
+    for (std::size_t j = 0; j < k; ++j) {
+        b[j] = pairOf(slopes[j]);
+        b2[j] = b[j] * b[j];
+    }
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
+            for (std::size_t j = 0; j < k; ++j) {
+                const Pair W = inverse(vy + b2[j] * vx);
+                S0[j] = S0[j] + W;
+                SX[j] = SX[j] + W * Pair{p.x, 0};
+                SY[j] = SY[j] + W * Pair{p.y, 0};
+            }
+        }
+    });
+    for (std::size_t j = 0; j < k; ++j) {
+        X[j] = SX[j] * inverse(S0[j]);
+        Y[j] = SY[j] * inverse(S0[j]);
+    }
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
+            for (std::size_t j = 0; j < k; ++j) {
+                const Pair W = inverse(vy + b2[j] * vx);
+                const Pair U = Pair{p.x, 0} - X[j], V = Pair{p.y, 0} - Y[j];
+                const Pair Wbeta = W * (W * (U * vy + b[j] * (V * vx)));
+                const Pair top = Wbeta * V, bottom = Wbeta * U;
+                T[j] = T[j] + top;
+                Bt[j] = Bt[j] + bottom;
+                size[j] += std::abs(top.hi) + std::abs(b[j].hi * bottom.hi);
+            }
+        }
+    });
+    Located l;
+    for (std::size_t j = 0; j < k; ++j) {
+        l.g.push_back(quadOf(T[j] - b[j] * Bt[j]));
+        l.size.push_back(size[j]);
+    }
+    return l;
+}
+
+// The root by inverse quadratic interpolation through g at lo, mid and hi,
+// or the secant's where the three do not allow it.
+Quad rootEstimate(Quad lo, Quad mid, Quad hi, Quad gLo, Quad gMid, Quad gHi) {
+    Quad estimate = gHi != gLo ? lo - gLo * (hi - lo) / (gHi - gLo) : mid;
+    if (gLo != gMid && gMid != gHi && gLo != gHi) {
+        const Quad quadratic = lo * gMid * gHi / ((gLo - gMid) * (gLo - gHi)) +
+                               mid * gLo * gHi / ((gMid - gLo) * (gMid - gHi)) +
+                               hi * gLo * gMid / ((gHi - gLo) * (gHi - gMid));
+        if (quadratic >= lo && quadratic <= hi)
+            estimate = quadratic;
+    }
+    return estimate;
+}
+
 // The slope bracketed and narrowed in balls, from the iterate `start`.
 std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, double start,
-                                       double scale, mpq_class& lastLo, mpq_class& lastHi,
-                                       bool& bracketed) {
+                                       double scale, bool moderate, mpq_class& lastLo,
+                                       mpq_class& lastHi, bool& bracketed) {
     Quad centre = start;
     const double size = start != 0 ? std::abs(start) : (scale > 0 ? scale : 1);
     Quad half = static_cast<Quad>(size) * static_cast<Quad>(1e-12);
+    bool located = false;
+    if (moderate) {
+        // Located first without bounds; the balls then start from a bracket
+        // whose ends g just clears its own rounding at: about 2^-112 of the
+        // terms it cancels for each addition a partial sum goes through.
+        const Quad lo = centre - half, hi = centre + half;
+        const Located l = locate(points, {lo, centre, hi});
+        if (l.g[0] != 0 && l.g[2] != 0 && (l.g[0] < 0) != (l.g[2] < 0)) {
+            const Quad slopeOfG = (l.g[0] - l.g[2]) / (hi - lo);
+            const double terms = std::max({l.size[0], l.size[1], l.size[2]});
+            const double additions = 16 + static_cast<double>(std::min<long long>(n, 256)) +
+                                     static_cast<double>(n) / 256;
+            const double radius = 0x1p-112 * terms * additions * 8;
+            centre = rootEstimate(lo, centre, hi, l.g[0], l.g[1], l.g[2]);
+            const double wanted = 4 * radius / std::abs(static_cast<double>(slopeOfG));
+            half = static_cast<Quad>(std::max(wanted, size * 1e-31));
+            located = true;
+        }
+    }
     bool have = false;
     for (int round = 0; round < 12; ++round) {
         const Quad lo = centre - half, hi = centre + half;
@@ -455,14 +594,8 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         const Ball gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
         const Quad dLo = gLo.v, dHi = gHi.v, dMid = gOf(sums[2]).v;
-        Quad secant = dHi != dLo ? lo - dLo * (hi - lo) / (dHi - dLo) : centre;
-        if (!narrow && dLo != dMid && dMid != dHi && dLo != dHi) {
-            const Quad quadratic = lo * dMid * dHi / ((dLo - dMid) * (dLo - dHi)) +
-                                   centre * dLo * dHi / ((dMid - dLo) * (dMid - dHi)) +
-                                   hi * dLo * dMid / ((dHi - dLo) * (dHi - dMid));
-            if (quadratic >= lo && quadratic <= hi)
-                secant = quadratic;
-        }
+        const Quad secant = narrow ? (dHi != dLo ? lo - dLo * (hi - lo) / (dHi - dLo) : centre)
+                                   : rootEstimate(lo, centre, hi, dLo, dMid, dHi);
         if (sLo && sHi && (*sLo == 0 || *sHi == 0 || *sLo != *sHi)) {
             have = bracketed = true;
             lastLo = rationalOf(lo);
@@ -502,8 +635,8 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         }
         if (!sLo || !sHi) {
             if (have)
-                return std::nullopt; // 113 bits run out before the proof
-            half *= 1000;            // too near the root to tell: wider
+                return std::nullopt;     // 113 bits run out before the proof
+            half *= located ? 30 : 1000; // too near the root to tell: wider
             continue;
         }
         // One sign at both ends: the root lies beyond, where the secant points.
@@ -681,8 +814,8 @@ UncertainFit fitYork(const YorkPoints& points) {
     });
     if (!spread)
         throw platform::EInvalidOp(); // every x equal: no slope
-    const Iterate it =
-        moderate(points) ? iterateIn<double>(points) : iterateIn<long double>(points);
+    const bool gentle = moderate(points);
+    const Iterate it = gentle ? iterateIn<double>(points) : iterateIn<long double>(points);
     const double start = it.b, scale = it.scale;
     if (!std::isfinite(start)) {
         platform::EInvalidOp e;
@@ -691,7 +824,10 @@ UncertainFit fitYork(const YorkPoints& points) {
     }
     mpq_class lo, hi;
     bool bracketed = false;
-    if (auto f = fitInBalls(points, n, start, scale, lo, hi, bracketed))
+    if (auto f = fitInBalls(points, n, start, scale,
+                            gentle && std::abs(start) <= 1e30 &&
+                                (start == 0 || std::abs(start) >= 1e-30),
+                            lo, hi, bracketed))
         return *f;
     if (!bracketed) {
         platform::EInvalidOp e;
