@@ -424,7 +424,7 @@ std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long
     f.cov = *cov;
     f.chi2 = *chi2;
     f.chi2PerDof = *chi2PerDof;
-    f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
+    f.p = pLow; // p at one end of S, rounding as p at every S between
     f.sAScaled = *sAScaled;
     f.sBScaled = *sBScaled;
     return f;
