@@ -16,12 +16,9 @@
 #include "regression/york_fit.h"
 
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -212,41 +209,6 @@ Result writeUncertain(Record& record, const regression::UncertainFit& f, Format 
     return {record.render(format), true};
 }
 
-// The weighted sums of a file, gathered by u(y): points of one u(y) share
-// their weight, so their plain sums (kept in machine words while they fit)
-// are weighted once, at the end. Past groupLimit different u(y), the points
-// of a new one are weighted one by one. Exact either way.
-class WeightGroups {
-public:
-    void add(double x, double y, double uy) {
-        std::uint64_t key = 0;
-        std::memcpy(&key, &uy, sizeof key);
-        auto group = groups_.find(key);
-        if (group == groups_.end()) {
-            if (groups_.size() >= groupLimit) {
-                loose_.add(x, y, uy);
-                return;
-            }
-            group = groups_.emplace(key, regression::LineSums()).first;
-        }
-        group->second.add(x, y);
-    }
-    regression::WeightedSums sums() const {
-        regression::WeightedSums s = loose_;
-        for (const auto& [key, group] : groups_) {
-            double uy = 0;
-            std::memcpy(&uy, &key, sizeof uy);
-            s.add(group, uy);
-        }
-        return s;
-    }
-
-private:
-    static constexpr std::size_t groupLimit = 4096;
-    std::unordered_map<std::uint64_t, regression::LineSums> groups_;
-    regression::WeightedSums loose_;
-};
-
 // A fit by the uncertainties or through the origin of the sums.
 Result fitUncertain(Record& record, regression::FitMethod method,
                     const regression::WeightedSums& sums, long long count, Range range,
@@ -310,8 +272,7 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     // the points may call for are kept, each only while it may still be.
     // York's goes over its points several times: standard input is spooled
     // as it is read, a named file read again once York's is the fit.
-    regression::WeightedSums unit;
-    WeightGroups weighted;
+    regression::WeightedSums unit, weighted;
     regression::UncertaintyTally tally;
     PointSpool spool;
     const bool spooling = !throughOrigin && name == "-";
@@ -357,7 +318,7 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         }
         return fitYorkPoints(record, spool, count, range, format, separator);
     default:
-        return fitUncertain(record, method, weighted.sums(), count, range, format, separator);
+        return fitUncertain(record, method, weighted, count, range, format, separator);
     }
 }
 
