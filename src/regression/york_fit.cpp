@@ -201,6 +201,7 @@ template <class F> struct Moments {
 // weighted spreads of y and x), for a slope of 0.
 struct Iterate {
     double b = 0, scale = 0;
+    double cx = 0, cy = 0; // the W-weighted means of the last step
 };
 
 template <class F> Iterate iterateIn(const YorkPoints& points) {
@@ -259,6 +260,8 @@ template <class F> Iterate iterateIn(const YorkPoints& points) {
         const F change = std::abs(next - b);
         b = next;
         it.b = static_cast<double>(b);
+        it.cx = static_cast<double>(cx);
+        it.cy = static_cast<double>(cy);
         // Settled, or no nearer from one step to the next once rounding rules.
         if (change <= tolerance * std::abs(next) || (step > 20 && change >= previous))
             break;
@@ -285,11 +288,12 @@ bool moderate(const YorkPoints& points) {
 // B the sums of g and of the results. Several slopes share each pass.
 
 struct Sums {
-    Ball b, b2;       // the slope (a point, or the bracket as a ball) and its square
-    Ball S0, SX, SY;  // pass A
-    Ball X, Y;        // the means
-    Ball T, Bt;       // ΣWβV, ΣWβU
-    Ball Sb, Sbb, SS; // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
+    double cx = 0, cy = 0; // the centre the points are taken from (the same for every slope)
+    Ball b, b2;            // the slope (a point, or the bracket as a ball) and its square
+    Ball S0, SX, SY;       // pass A
+    Ball X, Y;             // the means, from the centre
+    Ball T, Bt;            // ΣWβV, ΣWβU
+    Ball Sb, Sbb, SS;      // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
     bool results = false;
 };
 
@@ -299,19 +303,32 @@ struct Sums {
 // chunk's numbers are made 113-bit once, for every slope of the pass.
 constexpr std::size_t chunk = 256;
 
+// The coordinates are taken from a centre near the W-weighted means, so
+// that data far from 0 keep their digits in U = x − X̄ and V = y − Ȳ.
 struct Chunk {
     std::size_t size = 0;
-    Quad x[chunk], y[chunk], vx[chunk], vy[chunk];
+    Ball x[chunk], y[chunk];
+    Quad vx[chunk], vy[chunk];
 };
 
-template <class Each> void chunked(std::span<const YorkPoint> block, const Each& each) {
+// v − c: exact in 113 bits where the two doubles' leading bits lie at most
+// 58 apart (at most 112 bits from the higher one's first to the lower one's last).
+Ball from(double v, double c) {
+    const Quad d = static_cast<Quad>(v) - static_cast<Quad>(c);
+    if (v == 0 || c == 0 || std::abs(std::ilogb(v) - std::ilogb(c)) <= 58)
+        return {d, 0};
+    return {d, rounding(d)};
+}
+
+template <class Each>
+void chunked(std::span<const YorkPoint> block, double cx, double cy, const Each& each) {
     Chunk c;
-    for (std::size_t from = 0; from < block.size(); from += chunk) {
-        c.size = std::min(chunk, block.size() - from);
+    for (std::size_t start = 0; start < block.size(); start += chunk) {
+        c.size = std::min(chunk, block.size() - start);
         for (std::size_t i = 0; i < c.size; ++i) {
-            const YorkPoint& p = block[from + i];
-            c.x[i] = p.x;
-            c.y[i] = p.y;
+            const YorkPoint& p = block[start + i];
+            c.x[i] = from(p.x, cx);
+            c.y[i] = from(p.y, cy);
             c.vx[i] = static_cast<Quad>(p.ux) * p.ux; // exact: 106 bits at most
             c.vy[i] = static_cast<Quad>(p.uy) * p.uy;
         }
@@ -321,14 +338,14 @@ template <class Each> void chunked(std::span<const YorkPoint> block, const Each&
 
 void passA(const YorkPoints& points, std::vector<Sums>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        chunked(block, [&](const Chunk& c) {
+        chunked(block, at[0].cx, at[0].cy, [&](const Chunk& c) {
             for (Sums& s : at) {
                 Ball S0, SX, SY;
                 for (std::size_t i = 0; i < c.size; ++i) {
                     const Ball W = reciprocal(Ball{c.vy[i], 0} + s.b2 * Ball{c.vx[i], 0});
                     S0 += W;
-                    SX += W * Ball{c.x[i], 0};
-                    SY += W * Ball{c.y[i], 0};
+                    SX += W * c.x[i];
+                    SY += W * c.y[i];
                 }
                 s.S0 += S0;
                 s.SX += SX;
@@ -345,13 +362,13 @@ void passA(const YorkPoints& points, std::vector<Sums>& at) {
 
 void passB(const YorkPoints& points, std::vector<Sums>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        chunked(block, [&](const Chunk& c) {
+        chunked(block, at[0].cx, at[0].cy, [&](const Chunk& c) {
             for (Sums& s : at) {
                 Ball T, Bt, Sb, Sbb, SS;
                 for (std::size_t i = 0; i < c.size; ++i) {
                     const Ball vx{c.vx[i], 0}, vy{c.vy[i], 0};
                     const Ball W = reciprocal(vy + s.b2 * vx);
-                    const Ball U = Ball{c.x[i], 0} - s.X, V = Ball{c.y[i], 0} - s.Y;
+                    const Ball U = c.x[i] - s.X, V = c.y[i] - s.Y;
                     const Ball beta = W * (U * vy + s.b * (V * vx));
                     const Ball Wbeta = W * beta;
                     T += Wbeta * V;
@@ -373,8 +390,10 @@ void passB(const YorkPoints& points, std::vector<Sums>& at) {
     });
 }
 
-Sums at(Quad slope, long double radius, bool results) {
+Sums at(Quad slope, long double radius, bool results, double cx, double cy) {
     Sums s;
+    s.cx = cx;
+    s.cy = cy;
     s.b = {slope, radius};
     s.b2 = s.b * s.b;
     s.results = results;
@@ -396,8 +415,10 @@ std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long
         return std::nullopt;
     f.A = exactOf(mpq_class((low + high) / 2));
     const Ball inverse = reciprocal(s.S0);
-    const Ball a = s.Y - s.b * s.X;
-    const Ball xBar = s.X + s.Sb * inverse;
+    // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
+    const Ball cx = exact(s.cx), cy = exact(s.cy);
+    const Ball a = (s.Y - s.b * s.X) + (cy - s.b * cx);
+    const Ball xBar = (s.X + s.Sb * inverse) + cx;
     const Ball spread = s.Sbb - s.Sb * s.Sb * inverse;
     if (provenSign(spread) != 1)
         return std::nullopt;
@@ -552,8 +573,8 @@ Quad rootEstimate(Quad lo, Quad mid, Quad hi, Quad gLo, Quad gMid, Quad gHi) {
 
 // The slope bracketed and narrowed in balls, from the iterate `start`.
 std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, double start,
-                                       double scale, bool moderate, mpq_class& lastLo,
-                                       mpq_class& lastHi, bool& bracketed) {
+                                       double scale, double cx, double cy, bool moderate,
+                                       mpq_class& lastLo, mpq_class& lastHi, bool& bracketed) {
     Quad centre = start;
     const double size = start != 0 ? std::abs(start) : (scale > 0 ? scale : 1);
     Quad half = static_cast<Quad>(size) * static_cast<Quad>(1e-12);
@@ -582,13 +603,14 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // The results are worked out alongside once the bracket is narrow
         // enough to prove them.
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
-        std::vector<Sums> sums = {at(lo, 0, false), at(hi, 0, false)};
+        std::vector<Sums> sums = {at(lo, 0, false, cx, cy), at(hi, 0, false, cx, cy)};
         // A wide bracket gets g at its centre too, for a root by inverse
         // quadratic interpolation (off by about h³, where the secant's is h²).
-        sums.push_back(
-            narrow ? at((lo + hi) / 2,
-                        magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2), true)
-                   : at(centre, 0, false));
+        sums.push_back(narrow
+                           ? at((lo + hi) / 2,
+                                magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2),
+                                true, cx, cy)
+                           : at(centre, 0, false, cx, cy));
         passA(points, sums);
         passB(points, sums);
         const Ball gLo = gOf(sums[0]), gHi = gOf(sums[1]);
@@ -602,7 +624,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             lastHi = rationalOf(hi);
             if (*sLo == 0 || *sHi == 0) { // an end is the root itself
                 const Quad root = *sLo == 0 ? lo : hi;
-                std::vector<Sums> exactly = {at(root, 0, true)};
+                std::vector<Sums> exactly = {at(root, 0, true, cx, cy)};
                 passA(points, exactly);
                 passB(points, exactly);
                 lastLo = lastHi = rationalOf(root);
@@ -824,7 +846,8 @@ UncertainFit fitYork(const YorkPoints& points) {
     }
     mpq_class lo, hi;
     bool bracketed = false;
-    if (auto f = fitInBalls(points, n, start, scale,
+    const double cx = std::isfinite(it.cx) ? it.cx : 0, cy = std::isfinite(it.cy) ? it.cy : 0;
+    if (auto f = fitInBalls(points, n, start, scale, cx, cy,
                             gentle && std::abs(start) <= 1e30 &&
                                 (start == 0 || std::abs(start) >= 1e-30),
                             lo, hi, bracketed))

@@ -436,9 +436,19 @@ TEST(BatchFit, FitsByTheUncertaintiesAndThroughTheOrigin) {
 
 namespace {
 
-// Pearson's data with York's weights, repeated `copies` times, as a file.
-std::string yorkFile(int copies) {
-    const testing_support::YorkSet set = testing_support::pearsonYork();
+// Pearson's data with York's weights moved by (dx, dy).
+testing_support::YorkSet movedPearson(double dx, double dy) {
+    testing_support::YorkSet set = testing_support::pearsonYork();
+    for (double& x : set.x)
+        x += dx;
+    for (double& y : set.y)
+        y += dy;
+    return set;
+}
+
+// Those points repeated `copies` times, as a file.
+std::string yorkFile(int copies, double dx = 0, double dy = 0) {
+    const testing_support::YorkSet set = movedPearson(dx, dy);
     std::string text;
     char line[128];
     for (int copy = 0; copy < copies; ++copy)
@@ -466,17 +476,24 @@ Result fitAsStandardInput(const std::string& file, bool uncertainties) {
 
 // York's fit on the command line, by name and from standard input:
 // Pearson's data with York's weights, once and repeated 10,000 times (its
-// points then mostly in the temporary file). Repeated, the slope and the
-// intercept stay, the errors shrink by sqrt(copies) and S grows by copies:
-// every value the nearest double of the result worked out at 400 bits.
+// points then mostly in the temporary file), and moved to x near 10^12 and
+// y near 3·10^12 and repeated 2,500 times (more points than the exact
+// rationals are tried on, each coordinate's first 40 bits the same).
+// Repeated, the slope and the intercept stay, the errors shrink by
+// sqrt(copies) and S grows by copies: every value the nearest double of the
+// result worked out at 400 bits.
 TEST(BatchFit, FitsYorksLineByNameAndFromStandardInput) {
     TempFolder folder;
-    const testing_support::YorkSet set = testing_support::pearsonYork();
-    const testing_support::Reference r =
-        testing_support::referenceYork(set.x, set.y, set.ux, set.uy);
-    for (const int copies : {1, 10'000}) {
+    const struct {
+        int copies;
+        double dx, dy;
+    } cases[] = {{1, 0, 0}, {10'000, 0, 0}, {2'500, 1e12, 3e12}};
+    for (const auto& [copies, dx, dy] : cases) {
+        const testing_support::YorkSet set = movedPearson(dx, dy);
+        const testing_support::Reference r =
+            testing_support::referenceYork(set.x, set.y, set.ux, set.uy);
         const std::string file = folder.path("york.dat");
-        TempFolder::write(file, yorkFile(copies));
+        TempFolder::write(file, yorkFile(copies, dx, dy));
         const long n = 10L * copies, dof = n - 2;
         const mpf_class m(copies, 400), chi2 = r.chi2 * m, perDof = chi2 / dof;
         const mpf_class sA = r.sA / sqrt(m), sB = r.sB / sqrt(m);
