@@ -4,7 +4,9 @@
 # repaint at the display server, side by side with a bare Qt button painting
 # an image of the plot's size, on an X server of its own (Xvfb), in the
 # optimised build. Prints the medians, the ratios and the window's repaints
-# after each release.
+# after each release; then "Wylicz parametry" of the same 99 points with a
+# u(y) each (the weighted fit) and with a u(x) too (York's) against the
+# unweighted press.
 # usage: bench/press.sh [RUNS]   (default 200)
 set -euo pipefail
 runs=${1:-200}

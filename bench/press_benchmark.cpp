@@ -4,14 +4,18 @@
 // shows the plot, side by side with the floor the toolkit sets: a bare push
 // button whose click paints a 364 x 241 image. The clicks are taken in turn,
 // RUNS of each; prints the medians, the ratios and the window's repaints
-// after each release (target: 1.1 times the floor, one repaint).
+// after each release (target: 1.1 times the floor, one repaint). Then the
+// same 99 points with a u(y) each (the weighted fit) and with a u(x) too
+// (York's), "Wylicz parametry" against the unweighted press (target: 1.5).
 // usage: press_benchmark [RUNS]
 #include "app/Unit1.h"
 
 #include "points/number_text.h"
+#include "points/point_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,6 +127,26 @@ int main(int argc, char** argv) {
         fitMs.push_back(click(fit, plot));
         fitRepaints = std::max(fitRepaints, plot.repaints);
     }
+    // The uncertainties: u(y) on every point, then u(x) beside it.
+    form.findChild<QCheckBox*>(QStringLiteral("niepewnosci"))->setChecked(true);
+    const auto fitsWith = [&](int column, auto value) {
+        for (int k = 0; k < 99; ++k)
+            form.table().setCell(column, k + 1, points::cellText(value(k), '.'));
+        click(draw, plot);
+        click(fit, plot);
+        std::vector<double> ms;
+        int repaints = 0;
+        for (int run = 0; run < runs; ++run) {
+            floorMs.push_back(click(floor.button(), bare));
+            ms.push_back(click(fit, plot));
+            repaints = std::max(repaints, plot.repaints);
+        }
+        return std::pair{median(ms), repaints};
+    };
+    const auto [weighted, weightedRepaints] =
+        fitsWith(points::uyColumn, [](int k) { return 0.1 + (k % 5) * 0.05; });
+    const auto [york, yorkRepaints] =
+        fitsWith(points::uxColumn, [](int k) { return 0.05 + (k % 3) * 0.02; });
     const double f = median(floorMs);
     std::printf("%-18s %8s %8s %s\n", "", "ms", "ratio", "repaints after the release");
     std::printf("%-18s %8.3f\n", "bare Qt button", f);
@@ -130,6 +154,13 @@ int main(int argc, char** argv) {
                 drawRepaints);
     std::printf("%-18s %8.3f %8.2f %d\n", "Wylicz parametry", median(fitMs), median(fitMs) / f,
                 fitRepaints);
+    const double plain = median(fitMs);
     std::printf("(target: 1.10, 1 repaint)\n");
+    std::printf("%-28s %8s %8s %8s\n", "", "ms", "ratio", "repaints");
+    std::printf("%-28s %8.3f %8.2f %d\n", "Wylicz parametry, weighted", weighted, weighted / plain,
+                weightedRepaints);
+    std::printf("%-28s %8.3f %8.2f %d\n", "Wylicz parametry, York", york, york / plain,
+                yorkRepaints);
+    std::printf("(against the unweighted press; target: 1.50)\n");
     return 0;
 }

@@ -6,12 +6,14 @@
 #include "files/spreadsheet_file.h"
 #include "platform/error_text.h"
 #include "platform/exceptions.h"
+#include "point_spool.h"
 #include "points/number_text.h"
 #include "points/polish_count.h"
 #include "regression/fit_choice.h"
 #include "regression/fit_failures.h"
 #include "regression/least_squares.h"
 #include "regression/weighted_fit.h"
+#include "regression/york_fit.h"
 
 #include <charconv>
 #include <functional>
@@ -157,27 +159,18 @@ Result fitOrdinary(Record& record, const regression::LineSums& sums, long long c
     return {record.render(format), true};
 }
 
-// A fit by the uncertainties or through the origin, its lines added to
+// The lines of a fit by the uncertainties or through the origin, added to
 // `record` after its method: n, A, sA, B, sB, cov, r (weighted) or s
 // (unweighted through the origin), dof, chi2, p, sA_scaled, sB_scaled
-// (weighted), the absolute uncertainties as sA and sB.
-Result fitUncertain(Record& record, regression::FitMethod method,
-                    const regression::WeightedSums& sums, long long count, Range range,
-                    Format format, char separator) {
-    const auto failed = [&](const Failure& f) {
-        record.text("error", platform::errorDisplayText(f.message));
-        record.text("reason", f.reason);
+// (weighted and York's), the absolute uncertainties as sA and sB.
+Result writeUncertain(Record& record, const regression::UncertainFit& f, Format format,
+                      char separator) {
+    const auto failed = [&](const Failure& failure) {
+        record.text("error", platform::errorDisplayText(failure.message));
+        record.text("reason", failure.reason);
         return Result{record.render(format), false};
     };
-    if (sums.n == 0)
-        return failed({platform::EInvalidOp().message(), emptyRangeReason(count, range)});
-    std::optional<regression::UncertainFit> fitted;
-    try {
-        fitted = regression::fitBy(method, sums);
-    } catch (const platform::EInvalidOp& e) {
-        return failed({e.message(), e.explanation()});
-    }
-    const regression::UncertainFit& f = *fitted;
+    const regression::FitMethod method = f.method;
     const auto value = [&](const char* key, const regression::FitResult& result, bool shown) {
         if (result.beyondRange) {
             failed({platform::EOverflow().message(), regression::beyondRangeReason(key)});
@@ -192,7 +185,8 @@ Result fitUncertain(Record& record, regression::FitMethod method,
         return true;
     };
     record.number("n", std::to_string(f.n));
-    const bool line = method == regression::FitMethod::Weighted;
+    const bool line =
+        method == regression::FitMethod::Weighted || method == regression::FitMethod::York;
     std::vector<std::pair<const char*, const regression::FitResult*>> shown = {{"A", &f.A},
                                                                                {"sA", &f.sA}};
     if (line) {
@@ -222,6 +216,45 @@ Result fitUncertain(Record& record, regression::FitMethod method,
     return {record.render(format), true};
 }
 
+// A fit by the uncertainties or through the origin of the sums.
+Result fitUncertain(Record& record, regression::FitMethod method,
+                    const regression::WeightedSums& sums, long long count, Range range,
+                    Format format, char separator) {
+    const auto failed = [&](const Failure& f) {
+        record.text("error", platform::errorDisplayText(f.message));
+        record.text("reason", f.reason);
+        return Result{record.render(format), false};
+    };
+    if (sums.n == 0)
+        return failed({platform::EInvalidOp().message(), emptyRangeReason(count, range)});
+    try {
+        return writeUncertain(record, regression::fitBy(method, sums), format, separator);
+    } catch (const platform::EInvalidOp& e) {
+        return failed({e.message(), e.explanation()});
+    }
+}
+
+// York's fit of the spooled points.
+Result fitYorkPoints(Record& record, const PointSpool& points, long long count, Range range,
+                     Format format, char separator) {
+    const auto failed = [&](const Failure& f) {
+        record.text("error", platform::errorDisplayText(f.message));
+        record.text("reason", f.reason);
+        return Result{record.render(format), false};
+    };
+    if (points.count() == 0)
+        return failed({platform::EInvalidOp().message(), emptyRangeReason(count, range)});
+    try {
+        return writeUncertain(record, regression::fitYork(points), format, separator);
+    } catch (platform::EInvalidOp& e) {
+        e.explain(points.count() < 3 ? regression::tooFewPointsReason(points.count())
+                                     : regression::equalXReason());
+        return failed({e.message(), e.explanation()});
+    } catch (const platform::EInOutError& e) {
+        return failed({e.message(), e.explanation()});
+    }
+}
+
 } // namespace
 
 Result fitFile(const std::string& name, Range range, Format format, char separator,
@@ -244,22 +277,30 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     }
     // The method is known once every point is read: the sums of each fit
     // the points may call for are kept, each only while it may still be.
+    // York's goes over its points several times: standard input is spooled
+    // as it is read, a named file read again once York's is the fit.
     regression::WeightedSums unit, weighted;
     regression::UncertaintyTally tally;
+    PointSpool spool;
+    const bool spooling = !throughOrigin && name == "-";
     const auto add = [&](long long number, double x, double y, double ux, double uy) {
         if (throughOrigin)
             unit.add(x, y);
         else
             sums.add(x, y);
-        if (uy != 0 && tally.firstWithoutUy == 0)
-            weighted.add(x, y, uy);
+        if (uy != 0 && tally.firstWithoutUy == 0) {
+            if (ux == 0 && tally.firstWithUx == 0)
+                weighted.add(x, y, uy);
+            if (spooling)
+                spool.add({x, y, ux, uy});
+        }
         tally.add(number, ux, uy);
     };
     if (const auto failure = readInto(name, range, count, extra, add))
         return failed(*failure);
     regression::FitMethod method{};
     try {
-        method = regression::chooseFit(tally, throughOrigin, "punkt nr", false);
+        method = regression::chooseFit(tally, throughOrigin, "punkt nr", true);
     } catch (const platform::EConvertError& e) {
         return failed({e.message(), e.message()});
     }
@@ -269,6 +310,20 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         return fitOrdinary(record, sums, count, range, format, separator);
     case regression::FitMethod::Origin:
         return fitUncertain(record, method, unit, count, range, format, separator);
+    case regression::FitMethod::York:
+        if (!spooling) {
+            long long again = 0;
+            const auto keep = [&](long long, double x, double y, double ux, double uy) {
+                spool.add({x, y, ux, uy});
+            };
+            if (const auto failure = readInto(name, range, again, extra, keep))
+                return failed(*failure);
+            if (again != count)
+                return failed({platform::EInOutError("I/O error").message(),
+                               "Plik zmienił się w czasie dopasowania: przy drugim czytaniu ma " +
+                                   points(again) + " zamiast " + points(count) + "."});
+        }
+        return fitYorkPoints(record, spool, count, range, format, separator);
     default:
         return fitUncertain(record, method, weighted, count, range, format, separator);
     }

@@ -28,12 +28,15 @@ struct Result {
 };
 // With `uncertainties` the file's third and fourth numbers are read as the
 // points' uncertainties and checked (a bad one fails the file), and they
-// choose the fit: weighted when every point has a u(y), the ordinary one
-// when none has; `throughOrigin` fits y = A x. Either adds the line
-// "method" (ols, wls, origin, origin-wls) after the name, and a fit other
-// than the ordinary one gives n, A, sA, B, sB, cov, r or s (or R2, the
-// uncentred one, through the origin), dof and, weighted, chi2, p, sA_scaled
-// and sB_scaled: sA and sB are then the absolute uncertainties.
+// choose the fit: weighted when every point has a u(y), York's when some
+// point has a u(x) beside it, the ordinary one when none has a u(y);
+// `throughOrigin` fits y = A x. Either adds the line "method" (ols, wls,
+// york, origin, origin-wls) after the name, and a fit other than the
+// ordinary one gives n, A, sA, B, sB, cov, r (not York's) or s (or R2, the
+// uncentred one, through the origin), dof and, weighted or York's, chi2, p,
+// sA_scaled and sB_scaled: sA and sB are then the absolute uncertainties.
+// York's goes over its points several times: a named file is read again,
+// standard input kept in a temporary file, so memory stays bounded.
 Result fitFile(const std::string& name, Range range, Format format, char separator,
                bool uncertainties = false, bool throughOrigin = false);
 

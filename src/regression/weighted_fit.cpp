@@ -6,6 +6,8 @@
 
 #include "platform/exceptions.h"
 
+#include <cstring>
+
 namespace regression {
 
 namespace {
@@ -66,6 +68,38 @@ std::string methodName(FitMethod method) {
 }
 
 void WeightedSums::add(double x, double y, double uy) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, &uy, sizeof key);
+    auto group = groups_.find(key);
+    if (group == groups_.end()) {
+        if (groups_.size() >= groupLimit) {
+            addWeighted(x, y, uy);
+            return;
+        }
+        group = groups_.emplace(key, LineSums()).first;
+    }
+    group->second.add(x, y);
+    ++n;
+}
+
+WeightedSums WeightedSums::settled() const {
+    WeightedSums s;
+    s.S = S;
+    s.Sx = Sx;
+    s.Sy = Sy;
+    s.Sxx = Sxx;
+    s.Sxy = Sxy;
+    s.Syy = Syy;
+    for (const auto& [key, group] : groups_) {
+        double uy = 0;
+        std::memcpy(&uy, &key, sizeof uy);
+        s.add(group, uy);
+    }
+    s.n = n;
+    return s;
+}
+
+void WeightedSums::addWeighted(double x, double y, double uy) {
     mpq_class w(uy);
     w *= w;
     w = 1 / w;
@@ -81,17 +115,34 @@ void WeightedSums::add(double x, double y, double uy) {
 }
 
 void WeightedSums::add(double x, double y) {
-    const mpq_class X(x), Y(y);
-    ++n;
-    S += 1;
-    Sx += X;
-    Sy += Y;
-    Sxx += X * X;
-    Sxy += X * Y;
-    Syy += Y * Y;
+    add(x, y, 1.0); // weight 1
 }
 
-UncertainFit fitWeighted(const WeightedSums& s) {
+void WeightedSums::add(const LineSums& points, double uy) {
+    const BigSums b = points.exact();
+    mpq_class w(uy);
+    w *= w;
+    w = 1 / w;
+    // A sum of integers at a scale: the integer times 2^scale.
+    const auto at = [&](const mpz_class& v, long scale) {
+        mpq_class q(v);
+        if (scale >= 0)
+            mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
+        else
+            mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
+        return mpq_class(w * q);
+    };
+    n += points.count();
+    S += at(b.n, 0);
+    Sx += at(b.SX, b.xScale);
+    Sy += at(b.SY, b.yScale);
+    Sxx += at(b.SXX, 2 * b.xScale);
+    Sxy += at(b.SXY, b.xScale + b.yScale);
+    Syy += at(b.SYY, 2 * b.yScale);
+}
+
+UncertainFit fitWeighted(const WeightedSums& sums) {
+    const WeightedSums s = sums.settled();
     if (s.n < 3)
         throw platform::EInvalidOp(); // ν = 0: χ²/ν is 0/0
     const mpq_class delta = s.S * s.Sxx - s.Sx * s.Sx;
@@ -120,7 +171,8 @@ UncertainFit fitWeighted(const WeightedSums& s) {
     return f;
 }
 
-UncertainFit fitThroughOrigin(const WeightedSums& s, bool weighted) {
+UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted) {
+    const WeightedSums s = sums.settled();
     if (s.n < 2)
         throw platform::EInvalidOp(); // ν = 0
     if (sgn(s.Sxx) == 0)

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "exact_sums.h"
 #include "fit_result.h"
 
 #include <gmpxx.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 // The fits that use the stated uncertainties u(y) of the points, and the
 // line through the origin, all computed exactly: each u is a double, so each
@@ -25,15 +28,31 @@ std::string methodName(FitMethod method);
 
 // The weighted sums of the points added, as exact rationals: with w = 1/u²
 // (w = 1 for a point added without a weight) S = Σw, Sx = Σwx, Sy = Σwy,
-// Sxx = Σwx², Sxy = Σwxy, Syy = Σwy². Taken a point at a time.
-struct WeightedSums {
+// Sxx = Σwx², Sxy = Σwxy, Syy = Σwy². Taken a point at a time: the points of
+// one u(y) share their weight, so their plain sums (in machine words while
+// they fit) are weighted once, when the sums are settled; past groupLimit
+// different u(y) the points of a new one are weighted one by one.
+class WeightedSums {
+public:
     long long n = 0;
+    // Settled: the sums of every point. Before: of the points weighted one by one.
     mpq_class S, Sx, Sy, Sxx, Sxy, Syy;
 
     // A point with finite coordinates and its u(y) > 0.
     void add(double x, double y, double uy);
     // A point of weight 1.
     void add(double x, double y);
+    // Points that share the one u(y): their plain sums, weighted once.
+    void add(const LineSums& points, double uy);
+
+    // The sums of every point added.
+    WeightedSums settled() const;
+
+    static constexpr std::size_t groupLimit = 4096;
+
+private:
+    void addWeighted(double x, double y, double uy);
+    std::unordered_map<std::uint64_t, LineSums> groups_; // by the bits of u(y)
 };
 
 // The results of one of these fits. A and its uncertainty always; B, u(B)

@@ -6,18 +6,676 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace regression {
 
 namespace {
 
-// The points as exact rationals: x, y and the variances u(x)², u(y)².
+// ---------------------------------------------------------------------------
+// Balls: a 113-bit float and a bound of its distance from the true value.
+//
+// The midpoints are IEEE binary128, each operation correctly rounded
+// (relative error at most 2^-113). Products of the variances (squares of
+// doubles) and their reciprocals with the data stay far inside its exponent
+// range, so no result is subnormal; a subnormal or infinite one makes its
+// radius infinite all the same, and nothing is proven from it. The radii are
+// x87 long doubles (the same exponent range), only ever added and multiplied
+// as non-negative numbers: each step errs by at most 2^-64 of its value, so
+// a radius is off by far less than the factor 2 every test allows.
+
+using Quad = __float128;
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 long double");
+
+constexpr long double infinite = std::numeric_limits<long double>::infinity();
+
+// The two 64-bit halves of a binary128 (little-endian): the sign, the
+// 15-bit exponent and the top 48 bits of the fraction in `high`.
+struct Words {
+    std::uint64_t low, high;
+};
+Words wordsOf(Quad v) {
+    static_assert(sizeof(Quad) == 16);
+    Words w;
+    std::memcpy(&w.low, &v, 8);
+    std::memcpy(&w.high, reinterpret_cast<const unsigned char*>(&v) + 8, 8);
+    return w;
+}
+
+// |v| as a long double, rounded down (by less than 2^-63 of it); infinite
+// for an infinite or NaN v, the smallest normal long double for a subnormal.
+long double magnitude(Quad v) {
+    const Words w = wordsOf(v);
+    const auto exponent = static_cast<std::uint16_t>((w.high >> 48) & 0x7fff);
+    if (exponent == 0x7fff)
+        return infinite;
+    const std::uint64_t fractionHigh = w.high & ((std::uint64_t{1} << 48) - 1);
+    if (exponent == 0)
+        return fractionHigh == 0 && w.low == 0 ? 0.0L : LDBL_MIN;
+    // The top 63 bits of the fraction below the explicit integer bit.
+    const std::uint64_t mantissa = (std::uint64_t{1} << 63) | (fractionHigh << 15) | (w.low >> 49);
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &mantissa, 8);
+    std::memcpy(raw + 8, &exponent, 2);
+    long double r;
+    std::memcpy(&r, raw, sizeof r);
+    return r;
+}
+
+// The bound of one operation's rounding: 2^-112 |v| >= 2^-113 |exact|.
+long double rounding(Quad v) {
+    const long double m = magnitude(v);
+    return m == 0 ? 0.0L : (m < LDBL_MIN * 0x1p112L ? LDBL_MIN : m * 0x1p-112L);
+}
+
+struct Ball {
+    Quad v = 0;
+    long double r = 0;
+};
+
+inline Ball exact(double x) {
+    return {static_cast<Quad>(x), 0};
+}
+inline Ball operator+(const Ball& a, const Ball& b) {
+    const Quad v = a.v + b.v;
+    return {v, a.r + b.r + rounding(v)};
+}
+inline Ball operator-(const Ball& a, const Ball& b) {
+    const Quad v = a.v - b.v;
+    return {v, a.r + b.r + rounding(v)};
+}
+inline Ball operator-(const Ball& a) {
+    return {-a.v, a.r};
+}
+inline Ball operator*(const Ball& a, const Ball& b) {
+    const Quad v = a.v * b.v;
+    return {v, magnitude(a.v) * b.r + magnitude(b.v) * a.r + a.r * b.r + rounding(v)};
+}
+inline Ball& operator+=(Ball& a, const Ball& b) {
+    return a = a + b;
+}
+// 1/d for a d known to be positive; infinite radius unless d's radius is at
+// most half of it: |1/d − 1/v| <= r / (v (v − r)) <= 2r / v².
+inline Ball reciprocal(const Ball& d) {
+    const Quad v = 1 / d.v;
+    const long double m = magnitude(d.v);
+    if (!(d.v > 0) || !(d.r <= m / 2))
+        return {v, infinite};
+    return {v, 2 * d.r / (m * m) + rounding(v)};
+}
+
+// The sign of the value, -1, 0 or 1 where it is proven, else nullopt.
+std::optional<int> provenSign(const Ball& b) {
+    if (b.r == 0 && b.v == 0)
+        return 0;
+    if (!(magnitude(b.v) > 2 * b.r))
+        return std::nullopt;
+    return b.v < 0 ? -1 : 1;
+}
+
+mpq_class rationalOf(Quad v) {
+    const Words w = wordsOf(v);
+    const bool negative = (w.high >> 63) != 0;
+    const auto exponent = static_cast<long>((w.high >> 48) & 0x7fff);
+    mpz_class m(static_cast<unsigned long>(w.high & ((std::uint64_t{1} << 48) - 1)));
+    m <<= 64;
+    m += static_cast<unsigned long>(w.low);
+    long power = 1 - 16383 - 112;
+    if (exponent != 0) {
+        m += mpz_class(1) << 112;
+        power = exponent - 16383 - 112;
+    }
+    mpq_class q(m);
+    if (power >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    return negative ? mpq_class(-q) : q;
+}
+
+mpq_class rationalOf(long double r) {
+    int exponent = 0;
+    const long double fraction = std::frexp(r, &exponent); // in [0.5, 1)
+    mpq_class q(mpz_class(static_cast<unsigned long>(std::ldexp(fraction, 64))));
+    const long power = exponent - 64L;
+    if (power >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// Rounding proven: a value is taken as its rounding when every value of its
+// ball (widened twice, for the radii's own rounding) rounds alike.
+
+FitResult exactOf(const mpq_class& q, bool root = false) {
+    return roundExact(abs(q), root, sgn(q) < 0);
+}
+
+bool sameRounding(const FitResult& a, const FitResult& b) {
+    return std::memcmp(&a.nearest, &b.nearest, sizeof(double)) == 0 &&
+           a.beyondRange == b.beyondRange && a.digits.digits == b.digits.digits &&
+           a.digits.exponent == b.digits.exponent && a.digits.negative == b.digits.negative;
+}
+
+// The ends of the ball as exact rationals.
+std::pair<mpq_class, mpq_class> ends(const Ball& b) {
+    const mpq_class v = rationalOf(b.v), r = 2 * rationalOf(b.r);
+    return {v - r, v + r};
+}
+
+std::optional<FitResult> proven(const Ball& b, bool root = false) {
+    if (!(b.r < infinite) || !(magnitude(b.v) < infinite))
+        return std::nullopt;
+    const auto [low, high] = ends(b);
+    if (root && sgn(low) < 0)
+        return std::nullopt;
+    const FitResult a = exactOf(low, root), c = exactOf(high, root);
+    if (!sameRounding(a, c))
+        return std::nullopt;
+    return exactOf(rationalOf(b.v), root);
+}
+
+// ---------------------------------------------------------------------------
+// The fixed point in hardware floats. Each pass works about a centre taken
+// from the pass before (the W-weighted means), so that data far from 0
+// lose nothing to cancellation: with x' = x − cx, y' = y − cy, P = W² u(y)²
+// and Q = W² u(x)², the sums ΣWβV and ΣWβU are sums of P and Q times the
+// products of x' and y' up to the second degree.
+
+template <class F> struct Moments {
+    F S0 = 0, Sx = 0, Sy = 0, Sxx = 0, Syy = 0;
+    F p = 0, px = 0, py = 0, pxy = 0, pxx = 0;
+    F q = 0, qx = 0, qy = 0, qxy = 0, qyy = 0;
+};
+
+// The iterate: the slope and a slope of the data's scale (the ratio of the
+// weighted spreads of y and x), for a slope of 0.
+struct Iterate {
+    double b = 0, scale = 0;
+    double cx = 0, cy = 0; // the W-weighted means of the last step
+};
+
+template <class F> Iterate iterateIn(const YorkPoints& points) {
+    // The centre to start from: the means weighted by 1/u(y)².
+    F S0 = 0, Sx = 0, Sy = 0;
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            const F w = 1 / (F(p.uy) * F(p.uy));
+            S0 += w;
+            Sx += w * F(p.x);
+            Sy += w * F(p.y);
+        }
+    });
+    F cx = Sx / S0, cy = Sy / S0, b = 0, previous = std::numeric_limits<F>::infinity();
+    Iterate it;
+    const F tolerance = std::numeric_limits<F>::epsilon() * 8;
+    for (int step = 0; step < 200; ++step) { // from b = 0 the first step gives the weighted slope
+        const F b2 = b * b;
+        Moments<F> m;
+        points.pass([&](std::span<const YorkPoint> block) {
+            for (const YorkPoint& p : block) {
+                const F vx = F(p.ux) * F(p.ux), vy = F(p.uy) * F(p.uy);
+                const F x = F(p.x) - cx, y = F(p.y) - cy;
+                const F W = 1 / (vy + b2 * vx);
+                const F P = W * W * vy, Q = W * W * vx;
+                m.S0 += W;
+                m.Sx += W * x;
+                m.Sy += W * y;
+                m.Sxx += W * x * x;
+                m.Syy += W * y * y;
+                m.p += P;
+                m.px += P * x;
+                m.py += P * y;
+                m.pxy += P * x * y;
+                m.pxx += P * x * x;
+                m.q += Q;
+                m.qx += Q * x;
+                m.qy += Q * y;
+                m.qxy += Q * x * y;
+                m.qyy += Q * y * y;
+            }
+        });
+        const F dx = m.Sx / m.S0, dy = m.Sy / m.S0;
+        const F pUV = m.pxy - dy * m.px - dx * m.py + dx * dy * m.p;
+        const F pUU = m.pxx - 2 * dx * m.px + dx * dx * m.p;
+        const F qVV = m.qyy - 2 * dy * m.qy + dy * dy * m.q;
+        const F qUV = m.qxy - dy * m.qx - dx * m.qy + dx * dy * m.q;
+        const F next = (pUV + b * qVV) / (pUU + b * qUV);
+        if (!std::isfinite(next))
+            return {std::numeric_limits<double>::quiet_NaN(), 0};
+        cx += dx;
+        cy += dy;
+        const F spreadX = m.Sxx - m.S0 * dx * dx, spreadY = m.Syy - m.S0 * dy * dy;
+        it.scale =
+            spreadX > 0 && spreadY > 0 ? static_cast<double>(std::sqrt(spreadY / spreadX)) : 0;
+        const F change = std::abs(next - b);
+        b = next;
+        it.b = static_cast<double>(b);
+        it.cx = static_cast<double>(cx);
+        it.cy = static_cast<double>(cy);
+        // Settled, or no nearer from one step to the next once rounding rules.
+        if (change <= tolerance * std::abs(next) || (step > 20 && change >= previous))
+            break;
+        previous = change;
+    }
+    return it;
+}
+
+// Whether every point's numbers square and invert in a double's range.
+bool moderate(const YorkPoints& points) {
+    bool ok = true;
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            const double ax = std::abs(p.x), ay = std::abs(p.y);
+            ok = ok && ax < 1e60 && ay < 1e60 && p.ux < 1e60 && p.uy < 1e60 && p.uy > 1e-60 &&
+                 (p.ux == 0 || p.ux > 1e-60);
+        }
+    });
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// York's equations at a slope, in balls: pass A the W-weighted means, pass
+// B the sums of g and of the results. Several slopes share each pass.
+
+struct Sums {
+    double cx = 0, cy = 0; // the centre the points are taken from (the same for every slope)
+    Ball b, b2;            // the slope (a point, or the bracket as a ball) and its square
+    Ball S0, SX, SY;       // pass A
+    Ball X, Y;             // the means, from the centre
+    Ball T, Bt;            // ΣWβV, ΣWβU
+    Ball Sb, Sbb, SS;      // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
+    bool results = false;
+};
+
+// The sums go point by point into a chunk's, and chunk by chunk into the
+// pass's: each addition then rounds a partial sum of at most a chunk, and
+// the bound of the rounding grows with the chunk, not with the file. Each
+// chunk's numbers are made 113-bit once, for every slope of the pass.
+constexpr std::size_t chunk = 256;
+
+// The coordinates are taken from a centre near the W-weighted means, so
+// that data far from 0 keep their digits in U = x − X̄ and V = y − Ȳ.
+struct Chunk {
+    std::size_t size = 0;
+    Ball x[chunk], y[chunk];
+    Quad vx[chunk], vy[chunk];
+};
+
+// v − c: exact in 113 bits where the two doubles' leading bits lie at most
+// 58 apart (at most 112 bits from the higher one's first to the lower one's last).
+Ball from(double v, double c) {
+    const Quad d = static_cast<Quad>(v) - static_cast<Quad>(c);
+    if (v == 0 || c == 0 || std::abs(std::ilogb(v) - std::ilogb(c)) <= 58)
+        return {d, 0};
+    return {d, rounding(d)};
+}
+
+template <class Each>
+void chunked(std::span<const YorkPoint> block, double cx, double cy, const Each& each) {
+    Chunk c;
+    for (std::size_t start = 0; start < block.size(); start += chunk) {
+        c.size = std::min(chunk, block.size() - start);
+        for (std::size_t i = 0; i < c.size; ++i) {
+            const YorkPoint& p = block[start + i];
+            c.x[i] = from(p.x, cx);
+            c.y[i] = from(p.y, cy);
+            c.vx[i] = static_cast<Quad>(p.ux) * p.ux; // exact: 106 bits at most
+            c.vy[i] = static_cast<Quad>(p.uy) * p.uy;
+        }
+        each(c);
+    }
+}
+
+void passA(const YorkPoints& points, std::vector<Sums>& at) {
+    points.pass([&](std::span<const YorkPoint> block) {
+        chunked(block, at[0].cx, at[0].cy, [&](const Chunk& c) {
+            for (Sums& s : at) {
+                Ball S0, SX, SY;
+                for (std::size_t i = 0; i < c.size; ++i) {
+                    const Ball W = reciprocal(Ball{c.vy[i], 0} + s.b2 * Ball{c.vx[i], 0});
+                    S0 += W;
+                    SX += W * c.x[i];
+                    SY += W * c.y[i];
+                }
+                s.S0 += S0;
+                s.SX += SX;
+                s.SY += SY;
+            }
+        });
+    });
+    for (Sums& s : at) {
+        const Ball inverse = reciprocal(s.S0);
+        s.X = s.SX * inverse;
+        s.Y = s.SY * inverse;
+    }
+}
+
+void passB(const YorkPoints& points, std::vector<Sums>& at) {
+    points.pass([&](std::span<const YorkPoint> block) {
+        chunked(block, at[0].cx, at[0].cy, [&](const Chunk& c) {
+            for (Sums& s : at) {
+                Ball T, Bt, Sb, Sbb, SS;
+                for (std::size_t i = 0; i < c.size; ++i) {
+                    const Ball vx{c.vx[i], 0}, vy{c.vy[i], 0};
+                    const Ball W = reciprocal(vy + s.b2 * vx);
+                    const Ball U = c.x[i] - s.X, V = c.y[i] - s.Y;
+                    const Ball beta = W * (U * vy + s.b * (V * vx));
+                    const Ball Wbeta = W * beta;
+                    T += Wbeta * V;
+                    Bt += Wbeta * U;
+                    if (s.results) {
+                        Sb += Wbeta;
+                        Sbb += Wbeta * beta;
+                        const Ball e = V - s.b * U;
+                        SS += W * (e * e);
+                    }
+                }
+                s.T += T;
+                s.Bt += Bt;
+                s.Sb += Sb;
+                s.Sbb += Sbb;
+                s.SS += SS;
+            }
+        });
+    });
+}
+
+Sums at(Quad slope, long double radius, bool results, double cx, double cy) {
+    Sums s;
+    s.cx = cx;
+    s.cy = cy;
+    s.b = {slope, radius};
+    s.b2 = s.b * s.b;
+    s.results = results;
+    return s;
+}
+
+Ball gOf(const Sums& s) {
+    return s.T - s.b * s.Bt;
+}
+
+// Every result proven from the sums over the bracket, or nullopt.
+std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long n) {
+    UncertainFit f;
+    f.method = FitMethod::York;
+    f.n = n;
+    f.dof = n - 2;
+    const mpq_class low = rationalOf(lo), high = rationalOf(hi);
+    if (!sameRounding(exactOf(low), exactOf(high)))
+        return std::nullopt;
+    f.A = exactOf(mpq_class((low + high) / 2));
+    const Ball inverse = reciprocal(s.S0);
+    // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
+    const Ball cx = exact(s.cx), cy = exact(s.cy);
+    const Ball a = (s.Y - s.b * s.X) + (cy - s.b * cx);
+    const Ball xBar = (s.X + s.Sb * inverse) + cx;
+    const Ball spread = s.Sbb - s.Sb * s.Sb * inverse;
+    if (provenSign(spread) != 1)
+        return std::nullopt;
+    const Ball sb2 = reciprocal(spread);
+    const Ball sa2 = inverse + xBar * xBar * sb2;
+    const Ball nu = exact(static_cast<double>(f.dof));
+    const Ball perDof = s.SS * reciprocal(nu);
+    const auto B = proven(a), sA = proven(sb2, true), sB = proven(sa2, true);
+    const auto cov = proven(-(xBar * sb2)), chi2 = proven(s.SS), chi2PerDof = proven(perDof);
+    const auto sAScaled = proven(sb2 * perDof, true), sBScaled = proven(sa2 * perDof, true);
+    if (!B || !sA || !sB || !cov || !chi2 || !chi2PerDof || !sAScaled || !sBScaled)
+        return std::nullopt;
+    // p falls as S grows: proven when it rounds alike at both ends of S.
+    const auto [sLow, sHigh] = ends(s.SS);
+    if (sgn(sLow) < 0)
+        return std::nullopt;
+    const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
+    const FitResult pHigh = exactOf(rational(chiSquaredTail({sLow}, f.dof)));
+    if (!sameRounding(pLow, pHigh))
+        return std::nullopt;
+    f.B = *B;
+    f.sA = *sA;
+    f.sB = *sB;
+    f.cov = *cov;
+    f.chi2 = *chi2;
+    f.chi2PerDof = *chi2PerDof;
+    f.p = pLow; // p at one end of S, rounding as p at every S between
+    f.sAScaled = *sAScaled;
+    f.sBScaled = *sBScaled;
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// Where the root lies, before it is proven: g at three slopes in
+// double-double numbers without error bounds (for moderate data only),
+// several times faster than the balls. Nothing is proven from these.
+
+struct Pair {
+    double hi = 0, lo = 0;
+};
+
+inline Pair twoSum(double a, double b) {
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+inline Pair quickSum(double a, double b) { // |a| >= |b|
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+inline Pair twoProduct(double a, double b) {
+    const auto split = [](double v) {
+        const double c = 134217729.0 * v; // 2^27 + 1
+        const double high = c - (c - v);
+        return Pair{high, v - high};
+    };
+    const double p = a * b;
+    const Pair x = split(a), y = split(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+inline Pair operator+(Pair a, Pair b) {
+    const Pair s = twoSum(a.hi, b.hi), t = twoSum(a.lo, b.lo);
+    const Pair v = quickSum(s.hi, s.lo + t.hi);
+    return quickSum(v.hi, t.lo + v.lo);
+}
+inline Pair operator-(Pair a, Pair b) {
+    return a + Pair{-b.hi, -b.lo};
+}
+inline Pair operator*(Pair a, Pair b) {
+    Pair p = twoProduct(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return quickSum(p.hi, p.lo);
+}
+inline Pair inverse(Pair d) {
+    const double w = 1 / d.hi;
+    const Pair r = d * Pair{w, 0};
+    const double e = (1 - r.hi) - r.lo;
+    return quickSum(w, w * e);
+}
+Pair pairOf(Quad q) {
+    const double high = static_cast<double>(q);
+    return {high, static_cast<double>(q - high)};
+}
+Quad quadOf(Pair p) {
+    return static_cast<Quad>(p.hi) + static_cast<Quad>(p.lo);
+}
+
+// g at each slope and Σ|WβV| + |b| Σ|WβU|, the size of the terms it
+// cancels, in double-double numbers.
+struct Located {
+    std::vector<Quad> g;
+    std::vector<double> size;
+};
+
+Located locate(const YorkPoints& points, const std::vector<Quad>& slopes) {
+    const std::size_t k = slopes.size();
+    std::vector<Pair> b(k), b2(k), S0(k), SX(k), SY(k), X(k), Y(k), T(k), Bt(k);
+    std::vector<double> size(k);
+    for (std::size_t j = 0; j < k; ++j) {
+        b[j] = pairOf(slopes[j]);
+        b2[j] = b[j] * b[j];
+    }
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
+            for (std::size_t j = 0; j < k; ++j) {
+                const Pair W = inverse(vy + b2[j] * vx);
+                S0[j] = S0[j] + W;
+                SX[j] = SX[j] + W * Pair{p.x, 0};
+                SY[j] = SY[j] + W * Pair{p.y, 0};
+            }
+        }
+    });
+    for (std::size_t j = 0; j < k; ++j) {
+        X[j] = SX[j] * inverse(S0[j]);
+        Y[j] = SY[j] * inverse(S0[j]);
+    }
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
+            for (std::size_t j = 0; j < k; ++j) {
+                const Pair W = inverse(vy + b2[j] * vx);
+                const Pair U = Pair{p.x, 0} - X[j], V = Pair{p.y, 0} - Y[j];
+                const Pair Wbeta = W * (W * (U * vy + b[j] * (V * vx)));
+                const Pair top = Wbeta * V, bottom = Wbeta * U;
+                T[j] = T[j] + top;
+                Bt[j] = Bt[j] + bottom;
+                size[j] += std::abs(top.hi) + std::abs(b[j].hi * bottom.hi);
+            }
+        }
+    });
+    Located l;
+    for (std::size_t j = 0; j < k; ++j) {
+        l.g.push_back(quadOf(T[j] - b[j] * Bt[j]));
+        l.size.push_back(size[j]);
+    }
+    return l;
+}
+
+// The root by inverse quadratic interpolation through g at lo, mid and hi,
+// or the secant's where the three do not allow it.
+Quad rootEstimate(Quad lo, Quad mid, Quad hi, Quad gLo, Quad gMid, Quad gHi) {
+    Quad estimate = gHi != gLo ? lo - gLo * (hi - lo) / (gHi - gLo) : mid;
+    if (gLo != gMid && gMid != gHi && gLo != gHi) {
+        const Quad quadratic = lo * gMid * gHi / ((gLo - gMid) * (gLo - gHi)) +
+                               mid * gLo * gHi / ((gMid - gLo) * (gMid - gHi)) +
+                               hi * gLo * gMid / ((gHi - gLo) * (gHi - gMid));
+        if (quadratic >= lo && quadratic <= hi)
+            estimate = quadratic;
+    }
+    return estimate;
+}
+
+// The slope bracketed and narrowed in balls, from the iterate `start`.
+std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, double start,
+                                       double scale, double cx, double cy, bool moderate,
+                                       mpq_class& lastLo, mpq_class& lastHi, bool& bracketed) {
+    Quad centre = start;
+    const double size = start != 0 ? std::abs(start) : (scale > 0 ? scale : 1);
+    Quad half = static_cast<Quad>(size) * static_cast<Quad>(1e-12);
+    bool located = false;
+    if (moderate) {
+        // Located first without bounds; the balls then start from a bracket
+        // whose ends g just clears its own rounding at: about 2^-112 of the
+        // terms it cancels for each addition a partial sum goes through.
+        const Quad lo = centre - half, hi = centre + half;
+        const Located l = locate(points, {lo, centre, hi});
+        if (l.g[0] != 0 && l.g[2] != 0 && (l.g[0] < 0) != (l.g[2] < 0)) {
+            const Quad slopeOfG = (l.g[0] - l.g[2]) / (hi - lo);
+            const double terms = std::max({l.size[0], l.size[1], l.size[2]});
+            const double additions = 16 + static_cast<double>(std::min<long long>(n, 256)) +
+                                     static_cast<double>(n) / 256;
+            const double radius = 0x1p-112 * terms * additions * 8;
+            centre = rootEstimate(lo, centre, hi, l.g[0], l.g[1], l.g[2]);
+            const double wanted = 4 * radius / std::abs(static_cast<double>(slopeOfG));
+            half = static_cast<Quad>(std::max(wanted, size * 1e-31));
+            located = true;
+        }
+    }
+    bool have = false;
+    for (int round = 0; round < 12; ++round) {
+        const Quad lo = centre - half, hi = centre + half;
+        // The results are worked out alongside once the bracket is narrow
+        // enough to prove them.
+        const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
+        std::vector<Sums> sums = {at(lo, 0, false, cx, cy), at(hi, 0, false, cx, cy)};
+        // A wide bracket gets g at its centre too, for a root by inverse
+        // quadratic interpolation (off by about h³, where the secant's is h²).
+        sums.push_back(narrow
+                           ? at((lo + hi) / 2,
+                                magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2),
+                                true, cx, cy)
+                           : at(centre, 0, false, cx, cy));
+        passA(points, sums);
+        passB(points, sums);
+        const Ball gLo = gOf(sums[0]), gHi = gOf(sums[1]);
+        const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
+        const Quad dLo = gLo.v, dHi = gHi.v, dMid = gOf(sums[2]).v;
+        const Quad secant = narrow ? (dHi != dLo ? lo - dLo * (hi - lo) / (dHi - dLo) : centre)
+                                   : rootEstimate(lo, centre, hi, dLo, dMid, dHi);
+        if (sLo && sHi && (*sLo == 0 || *sHi == 0 || *sLo != *sHi)) {
+            have = bracketed = true;
+            lastLo = rationalOf(lo);
+            lastHi = rationalOf(hi);
+            if (*sLo == 0 || *sHi == 0) { // an end is the root itself
+                const Quad root = *sLo == 0 ? lo : hi;
+                std::vector<Sums> exactly = {at(root, 0, true, cx, cy)};
+                passA(points, exactly);
+                passB(points, exactly);
+                lastLo = lastHi = rationalOf(root);
+                return resultsOf(exactly[0], root, root, n);
+            }
+            if (narrow)
+                if (auto f = resultsOf(sums[2], lo, hi, n))
+                    return f;
+            // Narrower, but not below where g's own error hides its sign: the
+            // slope g changes by at least 8 of its radius across each half.
+            const Quad slopeOfG = (dLo - dHi) / (hi - lo);
+            const long double resolution =
+                8 * std::max(gLo.r, gHi.r) / magnitude(slopeOfG) * (1 + 0x1p-50L);
+            // The secant from a bracket of width h errs by about h² g''/g':
+            // far below what g's error lets a bracket narrow to, unless g
+            // bends sharply (the round after then finds one sign at both ends
+            // and moves on). A bracket the results failed in shrinks a
+            // thousandfold.
+            Quad next = narrow ? half * static_cast<Quad>(1e-3) : half * static_cast<Quad>(1e-17);
+            if (magnitude(next) < resolution)
+                next = static_cast<Quad>(static_cast<double>(resolution)) * 2;
+            if (!(next < half))
+                return std::nullopt; // 113 bits run out before the proof
+            // 2^-108 of the slope: about the narrowest bracket 113 bits hold.
+            if (magnitude(next) < magnitude(centre) * 0x1p-108L)
+                return std::nullopt;
+            centre = secant;
+            half = next;
+            continue;
+        }
+        if (!sLo || !sHi) {
+            if (have)
+                return std::nullopt;     // 113 bits run out before the proof
+            half *= located ? 30 : 1000; // too near the root to tell: wider
+            continue;
+        }
+        // One sign at both ends: the root lies beyond, where the secant points.
+        const Quad distance = secant > centre ? secant - centre : centre - secant;
+        centre = secant;
+        half = half + 2 * distance;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// The exact route, for a few points: York's equations in rationals.
+
 struct Points {
     std::vector<mpq_class> x, y, vx, vy;
 };
 
-// Everything York's equations give at a slope b, exactly.
 struct AtSlope {
     mpq_class g, a, sumW, xBar, sb2, S;
 };
@@ -64,120 +722,14 @@ AtSlope evaluate(const Points& p, const mpq_class& b, bool all) {
     return r;
 }
 
-// The fixed point of b = ΣWβV / ΣWβU at 50 digits, from `start`.
-Wide iterateSlope(const Points& p, Wide b) {
-    const std::size_t n = p.x.size();
-    std::vector<Wide> x(n), y(n), vx(n), vy(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        x[i] = wide({abs(p.x[i]), false, sgn(p.x[i]) < 0});
-        y[i] = wide({abs(p.y[i]), false, sgn(p.y[i]) < 0});
-        vx[i] = wide({p.vx[i], false, false});
-        vy[i] = wide({p.vy[i], false, false});
-    }
-    for (int step = 0; step < 500; ++step) {
-        Wide sumW = 0, sumWX = 0, sumWY = 0;
-        std::vector<Wide> W(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            W[i] = 1 / (vy[i] + b * b * vx[i]);
-            sumW += W[i];
-            sumWX += W[i] * x[i];
-            sumWY += W[i] * y[i];
-        }
-        const Wide X = sumWX / sumW, Y = sumWY / sumW;
-        Wide top = 0, bottom = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const Wide U = x[i] - X, V = y[i] - Y;
-            const Wide beta = W[i] * (U * vy[i] + b * V * vx[i]);
-            top += W[i] * beta * V;
-            bottom += W[i] * beta * U;
-        }
-        if (bottom == 0)
-            throw platform::EInvalidOp();
-        const Wide next = top / bottom;
-        const bool settled = abs(next - b) <= abs(next) * Wide("1e-48");
-        b = next;
-        if (settled)
-            break;
-    }
-    return b;
-}
-
-FitResult exactOf(const mpq_class& q, bool root = false) {
-    return roundExact(abs(q), root, sgn(q) < 0);
-}
-
-bool sameDigits(const mpq_class& a, const mpq_class& b) {
-    const auto da = significantDigits({abs(a), false, sgn(a) < 0}, 18);
-    const auto db = significantDigits({abs(b), false, sgn(b) < 0}, 18);
-    return da.digits == db.digits && da.exponent == db.exponent && da.negative == db.negative;
-}
-
-} // namespace
-
-UncertainFit fitYork(std::span<const double> xs, std::span<const double> ys,
-                     std::span<const double> uxs, std::span<const double> uys) {
-    const std::size_t n = xs.size();
-    if (n < 3)
-        throw platform::EInvalidOp(); // ν = 0
-    Points p;
-    WeightedSums ordinary; // the weighted fit's slope starts the iteration
-    for (std::size_t i = 0; i < n; ++i) {
-        p.x.emplace_back(xs[i]);
-        p.y.emplace_back(ys[i]);
-        const mpq_class ux(uxs[i]), uy(uys[i]);
-        p.vx.push_back(ux * ux);
-        p.vy.push_back(uy * uy);
-        ordinary.add(xs[i], ys[i], uys[i]);
-    }
-    const mpq_class delta = ordinary.S * ordinary.Sxx - ordinary.Sx * ordinary.Sx;
-    if (sgn(delta) == 0)
-        throw platform::EInvalidOp(); // every x equal: no slope
-    const mpq_class start = (ordinary.S * ordinary.Sxy - ordinary.Sx * ordinary.Sy) / delta;
-    const Wide b = iterateSlope(p, wide({abs(start), false, sgn(start) < 0}));
-    const mpq_class centre = rational(b);
-    // A bracket of the root, widened until g changes sign across it.
-    mpq_class half =
-        abs(centre) / mpq_class(mpz_class(10)) / mpq_class(mpz_class("1" + std::string(43, '0')));
-    if (sgn(half) == 0)
-        half = mpq_class(1, 1) / mpq_class(mpz_class("1" + std::string(60, '0')));
-    mpq_class lo, hi;
-    int gLo = 0, gHi = 0;
-    for (int widen = 0;; ++widen) {
-        lo = centre - half;
-        hi = centre + half;
-        gLo = sgn(evaluate(p, lo, false).g);
-        gHi = sgn(evaluate(p, hi, false).g);
-        if (gLo == 0 || gHi == 0 || gLo != gHi)
-            break;
-        if (widen == 4)
-            throw platform::EInvalidOp(); // no root near the fixed point
-        half *= 1000;
-    }
-    if (gLo == 0)
-        hi = lo;
-    else if (gHi == 0)
-        lo = hi;
-    // Halved until every value within rounds to the same 18 digits.
-    for (int step = 0; step < 400 && !sameDigits(lo, hi); ++step) {
-        const mpq_class mid = (lo + hi) / 2;
-        const int g = sgn(evaluate(p, mid, false).g);
-        if (g == 0) {
-            lo = hi = mid;
-        } else if (g == gLo) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    if (!sameDigits(lo, hi))
-        throw platform::EInvalidOp();
-    const mpq_class slope = (lo + hi) / 2;
-    const AtSlope r = evaluate(p, slope, true);
+// Every result at the slope b, exactly, rounded once.
+UncertainFit exactResults(const Points& p, const mpq_class& b, long long n) {
+    const AtSlope r = evaluate(p, b, true);
     UncertainFit f;
     f.method = FitMethod::York;
-    f.n = static_cast<long long>(n);
-    f.dof = f.n - 2;
-    f.A = exactOf(slope);
+    f.n = n;
+    f.dof = n - 2;
+    f.A = exactOf(b);
     f.B = exactOf(r.a);
     f.sA = exactOf(r.sb2, true);
     const mpq_class sa2 = 1 / r.sumW + r.xBar * r.xBar * r.sb2;
@@ -190,6 +742,139 @@ UncertainFit fitYork(std::span<const double> xs, std::span<const double> ys,
     f.sAScaled = exactOf(mpq_class(r.sb2 * perDof), true);
     f.sBScaled = exactOf(mpq_class(sa2 * perDof), true);
     return f;
+}
+
+bool sameResults(const UncertainFit& a, const UncertainFit& b) {
+    const FitResult* x[] = {&a.A,     &a.B,           &a.sA, &a.sB,        &a.cov,
+                            &*a.chi2, &*a.chi2PerDof, &*a.p, &*a.sAScaled, &*a.sBScaled};
+    const FitResult* y[] = {&b.A,     &b.B,           &b.sA, &b.sB,        &b.cov,
+                            &*b.chi2, &*b.chi2PerDof, &*b.p, &*b.sAScaled, &*b.sBScaled};
+    for (std::size_t i = 0; i < std::size(x); ++i)
+        if (!sameRounding(*x[i], *y[i]))
+            return false;
+    return true;
+}
+
+// A bracket [lo, hi] of the root (g's signs differ at its ends, or lo = hi
+// is the root) halved in exact rationals until every result rounds alike at
+// both ends; then those results.
+UncertainFit fitExactly(const YorkPoints& source, mpq_class lo, mpq_class hi, long long n) {
+    Points p;
+    source.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& q : block) {
+            p.x.emplace_back(q.x);
+            p.y.emplace_back(q.y);
+            const mpq_class ux(q.ux), uy(q.uy);
+            p.vx.push_back(ux * ux);
+            p.vy.push_back(uy * uy);
+        }
+    });
+    // A line through every point: its slope through the first two distinct
+    // x is the root itself.
+    for (std::size_t i = 1; i < p.x.size(); ++i)
+        if (p.x[i] != p.x[0]) {
+            const mpq_class c = (p.y[i] - p.y[0]) / (p.x[i] - p.x[0]);
+            if (c >= lo && c <= hi && sgn(evaluate(p, c, false).g) == 0)
+                lo = hi = c;
+            break;
+        }
+    int gLo = sgn(evaluate(p, lo, false).g);
+    if (gLo == 0)
+        hi = lo;
+    else if (sgn(evaluate(p, hi, false).g) == 0)
+        lo = hi;
+    for (int step = 0; step < 300; ++step) {
+        if (lo == hi)
+            return exactResults(p, lo, n);
+        const UncertainFit a = exactResults(p, lo, n), b = exactResults(p, hi, n);
+        if (sameResults(a, b))
+            return a;
+        for (int k = 0; k < 8; ++k) { // eight halvings between the comparisons
+            const mpq_class mid = (lo + hi) / 2;
+            const int g = sgn(evaluate(p, mid, false).g);
+            if (g == 0) {
+                lo = hi = mid;
+                break;
+            }
+            (g == gLo ? lo : hi) = mid;
+        }
+    }
+    platform::EInvalidOp e;
+    e.explain("Nie udało się dowieść cyfr wyników dopasowania Yorka: wynik leży na granicy "
+              "zaokrąglenia.");
+    throw e;
+}
+
+// The span-held points, for the window.
+class HeldPoints : public YorkPoints {
+public:
+    explicit HeldPoints(std::vector<YorkPoint> points) : points_(std::move(points)) {}
+    long long count() const override { return static_cast<long long>(points_.size()); }
+    void pass(const std::function<void(std::span<const YorkPoint>)>& block) const override {
+        block(points_);
+    }
+
+private:
+    std::vector<YorkPoint> points_;
+};
+
+} // namespace
+
+UncertainFit fitYork(const YorkPoints& points) {
+    const long long n = points.count();
+    if (n < 3)
+        throw platform::EInvalidOp(); // ν = 0
+    bool spread = false, first = true;
+    double x0 = 0;
+    points.pass([&](std::span<const YorkPoint> block) {
+        for (const YorkPoint& p : block) {
+            if (first)
+                x0 = p.x;
+            first = false;
+            spread = spread || p.x != x0;
+        }
+    });
+    if (!spread)
+        throw platform::EInvalidOp(); // every x equal: no slope
+    const bool gentle = moderate(points);
+    const Iterate it = gentle ? iterateIn<double>(points) : iterateIn<long double>(points);
+    const double start = it.b, scale = it.scale;
+    if (!std::isfinite(start)) {
+        platform::EInvalidOp e;
+        e.explain("Nie udało się wyznaczyć nachylenia prostej Yorka: iteracja nie zbiega.");
+        throw e;
+    }
+    mpq_class lo, hi;
+    bool bracketed = false;
+    const double cx = std::isfinite(it.cx) ? it.cx : 0, cy = std::isfinite(it.cy) ? it.cy : 0;
+    if (auto f = fitInBalls(points, n, start, scale, cx, cy,
+                            gentle && std::abs(start) <= 1e30 &&
+                                (start == 0 || std::abs(start) >= 1e-30),
+                            lo, hi, bracketed))
+        return *f;
+    if (!bracketed) {
+        platform::EInvalidOp e;
+        e.explain("Nie udało się wyznaczyć nachylenia prostej Yorka: równanie nachylenia nie "
+                  "zmienia znaku w pobliżu punktu stałego iteracji.");
+        throw e;
+    }
+    if (n > exactLimit) {
+        platform::EInvalidOp e;
+        e.explain("Nie udało się dowieść cyfr wyników dopasowania Yorka w arytmetyce 113-bitowej, "
+                  "a do rachunku dokładnego punktów jest za dużo (ponad " +
+                  std::to_string(exactLimit) + ").");
+        throw e;
+    }
+    return fitExactly(points, lo, hi, n);
+}
+
+UncertainFit fitYork(std::span<const double> xs, std::span<const double> ys,
+                     std::span<const double> uxs, std::span<const double> uys) {
+    std::vector<YorkPoint> points;
+    points.reserve(xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        points.push_back({xs[i], ys[i], uxs[i], uys[i]});
+    return fitYork(HeldPoints(std::move(points)));
 }
 
 } // namespace regression

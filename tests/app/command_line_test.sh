@@ -127,6 +127,29 @@ for args in "-u $work/niepewnosci.dat" "--uncertainties $work/niepewnosci.dat"; 
   [ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = "file method n A sA B sB cov r dof chi2 p sA_scaled sB_scaled " ] ||
     fail "$args: keys: $out"
 done
+# York's fit: Pearson's data with York's weights (u = 1/sqrt(w)), by name and
+# from standard input, every published digit; a bad u(x) names its row.
+awk 'BEGIN { split("0 .9 1.8 2.6 3.3 4.4 5.2 6.1 6.5 7.4", x, " ");
+             split("5.9 5.4 4.4 4.6 3.5 3.7 2.8 2.8 2.4 1.5", y, " ");
+             split("1000 1000 500 800 200 80 60 20 1.8 1", wx, " ");
+             split("1 1.8 4 8 20 20 70 70 100 500", wy, " ");
+             for (i = 1; i <= 10; i++) printf "%s %s %.17g %.17g\n", x[i], y[i], 1 / sqrt(wx[i]), 1 / sqrt(wy[i]) }' \
+  >"$work/york.dat"
+for source in "$work/york.dat" -; do
+  out=$(fit -u "$source" <"$work/york.dat") || fail "York $source: status $?"
+  [ "$(cut -f1 <<<"$out" | tr '\n' ' ')" = "file method n A sA B sB cov dof chi2 p sA_scaled sB_scaled " ] ||
+    fail "York $source: keys: $out"
+  [ "$(value method <<<"$out")" = york ] && [ "$(value dof <<<"$out")" = 8 ] || fail "York $source: $out"
+  for check in "A 4 -0.4805" "B 5 5.4799" "sA 4 0.05799" "sB 4 0.2950" "chi2 5 11.866"; do
+    read -r key count digits <<<"$check"
+    [ "$(awk -v v="$(value "$key" <<<"$out")" -v c="$count" 'BEGIN { printf "%#.*g", c, v }')" = "$digits" ] ||
+      fail "York $source: $key to $count digits: $out"
+  done
+done
+sed '3s/ 0.044721359549995794 / -0.1 /' "$work/york.dat" >"$work/york-zly.dat"
+out=$(fit -u "$work/york-zly.dat") && fail "York: a bad u(x) fitted: $out"
+grep -q '^reason	Wiersz 3 pliku: niepewność u(x) nie jest liczbą większą od zera' <<<"$out" ||
+  fail "York: the bad row not named: $out"
 # NIST's NoInt2 through the origin, with -0 and --through-origin: A to its
 # certified digits.
 printf '4 3\n5 4\n6 4\n' >"$work/noint2.dat"

@@ -7,6 +7,10 @@
 
 #include "support/reference_rounding.h"
 #include "support/temp_folder.h"
+#include "support/york_reference.h"
+
+#include <boost/math/special_functions/gamma.hpp>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include <gmpxx.h>
 #include <gtest/gtest.h>
@@ -428,4 +432,153 @@ TEST(BatchFit, FitsByTheUncertaintiesAndThroughTheOrigin) {
         EXPECT_EQ(result.text, "file\t" + name + "\n" + c.lines) << c.what;
         EXPECT_EQ(result.ok, c.lines.find("error") == std::string::npos) << c.what;
     }
+}
+
+namespace {
+
+// Pearson's data with York's weights moved by (dx, dy).
+testing_support::YorkSet movedPearson(double dx, double dy) {
+    testing_support::YorkSet set = testing_support::pearsonYork();
+    for (double& x : set.x)
+        x += dx;
+    for (double& y : set.y)
+        y += dy;
+    return set;
+}
+
+// Those points repeated `copies` times, as a file.
+std::string yorkFile(int copies, double dx = 0, double dy = 0) {
+    const testing_support::YorkSet set = movedPearson(dx, dy);
+    std::string text;
+    char line[128];
+    for (int copy = 0; copy < copies; ++copy)
+        for (std::size_t i = 0; i < set.x.size(); ++i) {
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n", set.x[i], set.y[i],
+                          set.ux[i], set.uy[i]);
+            text += line;
+        }
+    return text;
+}
+
+// The fit of `file` read as standard input.
+Result fitAsStandardInput(const std::string& file, bool uncertainties) {
+    const int saved = ::dup(STDIN_FILENO);
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ::dup2(fd, STDIN_FILENO);
+    ::close(fd);
+    Result result = fitFile("-", {}, Format::Keys, '.', uncertainties);
+    ::dup2(saved, STDIN_FILENO);
+    ::close(saved);
+    return result;
+}
+
+} // namespace
+
+// York's fit on the command line, by name and from standard input:
+// Pearson's data with York's weights, once and repeated 10,000 times (its
+// points then mostly in the temporary file), and moved to x near 10^12 and
+// y near 3·10^12 and repeated 2,500 times (more points than the exact
+// rationals are tried on, each coordinate's first 40 bits the same).
+// Repeated, the slope and the intercept stay, the errors shrink by
+// sqrt(copies) and S grows by copies: every value the nearest double of the
+// result worked out at 400 bits.
+TEST(BatchFit, FitsYorksLineByNameAndFromStandardInput) {
+    TempFolder folder;
+    const struct {
+        int copies;
+        double dx, dy;
+    } cases[] = {{1, 0, 0}, {10'000, 0, 0}, {2'500, 1e12, 3e12}};
+    for (const auto& [copies, dx, dy] : cases) {
+        const testing_support::YorkSet set = movedPearson(dx, dy);
+        const testing_support::Reference r =
+            testing_support::referenceYork(set.x, set.y, set.ux, set.uy);
+        const std::string file = folder.path("york.dat");
+        TempFolder::write(file, yorkFile(copies, dx, dy));
+        const long n = 10L * copies, dof = n - 2;
+        const mpf_class m(copies, 400), chi2 = r.chi2 * m, perDof = chi2 / dof;
+        const mpf_class sA = r.sA / sqrt(m), sB = r.sB / sqrt(m);
+        using Wide = boost::multiprecision::cpp_bin_float_50;
+        mp_exp_t exponent = 0;
+        const std::string s = chi2.get_str(exponent, 10, 60);
+        const Wide p = boost::math::gamma_q(Wide(dof) / 2,
+                                            Wide("0." + s + "e" + std::to_string(exponent)) / 2);
+        const std::map<std::string, double> expected = {
+            {"A", nearestTo(r.A)},
+            {"B", nearestTo(r.B)},
+            {"sA", nearestTo(sA)},
+            {"sB", nearestTo(sB)},
+            {"cov", nearestTo(mpf_class(r.cov / m))},
+            {"chi2", nearestTo(chi2)},
+            {"p", static_cast<double>(p)},
+            {"sA_scaled", nearestTo(mpf_class(sA * sqrt(perDof)))},
+            {"sB_scaled", nearestTo(mpf_class(sB * sqrt(perDof)))}};
+        for (const bool standardInput : {false, true}) {
+            const Result result = standardInput ? fitAsStandardInput(file, true)
+                                                : fitFile(file, {}, Format::Keys, '.', true);
+            const std::string what = std::to_string(copies) + (standardInput ? " from -" : "");
+            ASSERT_TRUE(result.ok) << what << result.text;
+            std::string keys;
+            for (std::size_t at = 0; at < result.text.size();) {
+                const std::size_t end = result.text.find('\n', at);
+                keys += result.text.substr(at, result.text.find('\t', at) - at) + " ";
+                at = end + 1;
+            }
+            EXPECT_EQ(keys, "file method n A sA B sB cov dof chi2 p sA_scaled sB_scaled ") << what;
+            const auto got = keysOf(result.text);
+            EXPECT_EQ(got.at("method"), "york") << what;
+            EXPECT_EQ(got.at("n"), std::to_string(n)) << what;
+            EXPECT_EQ(got.at("dof"), std::to_string(dof)) << what;
+            for (const auto& [key, value] : expected)
+                EXPECT_EQ(std::strtod(got.at(key).c_str(), nullptr), value) << what << ": " << key;
+        }
+    }
+    // The published digits, as the window's texts give them.
+    const std::string file = folder.path("pearson.dat");
+    TempFolder::write(file, yorkFile(1));
+    const auto window = keysOf(fitFile(file, {}, Format::Window, ',', true).text);
+    EXPECT_EQ(window.at("A"), "-4,805E-1");
+    EXPECT_EQ(window.at("B"), "5,480E+0");
+    EXPECT_EQ(window.at("sA"), "5,799E-2");
+    EXPECT_EQ(window.at("sB"), "2,950E-1");
+}
+
+// York's refusals name the point or the row, or say why there is no line;
+// a temporary file that cannot be made is named too.
+TEST(BatchFit, SaysWhyYorksFitFails) {
+    TempFolder folder;
+    const struct {
+        const char* what;
+        std::string data;
+        std::string reason;
+    } cases[] = {
+        {"a bad u(x)", "1 2 0.1 0.2\n2 3 0.1 0.2\n3 4 -0.1 0.2\n4 5 0.1 0.2\n",
+         "Wiersz 3 pliku: niepewność u(x) nie jest liczbą większą od zera ani zerem (brak "
+         "niepewności)"},
+        {"u(y) missing", "1 2 0.1 0.2\n2 3 0.1 0.2\n3 4 0.1 0\n4 5 0.1 0.2\n",
+         "Punkt nr 3 nie ma niepewności u(y), a punkt nr 1 ją ma: do dopasowania ważonego u(y) "
+         "musi mieć każdy punkt zakresu, a do dopasowania bez wag żaden."},
+        {"two points", "1 2 0.1 0.2\n2 3 0.1 0.2\n",
+         "Do dopasowania prostej z błędami potrzeba co najmniej trzech punktów, a są tylko 2."},
+        {"equal x", "1 2 0.1 0.2\n1 3 0.1 0.2\n1 4 0.1 0.2\n",
+         "Wszystkie x są równe, więc nachylenie prostej jest nieokreślone."},
+    };
+    for (const auto& c : cases) {
+        const std::string file = folder.path("york.dat");
+        TempFolder::write(file, c.data);
+        const Result result = fitFile(file, {}, Format::Keys, '.', true);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_EQ(keysOf(result.text).at("reason"), c.reason) << c.what << "\n" << result.text;
+    }
+    const std::string file = folder.path("many.dat");
+    TempFolder::write(file, yorkFile(4000)); // beyond the block kept in memory
+    const char* saved = std::getenv("TMPDIR");
+    const std::string before = saved ? saved : "";
+    ::setenv("TMPDIR", folder.path("no such folder").c_str(), 1);
+    const Result result = fitAsStandardInput(file, true);
+    saved ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(keysOf(result.text).at("reason"),
+              "Nie można zapisać punktów do pliku tymczasowego, którego dopasowanie Yorka "
+              "potrzebuje: folder nie istnieje.")
+        << result.text;
 }

@@ -8,6 +8,8 @@
 
 #include <gmpxx.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,12 +70,29 @@ const WeightedCase weightedCases[] = {
       "119214484035363857e0", "999524662310245849e0"}},
 };
 
+// 5000 points whose u(y) are more different values than the sums gather
+// by u(y) (4880 of them, u = m 2^k with m odd), then 120 repeated: points
+// weighted in groups, one by one, and both again.
+WeightedCase manyUncertainties() {
+    WeightedCase c;
+    for (int i = 0; i < 5000; ++i) {
+        const int k = i % 4880;
+        c.x.push_back(i * 0.5);
+        c.y.push_back(3 + 0.125 * i + (i % 7) * 0.01);
+        c.u.push_back(std::ldexp(1 + 2 * (k % 80), k / 80 - 30));
+    }
+    return c;
+}
+
 } // namespace
 
 // Each result is the exact rational of the weighted fit of the doubles,
 // worked out here independently from the weighted means and centred sums.
 TEST(WeightedFit, EqualsTheExactRationalsOfTheCentredForm) {
-    for (const WeightedCase& c : weightedCases) {
+    std::vector<WeightedCase> cases(std::begin(weightedCases), std::end(weightedCases));
+    cases.push_back(manyUncertainties());
+    static_assert(WeightedSums::groupLimit < 4880);
+    for (const WeightedCase& c : cases) {
         const UncertainFit f = fitWeighted(sumsOf(c.x, c.y, c.u));
         std::vector<mpq_class> w, X, Y;
         mpq_class S, mx, my;

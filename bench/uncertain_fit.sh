@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Fits by the uncertainties on the command line, whole processes: the same
+# points fitted unweighted (x y), weighted (x y u(y), u(y) of 11 values) and
+# by York (x y u(x) u(y)), in files of 10^6 points and of 10^5 (the peak
+# memory must not grow with the points); and weighted with every u(y) its
+# own, in files of 10^4 and 2*10^4 points (its exact sums grow with every
+# new u(y)). Prints the median wall time of RUNS runs, the time per point,
+# its ratio to the unweighted fit's (targets: weighted 2x, York 10x) and the
+# peak resident memory of the smaller and the larger file.
+# Needs GNU time (apt-get install time) and python3.
+# usage: bench/uncertain_fit.sh [RUNS]   (default 5)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+[ -x /usr/bin/time ] || { echo "needs GNU time: apt-get install time" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "needs python3" >&2; exit 2; }
+"$root/build.sh" deps >/dev/null
+cmake --preset release -S "$root" >/dev/null
+cmake --build "$root/build/release" --target regresja_command_line >/dev/null
+program=$root/build/release/bin/regresja
+work=$root/build/bench/uncertain_fit
+rm -rf "$work" && mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+
+# Measurements on a line with errors in both coordinates, written with the
+# digits an instrument gives.
+python3 - "$work" <<'PY'
+import random, sys
+random.seed(11)
+work = sys.argv[1]
+for n in (10000, 20000, 100000, 1000000):
+    files = {k: open("%s/%s-%d.dat" % (work, k, n), "w") for k in ("xy", "wls", "distinct", "york")}
+    for k in range(n):
+        ux = 0.0005 + 0.0001 * (k % 7)
+        uy = 0.01 + 0.001 * (k % 11)
+        x = "%.4f" % (k * 0.001 + random.gauss(0, ux))
+        y = "%.5f" % (2.5 * k * 0.001 - 3 + random.gauss(0, uy))
+        files["xy"].write("%s %s\n" % (x, y))
+        files["wls"].write("%s %s %.4f\n" % (x, y, uy))
+        files["distinct"].write("%s %s %.7f\n" % (x, y, 0.01 + 1e-7 * k))
+        files["york"].write("%s %s %.5f %.4f\n" % (x, y, ux, uy))
+    for f in files.values():
+        f.close()
+PY
+
+# The median of RUNS runs: wall seconds and peak KiB.
+measure() {
+  local i
+  for ((i = 0; i < runs; i++)); do
+    /usr/bin/time -f '%e %M' -o "$work/time" "$program" --fit "$@" >/dev/null || true
+    cat "$work/time"
+  done | sort -g | awk '{ t[NR] = $1; m[NR] = $2 } END { i = int((NR + 1) / 2); print t[i], m[i] }'
+}
+read -r base _ < <(measure "$work/xy-1000000.dat")
+printf '%-30s %9s %10s %9s %8s %s\n' "" points s "us/point" ratio "peak KiB (smaller/larger file)"
+for case in "unweighted (x y)||xy|100000|1000000" "weighted, u(y) of 11 values|-u|wls|100000|1000000" \
+            "York (x y u(x) u(y))|-u|york|100000|1000000" \
+            "weighted, every u(y) its own|-u|distinct|10000|20000"; do
+  IFS='|' read -r label option name small large <<<"$case"
+  # shellcheck disable=SC2086
+  read -r t m < <(measure $option "$work/$name-$large.dat")
+  # shellcheck disable=SC2086
+  read -r _ s < <(measure $option "$work/$name-$small.dat")
+  awk -v l="$label" -v n="$large" -v t="$t" -v m="$m" -v s="$s" -v b="$base" \
+    'BEGIN { printf "%-30s %9d %10.3f %9.3f %8.2f %d/%d\n", l, n, t, 1e6 * t / n, (t / n) / (b / 1e6), s, m }'
+done
+echo "(ratio: per point, to the unweighted fit of 10^6 points; targets: weighted 2, York 10)"
