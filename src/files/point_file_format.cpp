@@ -25,6 +25,10 @@ bool isBlank(unsigned char c) {
 
 constexpr char endOfFile = 26;
 
+// The bytes ahead that a point line of the plain shape is read within at
+// once: two short tokens read eight bytes at a time, blanks and a line end.
+constexpr std::size_t quickLineRoom = 256;
+
 // The blanks that neither end a line nor the file, looked up in one step.
 constexpr auto plainBlanks = [] {
     std::array<bool, 256> table{};
@@ -105,7 +109,7 @@ struct DigitRun {
     std::size_t count;
     std::uint64_t value;
 };
-DigitRun eightDigits(const char* at) {
+[[gnu::always_inline]] inline DigitRun eightDigits(const char* at) {
     const std::uint64_t w = eightBytes(at);
     // A byte's high bit where it is not a digit: above '9' (+0x46 reaches
     // 0x80), below '0' (-0x30 borrows) or above 0x7f. No digit carries or
@@ -129,7 +133,8 @@ constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 1000
 
 // The digits from `i` on, eight at a time, into `digits` (mod 2^64), with
 // their count.
-std::size_t digitsFrom(const char* p, std::size_t& i, std::uint64_t& digits) {
+[[gnu::always_inline]] inline std::size_t digitsFrom(const char* p, std::size_t& i,
+                                                     std::uint64_t& digits) {
     std::size_t count = 0;
     for (;;) {
         const DigitRun run = eightDigits(p + i);
@@ -139,6 +144,21 @@ std::size_t digitsFrom(const char* p, std::size_t& i, std::uint64_t& digits) {
         if (run.count < 8)
             return count;
     }
+}
+
+// The digits at `p`, at most 24 of them, into `digits` (mod 2^64), `p`
+// moved past them: their count (24 where there may be more).
+[[gnu::always_inline]] inline std::size_t boundedDigits(const char*& p, std::uint64_t& digits) {
+    std::size_t count = 0;
+    for (int word = 0; word < 3; ++word) {
+        const DigitRun run = eightDigits(p);
+        digits = digits * tens[run.count] + run.value;
+        count += run.count;
+        p += run.count;
+        if (run.count < 8)
+            break;
+    }
+    return count;
 }
 
 // The powers of ten that doubles hold exactly.
@@ -151,10 +171,11 @@ constexpr double exactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // nothing where the scanner is to decide (any other form, a value beyond the
 // normal range or below it). `readable`: the bytes at the token's start that
 // may be read, the token's and those after it.
-std::optional<double> quickNumber(std::string_view token, std::size_t readable) {
+[[gnu::always_inline]] inline bool quickNumber(std::string_view token, std::size_t readable,
+                                               double& value) {
     const std::size_t n = token.size();
     if (n > 40)
-        return std::nullopt;
+        return false;
     const char* p = token.data();
     std::size_t i = 0;
     const bool negative = p[0] == '-';
@@ -180,7 +201,7 @@ std::optional<double> quickNumber(std::string_view token, std::size_t readable) 
                 digits = digits * 10 + static_cast<unsigned>(p[i] - '0');
     }
     if (count == 0)
-        return std::nullopt;
+        return false;
     long exponent = 0;
     if (i < n && (p[i] == 'E' || p[i] == 'e')) {
         ++i;
@@ -192,27 +213,50 @@ std::optional<double> quickNumber(std::string_view token, std::size_t readable) 
             if (exponent < 100000)
                 exponent = exponent * 10 + (p[i] - '0');
         if (i == first)
-            return std::nullopt;
+            return false;
         if (negativeExponent)
             exponent = -exponent;
     }
     if (i != n)
-        return std::nullopt;
+        return false;
     // Digits and a power of ten that are both exact doubles: one rounding,
     // that of the product or quotient, gives the nearest double, and the
     // value is within the normal range.
     const long scale = exponent - static_cast<long>(places);
     if (count <= 19 && digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
         const double d = static_cast<double>(digits);
-        const double value = scale < 0 ? d / exactTens[-scale] : d * exactTens[scale];
-        return negative ? -value : value;
+        const double magnitude = scale < 0 ? d / exactTens[-scale] : d * exactTens[scale];
+        value = negative ? -magnitude : magnitude;
+        return true;
     }
-    double value = 0;
     const std::size_t start = p[0] == '+' ? 1 : 0; // the run time's reader takes no "+"
     const auto [end, error] = std::from_chars(p + start, p + n, value);
     if (error != std::errc() || end != p + n || (value != 0 && std::fabs(value) < DBL_MIN))
-        return std::nullopt;
-    return value;
+        return false;
+    return true;
+}
+
+// The commonest token, read in one pass: a sign, at most 19 digits with an
+// optional "." and a blank after them. Its end (the blank), with the nearest
+// double as quickNumber gives it; nullptr for any other token, which
+// quickNumber then reads. At least 80 bytes at `p` are readable.
+[[gnu::always_inline]] inline const char* plainToken(const char* p, double& value) {
+    const bool negative = *p == '-';
+    p += *p == '-' || *p == '+';
+    std::uint64_t digits = 0;
+    std::size_t count = boundedDigits(p, digits), places = 0;
+    if (*p == '.') {
+        ++p;
+        places = boundedDigits(p, digits);
+        count += places;
+    }
+    if (count == 0 || count > 19 || places > 22 || digits > (std::uint64_t{1} << 53) ||
+        !isBlank(static_cast<unsigned char>(*p)))
+        return nullptr;
+    const double d = static_cast<double>(digits);
+    const double magnitude = places == 0 ? d : d / exactTens[places];
+    value = negative ? -magnitude : magnitude;
+    return p;
 }
 
 } // namespace
@@ -334,6 +378,14 @@ bool PointFileReader::feed(std::string_view bytes) {
         // A run of token bytes: the first two (four with uncertainties) go
         // to the scanner, later ones are only counted.
         lineEndCR_ = false;
+        if (tokens_ == 0 && !inToken_ && !inSkipped_ && extra_ == ExtraColumns::Ignored &&
+            bytes.size() - i >= quickLineRoom) {
+            const std::size_t next = quickLines(bytes, i);
+            if (next != i) {
+                i = next;
+                continue;
+            }
+        }
         const std::size_t j = skipToken(bytes, i);
         if (tokens_ >= keptTokens() && !inSkipped_) {
             ++tokens_;
@@ -341,10 +393,9 @@ bool PointFileReader::feed(std::string_view bytes) {
         }
         if (tokens_ < keptTokens()) {
             const std::string_view token = bytes.substr(i, j - i);
-            const std::optional<double> quick =
-                !inToken_ && j < bytes.size() ? quickNumber(token, bytes.size() - i) : std::nullopt;
-            if (quick) {
-                numbers_[tokens_++] = {true, *quick, std::nullopt};
+            double quick = 0;
+            if (!inToken_ && j < bytes.size() && quickNumber(token, bytes.size() - i, quick)) {
+                numbers_[tokens_++] = {true, quick, std::nullopt};
             } else {
                 scanner_.feed(token);
                 inToken_ = true;
@@ -353,6 +404,52 @@ bool PointFileReader::feed(std::string_view bytes) {
         i = j;
     }
     return !ended_;
+}
+
+std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) {
+    const auto token = [&](std::size_t& from, double& value) {
+        if (const char* end = plainToken(bytes.data() + from, value)) {
+            from = static_cast<std::size_t>(end - bytes.data());
+            return true;
+        }
+        const std::size_t end = skipToken(bytes, from);
+        const bool read = quickNumber(bytes.substr(from, end - from), bytes.size() - from, value);
+        from = end;
+        return read;
+    };
+    while (bytes.size() - at >= quickLineRoom) {
+        std::size_t i = at;
+        double x = 0, y = 0;
+        if (!token(i, x) || !plainBlanks[static_cast<unsigned char>(bytes[i])])
+            break;
+        // Mostly one blank between the numbers, none before the line's end.
+        if (plainBlanks[static_cast<unsigned char>(bytes[++i])])
+            i = skipPlainBlanks(bytes, i);
+        if (bytes.size() - i < quickLineRoom / 2 || isBlank(static_cast<unsigned char>(bytes[i])))
+            break;
+        if (!token(i, y))
+            break;
+        if (plainBlanks[static_cast<unsigned char>(bytes[i])])
+            i = skipPlainBlanks(bytes, i);
+        if (i + 1 >= bytes.size())
+            break;
+        if (bytes[i] == '\n') {
+            lineEndCR_ = false;
+            ++i;
+        } else if (bytes[i] == '\r') {
+            // CR LF together; a lone CR leaves the next byte to say.
+            lineEndCR_ = bytes[i + 1] != '\n';
+            i += lineEndCR_ ? 1 : 2;
+        } else {
+            break;
+        }
+        points_.add(x, y);
+        ++line_;
+        at = i;
+        if (isBlank(static_cast<unsigned char>(bytes[at])))
+            break;
+    }
+    return at;
 }
 
 void PointFileReader::endToken() {
