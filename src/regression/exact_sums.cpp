@@ -52,6 +52,8 @@ inline void accumulate(Word (&sum)[N], const Word* term, bool subtract) {
 
 // v · 2^(64 · place) added to (or taken from) the words.
 template <std::size_t N> void addAt(Word (&sum)[N], Double64 v, std::size_t place, bool subtract) {
+    if (v == 0) // most places of a small file's pieces
+        return;
     Word term[N] = {};
     if (place < N)
         term[place] = static_cast<Word>(v);
@@ -183,8 +185,11 @@ void LineSums::foldInto(const Deferred& d, Sum& sx, Sum& sy, Square& sxx, Square
 }
 
 void LineSums::fold() {
+    if (!deferredAny_)
+        return;
     foldInto(deferred_, sx_, sy_, sxx_, sxy_, syy_);
     deferred_ = Deferred{};
+    deferredAny_ = false;
 }
 
 void LineSums::rescale(int column, long by) {
@@ -254,6 +259,7 @@ void LineSums::add(double x, double y) {
     const Word x0 = static_cast<Word>(X), x1 = static_cast<Word>(X >> 64);
     const Word y0 = static_cast<Word>(Y), y1 = static_cast<Word>(Y >> 64);
     Deferred& d = deferred_;
+    deferredAny_ = true;
     addTo(d.x[p[0].negative][0], x0);
     addTo(d.x[p[0].negative][1], x1);
     addTo(d.y[p[1].negative][0], y0);

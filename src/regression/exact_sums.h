@@ -83,6 +83,7 @@ private:
     Sum sx_{}, sy_{};
     Square sxx_{}, sxy_{}, syy_{};
     Deferred deferred_;
+    bool deferredAny_ = false;     // a point added since the last fold
     std::unique_ptr<BigSums> big_; // once a column spans more than the words hold
 };
 
