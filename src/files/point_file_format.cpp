@@ -417,8 +417,25 @@ std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) 
         from = end;
         return read;
     };
-    while (bytes.size() - at >= quickLineRoom) {
-        std::size_t i = at;
+    // Each line's point is handed on once the next line is read, so that its
+    // numbers' divisions are done by then; the lines' effects keep their
+    // order.
+    struct Line {
+        double x, y;
+        std::size_t end;
+        bool endCR;
+    };
+    std::optional<Line> pending;
+    const auto commit = [&] {
+        if (!pending)
+            return;
+        points_.add(pending->x, pending->y);
+        ++line_;
+        lineEndCR_ = pending->endCR;
+        at = pending->end;
+        pending.reset();
+    };
+    for (std::size_t i = at; bytes.size() - i >= quickLineRoom;) {
         double x = 0, y = 0;
         if (!token(i, x) || !plainBlanks[static_cast<unsigned char>(bytes[i])])
             break;
@@ -433,22 +450,22 @@ std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) 
             i = skipPlainBlanks(bytes, i);
         if (i + 1 >= bytes.size())
             break;
+        bool endCR = false;
         if (bytes[i] == '\n') {
-            lineEndCR_ = false;
             ++i;
         } else if (bytes[i] == '\r') {
             // CR LF together; a lone CR leaves the next byte to say.
-            lineEndCR_ = bytes[i + 1] != '\n';
-            i += lineEndCR_ ? 1 : 2;
+            endCR = bytes[i + 1] != '\n';
+            i += endCR ? 1 : 2;
         } else {
             break;
         }
-        points_.add(x, y);
-        ++line_;
-        at = i;
-        if (isBlank(static_cast<unsigned char>(bytes[at])))
+        commit();
+        pending = Line{x, y, i, endCR};
+        if (isBlank(static_cast<unsigned char>(bytes[i])))
             break;
     }
+    commit();
     return at;
 }
 
