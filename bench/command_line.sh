@@ -112,8 +112,8 @@ compare() {
     "$(printf '%s\n' "${a[@]}" | median)" "$(printf '%s\n' "${b[@]}" | median)" \
     "$(printf '%s\n' "${ratios[@]}" | median)"
 }
-calls() { # 200 calls of a command, one after another
-  printf 'for i in $(seq 200); do %s; done' "$1"
+calls() { # 200 calls of a command, one after another, from bash
+  printf 'exec bash -c %q' "for ((i = 0; i < 200; i++)); do $1; done"
 }
 numpy="env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE $python3"
 cd "$work"
