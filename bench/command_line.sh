@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Command-line benchmark, whole processes side by side:
+# Command-line benchmark, whole processes side by side, in turn (A B A B ...),
+# each ratio the median of the pairs' ratios:
 #  - one call of regresja --fit on a 99-point file against an empty C program
 #    (target: at most 2x);
-#  - one call on 10,000 files of 99 points, and one call on a file of 10^7
-#    points, against one python3 process fitting the same data with numpy:
-#    per file numpy.fromstring(text, sep=' ') and numpy.polyfit(x, y, 1,
-#    cov=True), for the large file numpy.fromfile(path, sep=' ') and the same
-#    polyfit (target: at most half numpy's time).
-# Needs python3-numpy; prints the medians of RUNS runs and the ratios.
+#  - one call on 10,000 files of 99 points against cat of the same files to
+#    /dev/null (target: at most 1x), and against one python3 process with
+#    numpy, the fastest fair peer: each file parsed by
+#    numpy.fromstring(text, sep=' '), then every file's sums and fit worked
+#    out in one batch (numpy.add.reduceat);
+#  - one call on a file of 10^7 points against double_fit_floor (bench/: a
+#    reader built on std::from_chars that sums in doubles, the floor of the
+#    per-point cost; target: at most 1.5x) and against numpy.fromfile(path,
+#    sep=' ') with the sums in numpy.
+# Needs python3-numpy (Debian package; not installed here, named if missing).
 # usage: bench/command_line.sh [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +24,9 @@ python3=/usr/bin/python3
 "$python3" -c 'import numpy' 2>/dev/null || { echo "needs numpy: apt-get install python3-numpy" >&2; exit 1; }
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$root/build/release" >/dev/null
+cmake --build "$root/build/release" --target double_fit_floor >/dev/null
 program=$root/build/release/bin/regresja
+floor=$root/build/release/bench/double_fit_floor
 rm -rf "$work" && mkdir -p "$work/many"
 trap 'rm -rf "$work"' EXIT
 
@@ -41,42 +48,80 @@ with open(work + "/large.dat", "w", newline="") as h:
 PY
 cat >"$work/many.py" <<'PY'
 import numpy, sys
-for path in sys.argv[1:]:
+paths = sys.argv[1:]
+arrays = []
+for path in paths:
     with open(path) as h:
-        a = numpy.fromstring(h.read(), sep=' ')
-    c, cov = numpy.polyfit(a[0::2], a[1::2], 1, cov=True)
-    print(path, c[0], c[1], cov[0][0] ** 0.5, cov[1][1] ** 0.5)
+        arrays.append(numpy.fromstring(h.read(), sep=' '))
+# Every file's sums at once: the points end to end, summed between the files'
+# starts.
+counts = numpy.array([len(a) // 2 for a in arrays])
+a = numpy.concatenate(arrays)
+x, y = a[0::2], a[1::2]
+starts = numpy.concatenate(([0], numpy.cumsum(counts)[:-1]))
+n = counts.astype(float)
+sx, sy = numpy.add.reduceat(x, starts), numpy.add.reduceat(y, starts)
+sxx, sxy, syy = (numpy.add.reduceat(v, starts) for v in (x * x, x * y, y * y))
+d = n * sxx - sx * sx
+A = (n * sxy - sx * sy) / d
+B = (sy - A * sx) / n
+s2 = (syy - A * sxy - B * sy) / (n - 2)
+sA, sB = numpy.sqrt(s2 * n / d), numpy.sqrt(s2 * sxx / d)
+r = (n * sxy - sx * sy) / numpy.sqrt(d * (n * syy - sy * sy))
+for row in zip(paths, A, sA, B, sB, r, numpy.sqrt(s2)):
+    print(*row)
 PY
 cat >"$work/large.py" <<'PY'
 import numpy, sys
 a = numpy.fromfile(sys.argv[1], sep=' ')
-c, cov = numpy.polyfit(a[0::2], a[1::2], 1, cov=True)
-print(c, cov)
+x, y = a[0::2], a[1::2]
+n = len(x)
+sx, sy, sxx, sxy, syy = x.sum(), y.sum(), x @ x, x @ y, y @ y
+d = n * sxx - sx * sx
+A = (n * sxy - sx * sy) / d
+B = (sy - A * sx) / n
+s2 = (syy - A * sxy - B * sy) / (n - 2)
+print(n, A, (s2 * n / d) ** 0.5, B, (s2 * sxx / d) ** 0.5)
 PY
 printf 'int main(void) { return 0; }\n' >"$work/empty.c"
 cc -O2 -o "$work/empty" "$work/empty.c"
 
-# The median wall time of a command, in seconds.
-median() {
-  local times=() i
+# The wall time of one run of a command line (run by sh, its output to
+# /dev/null), in seconds.
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  sh -c "$1" >/dev/null
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000)) | awk '{ printf "%.6f", $1 / 1e6 }'
+}
+median() { sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+# compare WHAT A B: A and B in turn, RUNS times after a warm-up of each; the
+# medians of each and of the pairs' ratios.
+compare() {
+  local a=() b=() ratios=() i ta tb
+  seconds "$2" >/dev/null
+  seconds "$3" >/dev/null
   for ((i = 0; i < runs; i++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    times+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.6f", b - a }')")
+    ta=$(seconds "$2")
+    tb=$(seconds "$3")
+    a+=("$ta") b+=("$tb")
+    ratios+=("$(awk -v a="$ta" -v b="$tb" 'BEGIN { printf "%.4f", a / b }')")
   done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'
+  printf '%-44s %8.4f s against %8.4f s: %.2fx\n' "$1" \
+    "$(printf '%s\n' "${a[@]}" | median)" "$(printf '%s\n' "${b[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)"
 }
-calls() { # 200 calls of a command, one after another
-  local i
-  for ((i = 0; i < 200; i++)); do "$@"; done
+calls() { # 200 calls of a command, one after another, from bash
+  printf 'exec bash -c %q' "for ((i = 0; i < 200; i++)); do $1; done"
 }
-numpy() { env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python3" "$@"; }
+numpy="env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE $python3"
 cd "$work"
-files=(many/*.dat)
-ratio() { awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN { printf "%-32s %.4f s against %.4f s: %.2fx\n", what, a, b, a / b }'; }
-ratio "one call (200 in turn)" "$(median calls "$program" --fit many/p00000.dat)" "$(median calls ./empty)"
-ratio "10,000 files of 99 points" "$(median "$program" --fit "${files[@]}")" \
-  "$(median numpy many.py "${files[@]}")"
-ratio "one file of 10^7 points" "$(median "$program" --fit large.dat)" "$(median numpy large.py large.dat)"
+compare "one call (200 in turn), against empty C" "$(calls "$program --fit many/p00000.dat")" \
+  "$(calls ./empty)"
+compare "10,000 files of 99 points, against cat" "$program --fit many/*.dat" \
+  "cat many/*.dat >/dev/null"
+compare "10,000 files of 99 points, against numpy" "$program --fit many/*.dat" \
+  "$numpy many.py many/*.dat"
+compare "one file of 10^7 points, against from_chars" "$program --fit large.dat" "$floor large.dat"
+compare "one file of 10^7 points, against numpy" "$program --fit large.dat" "$numpy large.py large.dat"

@@ -6,8 +6,11 @@
 # a 3 x 100 table, a few buttons) that this script builds: the floor the
 # toolkit sets. Each under the C locale and under pl_PL.UTF-8 (where that
 # locale is present), and both through `regresja` and through the window's
-# program directly. Prints the medians and the ratios.
-# Needs /usr/bin/time, Xvfb and xdotool; says which is missing.
+# program directly. Prints the medians and the ratios, each program in turn.
+# The time is told by the X server: time_to_map (bench/) starts the program
+# and waits for its window's MapNotify, without polling.
+# Needs Xvfb, a C compiler and the xcb headers (libxcb1-dev); says which is
+# missing.
 # usage: bench/startup.sh [RUNS]   (default 15)
 set -euo pipefail
 runs=${1:-15}
@@ -16,10 +19,11 @@ work=$root/build/bench
 mkdir -p "$work/minimal"
 
 "$root/build.sh" deps >/dev/null
-[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package time)" >&2; exit 2; }
-for tool in Xvfb xdotool; do
+for tool in Xvfb cc; do
   command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 2; }
 done
+[ -f /usr/include/xcb/xcb.h ] || { echo "needs the xcb headers (Debian package libxcb1-dev)" >&2; exit 2; }
+cc -O2 -o "$work/time_to_map" "$root/bench/time_to_map.c" -lxcb
 
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$root/build/release" >/dev/null
@@ -64,20 +68,8 @@ for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 rm -f "$fdfile"
 
-# measure PROGRAM TITLE -> "milliseconds kilobytes"
-measure() {
-  local out; out=$(mktemp)
-  local start; start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$out" "$1" 2>/dev/null &
-  local pid=$!
-  until xdotool search --onlyvisible --name "^$2\$" >/dev/null 2>&1; do sleep 0.005; done
-  local mapped; mapped=$(date +%s%N)
-  sleep 0.3 # let it settle before reading its peak memory
-  pkill -TERM -P "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo "$(((mapped - start) / 1000000)) $(tail -n1 "$out")"
-  rm -f "$out"
-}
+# measure PROGRAM -> "milliseconds kilobytes"
+measure() { "$work/time_to_map" "$1" 2>/dev/null; }
 median() { sort -n | awk '{a[NR]=$1} END{print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 
 col() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }
@@ -85,9 +77,9 @@ col() { printf '%s\n' "${@:2}" | awk -v c="$1" '{print $c}' | median; }
 report() {
   local ours=() direct=() floor=() _
   for _ in $(seq "$runs"); do
-    ours+=("$(LC_ALL=$1 measure "$root/build/release/bin/regresja" Form1)")
-    direct+=("$(LC_ALL=$1 measure "$root/build/release/libexec/regresja/regresja" Form1)")
-    floor+=("$(LC_ALL=$1 measure "$work/minimal/build/minimal" Minimal)")
+    ours+=("$(LC_ALL=$1 measure "$root/build/release/bin/regresja")")
+    direct+=("$(LC_ALL=$1 measure "$root/build/release/libexec/regresja/regresja")")
+    floor+=("$(LC_ALL=$1 measure "$work/minimal/build/minimal")")
   done
   local t_ours m_ours t_direct m_direct t_floor m_floor
   t_ours=$(col 1 "${ours[@]}") m_ours=$(col 2 "${ours[@]}")

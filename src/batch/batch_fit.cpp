@@ -39,9 +39,9 @@ struct Failure {
 // Reads the file, handing each point from..to with its number and its
 // uncertainties to `add`; the file's count of points, or the failure of
 // reading it.
-std::optional<Failure>
-readInto(const std::string& name, Range range, long long& count, files::ExtraColumns extra,
-         const std::function<void(long long, double, double, double, double)>& add) {
+template <typename Add> // (long long, double, double, double, double), called directly
+std::optional<Failure> readInto(const std::string& name, Range range, long long& count,
+                                files::ExtraColumns extra, const Add& add) {
     const auto each = [&](double x, double y, double ux, double uy) {
         ++count;
         if (count >= range.from && count <= range.to)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <sys/file.h>
@@ -29,6 +30,34 @@ struct AlignedDelete {
     void operator()(char* p) const { ::operator delete[](p, pageAligned); }
 };
 using ReadBuffer = std::unique_ptr<char[], AlignedDelete>;
+
+// Reads to the end, or until `consume` says no more. `size`: a regular
+// file's length when it was opened (0: not known), so that a read that
+// stops short at it is the last one, and a small file takes one read, not a
+// second one that finds nothing; a file that has grown meanwhile is still
+// read to its end.
+void readPieces(int fd, const std::function<bool(std::string_view)>& consume, std::uint64_t size) {
+    // One buffer a thread, taken again by each read after it, so that a batch
+    // of small files allocates (and faults in) no buffer each; a read inside
+    // a read gets one of its own.
+    thread_local ReadBuffer spare;
+    struct Lease {
+        ReadBuffer buffer;
+        ~Lease() {
+            if (!spare)
+                spare = std::move(buffer);
+        }
+    } lease{spare ? std::move(spare)
+                  : ReadBuffer(static_cast<char*>(::operator new[](readSize, pageAligned)))};
+    std::uint64_t total = 0;
+    while (const std::size_t got = readSome(fd, lease.buffer.get(), readSize)) {
+        if (!consume(std::string_view(lease.buffer.get(), got)))
+            break;
+        total += got;
+        if (size != 0 && got < readSize && total >= size)
+            break;
+    }
+}
 
 } // namespace
 
@@ -56,26 +85,12 @@ void readFile(const std::string& path, const std::function<bool(std::string_view
     // locks, the file is read as it is.
     while (os().flock(file.fd, LOCK_SH) != 0 && errno == EINTR) {
     }
-    readStream(file.fd, consume);
+    readPieces(file.fd, consume, static_cast<std::uint64_t>(info.st_size));
     file.close();
 }
 
 void readStream(int fd, const std::function<bool(std::string_view)>& consume) {
-    // One buffer a thread, taken again by each read after it, so that a batch
-    // of small files allocates (and faults in) no buffer each; a read inside
-    // a read gets one of its own.
-    thread_local ReadBuffer spare;
-    struct Lease {
-        ReadBuffer buffer;
-        ~Lease() {
-            if (!spare)
-                spare = std::move(buffer);
-        }
-    } lease{spare ? std::move(spare)
-                  : ReadBuffer(static_cast<char*>(::operator new[](readSize, pageAligned)))};
-    while (const std::size_t got = readSome(fd, lease.buffer.get(), readSize))
-        if (!consume(std::string_view(lease.buffer.get(), got)))
-            break;
+    readPieces(fd, consume, 0);
 }
 
 void writeStream(int fd, std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include "points/uncertainties.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -23,6 +24,10 @@ bool isBlank(unsigned char c) {
 }
 
 constexpr char endOfFile = 26;
+
+// The bytes ahead that a point line of the plain shape is read within at
+// once: two short tokens read eight bytes at a time, blanks and a line end.
+constexpr std::size_t quickLineRoom = 256;
 
 // The blanks that neither end a line nor the file, looked up in one step.
 constexpr auto plainBlanks = [] {
@@ -57,6 +62,9 @@ constexpr bool anyEqual(std::uint64_t word, std::uint64_t byte) {
 std::size_t skipPlainBlanks(std::string_view bytes, std::size_t at) {
     constexpr std::uint64_t spaces = eachByte * ' ';
     const char* p = bytes.data();
+    // Most blanks stand alone: one space between numbers, a line's end.
+    if (at < bytes.size() && !plainBlanks[static_cast<unsigned char>(p[at])])
+        return at;
     // Runs of spaces or of zero bytes (a sparse file's hole) 32 bytes at a
     // time, then any blanks 8 at a time.
     const auto run = [&](std::uint64_t blank) {
@@ -85,52 +93,170 @@ std::size_t skipToken(std::string_view bytes, std::size_t at) {
     while (at + 32 <= bytes.size() &&
            (blanks(at) | blanks(at + 8) | blanks(at + 16) | blanks(at + 24)) == 0)
         at += 32;
+    // The lowest flagged byte is exact (only those above it may be flagged
+    // by a borrow), so it is the token's end.
     for (; at + 8 <= bytes.size(); at += 8)
-        if (anyBelow(eightBytes(p + at), 33))
-            break;
+        if (const std::uint64_t found = blanks(at))
+            return at + static_cast<std::size_t>(std::countr_zero(found)) / 8;
     while (at < bytes.size() && !isBlank(static_cast<unsigned char>(bytes[at])))
         ++at;
     return at;
 }
 
+// The bytes from `at` up to its first that is not a digit, at most eight of
+// them (eight readable bytes at `at`): their count and their value.
+struct DigitRun {
+    std::size_t count;
+    std::uint64_t value;
+};
+[[gnu::always_inline]] inline DigitRun eightDigits(const char* at) {
+    const std::uint64_t w = eightBytes(at);
+    // A byte's high bit where it is not a digit: above '9' (+0x46 reaches
+    // 0x80), below '0' (-0x30 borrows) or above 0x7f. No digit carries or
+    // borrows, so the lowest flag is exact.
+    const std::uint64_t others = ((w + eachByte * 0x46) | (w - eachByte * '0') | w) & highBits;
+    const std::size_t count = others ? static_cast<std::size_t>(std::countr_zero(others)) / 8 : 8;
+    if (count == 0)
+        return {0, 0};
+    // The digits' values in the high bytes, the first one lowest, zeros
+    // below them: eight digits of which the first are zeros. Pairs, then
+    // fours, then all eight are combined.
+    std::uint64_t v = (w - eachByte * '0') << (8 * (8 - count));
+    v = v * 10 + (v >> 8);
+    v = (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    return {count, v};
+}
+
+constexpr std::uint64_t tens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The digits from `i` on, eight at a time, into `digits` (mod 2^64), with
+// their count.
+[[gnu::always_inline]] inline std::size_t digitsFrom(const char* p, std::size_t& i,
+                                                     std::uint64_t& digits) {
+    std::size_t count = 0;
+    for (;;) {
+        const DigitRun run = eightDigits(p + i);
+        digits = digits * tens[run.count] + run.value;
+        count += run.count;
+        i += run.count;
+        if (run.count < 8)
+            return count;
+    }
+}
+
+// The digits at `p`, at most 24 of them, into `digits` (mod 2^64), `p`
+// moved past them: their count (24 where there may be more).
+[[gnu::always_inline]] inline std::size_t boundedDigits(const char*& p, std::uint64_t& digits) {
+    std::size_t count = 0;
+    for (int word = 0; word < 3; ++word) {
+        const DigitRun run = eightDigits(p);
+        digits = digits * tens[run.count] + run.value;
+        count += run.count;
+        p += run.count;
+        if (run.count < 8)
+            break;
+    }
+    return count;
+}
+
+// The powers of ten that doubles hold exactly.
+constexpr double exactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // A short token of the plain form (a sign, digits with an optional ".", an
 // exponent with digits), read at once: the scanner's double for it, or
 // nothing where the scanner is to decide (any other form, a value beyond the
-// normal range or below it).
-std::optional<double> quickNumber(std::string_view token) {
+// normal range or below it). `readable`: the bytes at the token's start that
+// may be read, the token's and those after it.
+[[gnu::always_inline]] inline bool quickNumber(std::string_view token, std::size_t readable,
+                                               double& value) {
     const std::size_t n = token.size();
     if (n > 40)
-        return std::nullopt;
+        return false;
+    const char* p = token.data();
     std::size_t i = 0;
-    if (i < n && (token[i] == '+' || token[i] == '-'))
+    const bool negative = p[0] == '-';
+    if (p[0] == '+' || p[0] == '-')
         ++i;
-    const std::size_t start = token[0] == '+' ? 1 : 0; // the run time's reader takes no "+"
-    std::size_t digits = 0;
-    for (; i < n && points::isDigit(token[i]); ++i)
-        ++digits;
-    if (i < n && token[i] == '.')
-        for (++i; i < n && points::isDigit(token[i]); ++i)
-            ++digits;
-    if (digits == 0)
-        return std::nullopt;
-    if (i < n && (token[i] == 'E' || token[i] == 'e')) {
+    // The digits as one integer (while at most 19 of them, exact), and the
+    // places after the point; eight bytes at a time where the token has
+    // room behind it (a digit run stops at its token's end, a blank).
+    std::uint64_t digits = 0;
+    std::size_t count = 0, places = 0;
+    if (readable >= n + 8) {
+        count = digitsFrom(p, i, digits);
+        if (i < n && p[i] == '.') {
+            ++i;
+            places = digitsFrom(p, i, digits);
+            count += places;
+        }
+    } else {
+        for (; i < n && points::isDigit(p[i]); ++i, ++count)
+            digits = digits * 10 + static_cast<unsigned>(p[i] - '0');
+        if (i < n && p[i] == '.')
+            for (++i; i < n && points::isDigit(p[i]); ++i, ++count, ++places)
+                digits = digits * 10 + static_cast<unsigned>(p[i] - '0');
+    }
+    if (count == 0)
+        return false;
+    long exponent = 0;
+    if (i < n && (p[i] == 'E' || p[i] == 'e')) {
         ++i;
-        if (i < n && (token[i] == '+' || token[i] == '-'))
+        const bool negativeExponent = i < n && p[i] == '-';
+        if (i < n && (p[i] == '+' || p[i] == '-'))
             ++i;
         const std::size_t first = i;
-        while (i < n && points::isDigit(token[i]))
-            ++i;
+        for (; i < n && points::isDigit(p[i]); ++i)
+            if (exponent < 100000)
+                exponent = exponent * 10 + (p[i] - '0');
         if (i == first)
-            return std::nullopt;
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
     }
     if (i != n)
-        return std::nullopt;
-    double value = 0;
-    const auto [end, error] = std::from_chars(token.data() + start, token.data() + n, value);
-    if (error != std::errc() || end != token.data() + n ||
-        (value != 0 && std::fabs(value) < DBL_MIN))
-        return std::nullopt;
-    return value;
+        return false;
+    // Digits and a power of ten that are both exact doubles: one rounding,
+    // that of the product or quotient, gives the nearest double, and the
+    // value is within the normal range.
+    const long scale = exponent - static_cast<long>(places);
+    if (count <= 19 && digits <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+        const double d = static_cast<double>(digits);
+        const double magnitude = scale < 0 ? d / exactTens[-scale] : d * exactTens[scale];
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+    const std::size_t start = p[0] == '+' ? 1 : 0; // the run time's reader takes no "+"
+    const auto [end, error] = std::from_chars(p + start, p + n, value);
+    if (error != std::errc() || end != p + n || (value != 0 && std::fabs(value) < DBL_MIN))
+        return false;
+    return true;
+}
+
+// The commonest token, read in one pass: a sign, at most 19 digits with an
+// optional "." and a blank after them. Its end (the blank), with the nearest
+// double as quickNumber gives it; nullptr for any other token, which
+// quickNumber then reads. At least 80 bytes at `p` are readable.
+[[gnu::always_inline]] inline const char* plainToken(const char* p, double& value) {
+    const bool negative = *p == '-';
+    p += *p == '-' || *p == '+';
+    std::uint64_t digits = 0;
+    std::size_t count = boundedDigits(p, digits), places = 0;
+    if (*p == '.') {
+        ++p;
+        places = boundedDigits(p, digits);
+        count += places;
+    }
+    if (count == 0 || count > 19 || places > 22 || digits > (std::uint64_t{1} << 53) ||
+        !isBlank(static_cast<unsigned char>(*p)))
+        return nullptr;
+    const double d = static_cast<double>(digits);
+    const double magnitude = places == 0 ? d : d / exactTens[places];
+    value = negative ? -magnitude : magnitude;
+    return p;
 }
 
 } // namespace
@@ -252,6 +378,14 @@ bool PointFileReader::feed(std::string_view bytes) {
         // A run of token bytes: the first two (four with uncertainties) go
         // to the scanner, later ones are only counted.
         lineEndCR_ = false;
+        if (tokens_ == 0 && !inToken_ && !inSkipped_ && extra_ == ExtraColumns::Ignored &&
+            bytes.size() - i >= quickLineRoom) {
+            const std::size_t next = quickLines(bytes, i);
+            if (next != i) {
+                i = next;
+                continue;
+            }
+        }
         const std::size_t j = skipToken(bytes, i);
         if (tokens_ >= keptTokens() && !inSkipped_) {
             ++tokens_;
@@ -259,10 +393,9 @@ bool PointFileReader::feed(std::string_view bytes) {
         }
         if (tokens_ < keptTokens()) {
             const std::string_view token = bytes.substr(i, j - i);
-            const std::optional<double> quick =
-                !inToken_ && j < bytes.size() ? quickNumber(token) : std::nullopt;
-            if (quick) {
-                numbers_[tokens_++] = {true, *quick, std::nullopt};
+            double quick = 0;
+            if (!inToken_ && j < bytes.size() && quickNumber(token, bytes.size() - i, quick)) {
+                numbers_[tokens_++] = {true, quick, std::nullopt};
             } else {
                 scanner_.feed(token);
                 inToken_ = true;
@@ -271,6 +404,69 @@ bool PointFileReader::feed(std::string_view bytes) {
         i = j;
     }
     return !ended_;
+}
+
+std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) {
+    const auto token = [&](std::size_t& from, double& value) {
+        if (const char* end = plainToken(bytes.data() + from, value)) {
+            from = static_cast<std::size_t>(end - bytes.data());
+            return true;
+        }
+        const std::size_t end = skipToken(bytes, from);
+        const bool read = quickNumber(bytes.substr(from, end - from), bytes.size() - from, value);
+        from = end;
+        return read;
+    };
+    // Each line's point is handed on once the next line is read, so that its
+    // numbers' divisions are done by then; the lines' effects keep their
+    // order.
+    struct Line {
+        double x, y;
+        std::size_t end;
+        bool endCR;
+    };
+    std::optional<Line> pending;
+    const auto commit = [&] {
+        if (!pending)
+            return;
+        points_.add(pending->x, pending->y);
+        ++line_;
+        lineEndCR_ = pending->endCR;
+        at = pending->end;
+        pending.reset();
+    };
+    for (std::size_t i = at; bytes.size() - i >= quickLineRoom;) {
+        double x = 0, y = 0;
+        if (!token(i, x) || !plainBlanks[static_cast<unsigned char>(bytes[i])])
+            break;
+        // Mostly one blank between the numbers, none before the line's end.
+        if (plainBlanks[static_cast<unsigned char>(bytes[++i])])
+            i = skipPlainBlanks(bytes, i);
+        if (bytes.size() - i < quickLineRoom / 2 || isBlank(static_cast<unsigned char>(bytes[i])))
+            break;
+        if (!token(i, y))
+            break;
+        if (plainBlanks[static_cast<unsigned char>(bytes[i])])
+            i = skipPlainBlanks(bytes, i);
+        if (i + 1 >= bytes.size())
+            break;
+        bool endCR = false;
+        if (bytes[i] == '\n') {
+            ++i;
+        } else if (bytes[i] == '\r') {
+            // CR LF together; a lone CR leaves the next byte to say.
+            endCR = bytes[i + 1] != '\n';
+            i += endCR ? 1 : 2;
+        } else {
+            break;
+        }
+        commit();
+        pending = Line{x, y, i, endCR};
+        if (isBlank(static_cast<unsigned char>(bytes[i])))
+            break;
+    }
+    commit();
+    return at;
 }
 
 void PointFileReader::endToken() {
@@ -292,10 +488,11 @@ void PointFileReader::endLine() {
     tokens_ = 0;
     if (tokens == 0)
         return;
-    const std::string number = " nr " + std::to_string(points_.count() + 1) + " pliku";
+    // The point's name for a failure's words, made only for a failure.
+    const auto number = [&] { return " nr " + std::to_string(points_.count() + 1) + " pliku"; };
     const auto invalidInput = [&] {
         platform::EInOutError e("Invalid numeric input");
-        e.explain("Punkt" + number +
+        e.explain("Punkt" + number() +
                   " nie jest parą liczb: jego wiersz ma jedną liczbę albo coś, co nie jest "
                   "liczbą; separator dziesiętny w pliku punktów to kropka.");
         return e;
@@ -305,7 +502,8 @@ void PointFileReader::endLine() {
         try {
             return valueOf(t);
         } catch (platform::EOverflow& e) {
-            e.explain("Liczba punktu" + number + " wykracza poza zakres liczb podwójnej precyzji.");
+            e.explain("Liczba punktu" + number() +
+                      " wykracza poza zakres liczb podwójnej precyzji.");
             throw;
         }
     };

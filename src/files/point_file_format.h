@@ -114,6 +114,10 @@ private:
         double value = 0;
         std::optional<points::DecimalNumber> number;
     };
+    // Lines of two short tokens and a line end, from `at` (a token's first
+    // byte) on, read at once while they are and the piece has room ahead;
+    // where the next line begins, or `at` when the first one is not such.
+    std::size_t quickLines(std::string_view bytes, std::size_t at);
     void endToken();
     void endLine();
     double valueOf(const Token& token) const;

@@ -35,42 +35,81 @@ Parts parts(double v) {
     return {m >> zeros, e + zeros, negative};
 }
 
-// sum += term or sum -= term, the term `count` words long.
-template <std::size_t N>
-void accumulate(Word (&sum)[N], const Word* term, std::size_t count, bool subtract) {
-    Word carry = 0;
+// sum += term or sum -= term, the term `Count` words long: the term's two's
+// complement where it is subtracted, so that every word is one add with
+// carry and no branch.
+template <std::size_t Count, std::size_t N>
+inline void accumulate(Word (&sum)[N], const Word* term, bool subtract) {
+    const Word mask = Word{0} - static_cast<Word>(subtract);
+    Word carry = static_cast<Word>(subtract);
     for (std::size_t i = 0; i < N; ++i) {
-        const Word t = i < count ? term[i] : 0;
-        if (!subtract) {
-            const Double64 s = static_cast<Double64>(sum[i]) + t + carry;
-            sum[i] = static_cast<Word>(s);
-            carry = static_cast<Word>(s >> 64);
-        } else {
-            const Double64 d = static_cast<Double64>(sum[i]) - t - carry;
-            sum[i] = static_cast<Word>(d);
-            carry = static_cast<Word>(d >> 64) & 1; // the borrow
-        }
+        const Word t = (i < Count ? term[i] : 0) ^ mask;
+        const Double64 s = static_cast<Double64>(sum[i]) + t + carry;
+        sum[i] = static_cast<Word>(s);
+        carry = static_cast<Word>(s >> 64);
     }
 }
 
-// The 256-bit product of two magnitudes below 2^128.
-void multiply(Double64 a, Double64 b, Word (&out)[4]) {
-    const Word a0 = static_cast<Word>(a), a1 = static_cast<Word>(a >> 64);
-    const Word b0 = static_cast<Word>(b), b1 = static_cast<Word>(b >> 64);
+// v · 2^(64 · place) added to (or taken from) the words.
+template <std::size_t N> void addAt(Word (&sum)[N], Double64 v, std::size_t place, bool subtract) {
+    if (v == 0) // most places of a small file's pieces
+        return;
+    Word term[N] = {};
+    if (place < N)
+        term[place] = static_cast<Word>(v);
+    if (place + 1 < N)
+        term[place + 1] = static_cast<Word>(v >> 64);
+    accumulate<N>(sum, term, subtract);
+}
+
+using Piece = LineSums::Piece;
+
+// piece += v, v of at most two words.
+inline void addTo(Piece& to, Word v) {
+    to.low += v;
+    to.high += to.low < v;
+}
+inline void addTo(Piece& to, Double64 v) {
+    const auto low = static_cast<Word>(v);
+    to.low += low;
+    to.high += static_cast<Word>(v >> 64) + (to.low < low);
+}
+inline Double64 value(const Piece& p) {
+    return static_cast<Double64>(p.high) << 64 | p.low;
+}
+
+// The pieces of a·b, magnitudes of two words, at their places: summed
+// first, so that each place is added to once.
+inline void addProduct(Piece (&to)[4], Word a0, Word a1, Word b0, Word b1) {
     const Double64 p00 = static_cast<Double64>(a0) * b0;
-    out[0] = static_cast<Word>(p00);
+    addTo(to[0], static_cast<Word>(p00));
     if (a1 == 0 && b1 == 0) { // most data: values of 64 bits at their scale
-        out[1] = static_cast<Word>(p00 >> 64);
-        out[2] = out[3] = 0;
+        addTo(to[1], static_cast<Word>(p00 >> 64));
         return;
     }
     const Double64 p01 = static_cast<Double64>(a0) * b1, p10 = static_cast<Double64>(a1) * b0;
     const Double64 p11 = static_cast<Double64>(a1) * b1;
-    const Double64 middle = (p00 >> 64) + static_cast<Word>(p01) + static_cast<Word>(p10);
-    out[1] = static_cast<Word>(middle);
-    const Double64 high = (middle >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<Word>(p11);
-    out[2] = static_cast<Word>(high);
-    out[3] = static_cast<Word>((high >> 64) + (p11 >> 64));
+    addTo(to[1], static_cast<Double64>(static_cast<Word>(p00 >> 64)) + static_cast<Word>(p01) +
+                     static_cast<Word>(p10));
+    addTo(to[2], static_cast<Double64>(static_cast<Word>(p01 >> 64)) +
+                     static_cast<Word>(p10 >> 64) + static_cast<Word>(p11));
+    addTo(to[3], static_cast<Word>(p11 >> 64));
+}
+
+// The same for a·a: the cross product once, doubled.
+inline void addSquare(Piece (&to)[4], Word a0, Word a1) {
+    const Double64 p00 = static_cast<Double64>(a0) * a0;
+    addTo(to[0], static_cast<Word>(p00));
+    if (a1 == 0) {
+        addTo(to[1], static_cast<Word>(p00 >> 64));
+        return;
+    }
+    const Double64 p01 = static_cast<Double64>(a0) * a1, p11 = static_cast<Double64>(a1) * a1;
+    addTo(to[1], static_cast<Double64>(static_cast<Word>(p00 >> 64)) +
+                     (static_cast<Double64>(static_cast<Word>(p01)) << 1));
+    addTo(to[2],
+          (static_cast<Double64>(static_cast<Word>(p01 >> 64)) << 1) + static_cast<Word>(p11));
+    addTo(to[3], static_cast<Word>(p11 >> 64));
 }
 
 template <std::size_t N> void shiftLeft(Word (&w)[N], long by) {
@@ -95,7 +134,7 @@ template <std::size_t N> mpz_class toBig(const Word (&w)[N]) {
         for (Word& m : magnitude)
             m = ~m;
         const Word one = 1;
-        accumulate(magnitude, &one, 1, false);
+        accumulate<1>(magnitude, &one, false);
     }
     mpz_class z;
     mpz_import(z.get_mpz_t(), N, -1, sizeof(Word), 0, 0, magnitude);
@@ -130,6 +169,29 @@ bool LineSums::fits(const Column& c, long scale, long top) const {
     return highest - lowest <= 127;
 }
 
+void LineSums::foldInto(const Deferred& d, Sum& sx, Sum& sy, Square& sxx, Square& sxy,
+                        Square& syy) {
+    for (std::size_t place = 0; place < 4; ++place) {
+        for (const bool subtracted : {false, true}) {
+            if (place < 2) {
+                addAt(sx, value(d.x[subtracted][place]), place, subtracted);
+                addAt(sy, value(d.y[subtracted][place]), place, subtracted);
+            }
+            addAt(sxy, value(d.xy[subtracted][place]), place, subtracted);
+        }
+        addAt(sxx, value(d.xx[place]), place, false);
+        addAt(syy, value(d.yy[place]), place, false);
+    }
+}
+
+void LineSums::fold() {
+    if (!deferredAny_)
+        return;
+    foldInto(deferred_, sx_, sy_, sxx_, sxy_, syy_);
+    deferred_ = Deferred{};
+    deferredAny_ = false;
+}
+
 void LineSums::rescale(int column, long by) {
     if (big_) {
         shiftBig(column == 0 ? big_->SX : big_->SY, by);
@@ -148,6 +210,7 @@ void LineSums::rescale(int column, long by) {
 }
 
 void LineSums::spill() {
+    fold();
     big_ = std::make_unique<BigSums>(BigSums{0, toBig(sx_), toBig(sy_), toBig(sxx_), toBig(sxy_),
                                              toBig(syy_), x_.scale, y_.scale});
 }
@@ -155,21 +218,31 @@ void LineSums::spill() {
 void LineSums::add(double x, double y) {
     ++n_;
     const Parts p[2] = {parts(x), parts(y)};
-    Column* columns[2] = {&x_, &y_};
-    // Each column's scale first: lowered, with the sums shifted to it, when
-    // the value has a lower bit than any before it.
-    for (int c = 0; c < 2; ++c) {
-        if (p[c].m == 0)
-            continue;
-        Column& column = *columns[c];
-        const long top = p[c].e + static_cast<long>(std::bit_width(p[c].m));
-        if (!big_ && !fits(column, p[c].e, top))
-            spill();
-        if (column.any && p[c].e < column.scale)
-            rescale(c, column.scale - p[c].e);
-        column.scale = column.any ? std::min(column.scale, p[c].e) : p[c].e;
-        column.top = column.any ? std::max(column.top, top) : top;
-        column.any = true;
+    // Most points lie within the bits their columns already span: then the
+    // scales stay as they are.
+    const auto within = [](const Parts& v, const Column& c) {
+        return v.m == 0 ||
+               (c.any && v.e >= c.scale && v.e + static_cast<long>(std::bit_width(v.m)) <= c.top);
+    };
+    if (big_ || !within(p[0], x_) || !within(p[1], y_)) {
+        if (!big_)
+            fold();
+        Column* columns[2] = {&x_, &y_};
+        // Each column's scale first: lowered, with the sums shifted to it,
+        // when the value has a lower bit than any before it.
+        for (int c = 0; c < 2; ++c) {
+            if (p[c].m == 0)
+                continue;
+            Column& column = *columns[c];
+            const long top = p[c].e + static_cast<long>(std::bit_width(p[c].m));
+            if (!big_ && !fits(column, p[c].e, top))
+                spill();
+            if (column.any && p[c].e < column.scale)
+                rescale(c, column.scale - p[c].e);
+            column.scale = column.any ? std::min(column.scale, p[c].e) : p[c].e;
+            column.top = column.any ? std::max(column.top, top) : top;
+            column.any = true;
+        }
     }
     if (big_) {
         const mpz_class X = integerAt(x, x_.scale), Y = integerAt(y, y_.scale);
@@ -183,22 +256,36 @@ void LineSums::add(double x, double y) {
     // Both values below 2^127 at their scales.
     const Double64 X = p[0].m ? static_cast<Double64>(p[0].m) << (p[0].e - x_.scale) : 0;
     const Double64 Y = p[1].m ? static_cast<Double64>(p[1].m) << (p[1].e - y_.scale) : 0;
-    const Word xWords[2] = {static_cast<Word>(X), static_cast<Word>(X >> 64)};
-    const Word yWords[2] = {static_cast<Word>(Y), static_cast<Word>(Y >> 64)};
-    accumulate(sx_, xWords, 2, p[0].negative);
-    accumulate(sy_, yWords, 2, p[1].negative);
-    Word product[4];
-    multiply(X, X, product);
-    accumulate(sxx_, product, 4, false);
-    multiply(X, Y, product);
-    accumulate(sxy_, product, 4, p[0].negative != p[1].negative);
-    multiply(Y, Y, product);
-    accumulate(syy_, product, 4, false);
+    const Word x0 = static_cast<Word>(X), x1 = static_cast<Word>(X >> 64);
+    const Word y0 = static_cast<Word>(Y), y1 = static_cast<Word>(Y >> 64);
+    Deferred& d = deferred_;
+    deferredAny_ = true;
+    addTo(d.x[p[0].negative][0], x0);
+    addTo(d.x[p[0].negative][1], x1);
+    addTo(d.y[p[1].negative][0], y0);
+    addTo(d.y[p[1].negative][1], y1);
+    addSquare(d.xx, x0, x1);
+    addProduct(d.xy[p[0].negative != p[1].negative], x0, x1, y0, y1);
+    addSquare(d.yy, y0, y1);
+    if (n_ % foldEvery == 0)
+        fold();
 }
 
 BigSums LineSums::exact() const {
-    BigSums s = big_ ? *big_ : BigSums{0,           toBig(sx_),  toBig(sy_), toBig(sxx_),
-                                       toBig(sxy_), toBig(syy_), 0,          0};
+    BigSums s;
+    if (big_) {
+        s = *big_;
+    } else {
+        Sum sx, sy;
+        Square sxx, sxy, syy;
+        std::copy(sx_, sx_ + 3, sx);
+        std::copy(sy_, sy_ + 3, sy);
+        std::copy(sxx_, sxx_ + 5, sxx);
+        std::copy(sxy_, sxy_ + 5, sxy);
+        std::copy(syy_, syy_ + 5, syy);
+        foldInto(deferred_, sx, sy, sxx, sxy, syy);
+        s = BigSums{0, toBig(sx), toBig(sy), toBig(sxx), toBig(sxy), toBig(syy), 0, 0};
+    }
     s.n = static_cast<long>(n_);
     s.xScale = x_.any ? x_.scale : 0;
     s.yScale = y_.any ? y_.scale : 0;

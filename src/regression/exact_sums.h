@@ -44,6 +44,12 @@ public:
     // The sums as GMP integers, with the scales of x and y.
     BigSums exact() const;
 
+    // Two words, least significant first (kept as words: a 128-bit type is
+    // copied through vector registers, which stalls on the word stores).
+    struct Piece {
+        std::uint64_t low = 0, high = 0;
+    };
+
 private:
     // A column's scale: the exponent of its lowest bit so far (none before
     // its first value that is not 0), and one beyond its highest bit.
@@ -56,14 +62,32 @@ private:
     using Sum = std::uint64_t[3];    // Σx, Σy: below n · 2^127
     using Square = std::uint64_t[5]; // Σx², Σxy, Σy²: below n · 2^254
 
+    // What the points added since the last fold add to the words: each
+    // 64-bit piece of a value or product summed at its word's place, with
+    // no carry between places (for those who subtract, apart), so that a
+    // point costs a few independent adds. Each place grows by less than
+    // 3 · 2^64 a point, so folding every 2^32 points keeps it in 128 bits.
+    struct Deferred {
+        Piece x[2][2]{}, y[2][2]{}; // [subtracted][place]
+        Piece xx[4]{}, yy[4]{};
+        Piece xy[2][4]{};
+    };
+    static constexpr std::int64_t foldEvery = std::int64_t{1} << 32;
+
     bool fits(const Column& c, long scale, long top) const;
     void rescale(int column, long by);
     void spill();
+    // The deferred pieces added to the words, and cleared.
+    void fold();
+    static void foldInto(const Deferred& d, Sum& sx, Sum& sy, Square& sxx, Square& sxy,
+                         Square& syy);
 
     std::int64_t n_ = 0;
     Column x_, y_;
     Sum sx_{}, sy_{};
     Square sxx_{}, sxy_{}, syy_{};
+    Deferred deferred_;
+    bool deferredAny_ = false;     // a point added since the last fold
     std::unique_ptr<BigSums> big_; // once a column spans more than the words hold
 };
 

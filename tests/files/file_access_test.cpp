@@ -651,6 +651,63 @@ TEST_F(FileAccess, ReadsOnlyRegularFilesAndNeverWaits) {
     ::close(sock);
 }
 
+namespace {
+int reads = 0;
+ssize_t countedRead(int fd, void* buffer, size_t size) {
+    ++reads;
+    return realSystemCalls().read(fd, buffer, size);
+}
+// A file that grows by a line after its length was looked at.
+ssize_t readGrowing(int fd, void* buffer, size_t size) {
+    if (reads++ == 0) {
+        const int writer =
+            ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_APPEND);
+        [[maybe_unused]] const ssize_t written = ::write(writer, "5 6\r\n", 5);
+        ::close(writer);
+    }
+    return realSystemCalls().read(fd, buffer, size);
+}
+} // namespace
+
+// A regular file is read up to the length it had when opened and no further
+// read is made for an end already reached; what has no length (a kernel's
+// file) or has grown since is read to its end.
+TEST_F(FileAccess, ReadsAFileToItsEndWithoutAReadThatFindsNothing) {
+    const std::string big(300'000, ' ');
+    const struct {
+        std::string path;
+        std::string content; // empty: whatever the kernel's file holds
+        int reads;
+    } cases[] = {
+        {path("maly.dat"), "1 2\r\n3 4\r\n", 1},
+        {path("duzy.dat"), big, 2},
+        {path("pusty.dat"), "", 1},
+        {"/proc/self/status", "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (!c.path.starts_with("/proc"))
+            write(c.path, c.content);
+        reads = 0;
+        systemCalls().read = countedRead;
+        std::string got;
+        readFile(c.path, [&](std::string_view piece) { return got.append(piece), true; });
+        systemCalls() = realSystemCalls();
+        EXPECT_EQ(reads, c.reads);
+        if (c.path.starts_with("/proc"))
+            EXPECT_NE(got.find("\nUmask:"), std::string::npos);
+        else
+            EXPECT_EQ(got, c.content);
+    }
+    write(path("rosnie.dat"), "1 2\r\n3 4\r\n");
+    reads = 0;
+    systemCalls().read = readGrowing;
+    std::string got;
+    readFile(path("rosnie.dat"), [&](std::string_view piece) { return got.append(piece), true; });
+    systemCalls() = realSystemCalls();
+    EXPECT_EQ(got, "1 2\r\n3 4\r\n5 6\r\n");
+}
+
 TEST_F(FileAccess, ALoadHoldsBoundedMemoryWhateverTheFilesSize) {
     // 256 MiB of nothing after one point: a sparse file.
     write(path("wielki.dat"), "1 2\r\n");

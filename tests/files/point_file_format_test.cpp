@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace files;
 using testing_support::readPointFile;
@@ -271,6 +273,23 @@ TEST(ReadPointFile, ReadsShortTokensAsTheTokenReaderDoes) {
                             "123456789012345678901234567890",
                             "0.1000000000000000055511151231257827",
                             "9007199254740993",
+                            "9007199254740992",
+                            "-9007199254740992.0",
+                            "1234567890123456789",
+                            "12345678901234567890",
+                            "12345678.12345678",
+                            "1234567.123456789012",
+                            "0.0000000000000000000001",
+                            "-0.00000000000000000000001",
+                            "00000000000000000000000000001.5",
+                            "-0.000",
+                            "+7.25",
+                            "2500000.7500",
+                            "1e22",
+                            "1e23",
+                            "3.0e-22",
+                            "0.1",
+                            "0.3",
                             "1.00000000000000011102230246251565404236316680908203125"};
     for (const char* token : tokens) {
         SCOPED_TRACE(token);
@@ -300,6 +319,70 @@ TEST(ReadPointFile, ReadsShortTokensAsTheTokenReaderDoes) {
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(got.xs[0]),
                           std::bit_cast<std::uint64_t>(*expected));
             }
+        }
+    }
+}
+
+// Long files are read a line at a time where the lines are plain, a byte at a
+// time elsewhere: lines of every shape, mixed, give the same points, the
+// same line numbers in messages and the same failures whole as in pieces of
+// one byte, where no line is read at once.
+TEST(ReadPointFile, ReadsLongFilesAsItReadsThemByteByByte) {
+    std::uint64_t seed = 7;
+    const auto next = [&](std::uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    const auto number = [&] {
+        std::string t = next(4) == 0 ? "-" : next(8) == 0 ? "+" : "";
+        const std::uint64_t whole = next(30), fraction = next(25);
+        for (std::uint64_t d = 0; d < whole; ++d)
+            t += static_cast<char>('0' + next(10));
+        if (fraction || whole == 0)
+            t += '.';
+        for (std::uint64_t d = 0; d < fraction; ++d)
+            t += static_cast<char>('0' + next(10));
+        if (next(6) == 0)
+            t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(40));
+        return t;
+    };
+    const char* blanks[] = {" ", "  ", "\t", " \t ", "                                      "};
+    const char* ends[] = {"\r\n", "\n", "\r", "\r \n", "\n\n", " \r\n"};
+    for (const bool extraTokens : {false, true}) {
+        std::string bytes;
+        for (int line = 0; line < 3000; ++line) {
+            if (next(50) == 0)
+                bytes += blanks[next(5)];
+            bytes += number() + blanks[next(5)] + number();
+            if (extraTokens && next(10) == 0)
+                bytes += blanks[next(5)] + number();
+            bytes += ends[next(6)];
+        }
+        for (const std::string& tail : {std::string(), std::string("1 x\r\n2 3\r\n")}) {
+            SCOPED_TRACE(tail);
+            const std::string file = bytes + tail + bytes;
+            const auto read = [&](std::size_t piece) {
+                std::vector<std::uint64_t> bits;
+                std::string failure;
+                PointFileReader plain([&](double x, double y) {
+                    bits.push_back(std::bit_cast<std::uint64_t>(x));
+                    bits.push_back(std::bit_cast<std::uint64_t>(y));
+                });
+                try {
+                    for (std::size_t at = 0; at < file.size(); at += piece)
+                        plain.feed(std::string_view(file).substr(at, piece));
+                    plain.finish();
+                } catch (const platform::Exception& e) {
+                    failure = e.message() + " " + e.explanation();
+                }
+                return std::pair{bits, failure + " " + std::to_string(plain.count())};
+            };
+            const auto whole = read(file.size());
+            const auto bytewise = read(1);
+            EXPECT_EQ(whole.second, bytewise.second);
+            ASSERT_EQ(whole.first.size(), bytewise.first.size());
+            EXPECT_TRUE(whole.first == bytewise.first);
+            EXPECT_EQ(whole.first.size(), tail.empty() ? 4u * 3000 : 2u * 3000);
         }
     }
 }
