@@ -5,8 +5,8 @@
 #include "file_messages.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdint>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <sys/file.h>
