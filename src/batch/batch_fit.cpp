@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ struct Failure {
 // reading it.
 template <typename Add> // (long long, double, double, double, double), called directly
 std::optional<Failure> readInto(const std::string& name, Range range, long long& count,
-                                files::ExtraColumns extra, const Add& add) {
+                                files::ExtraColumns extra, const Add& add, int* fields = nullptr) {
     const auto each = [&](double x, double y, double ux, double uy) {
         ++count;
         if (count >= range.from && count <= range.to)
@@ -75,7 +76,15 @@ std::optional<Failure> readInto(const std::string& name, Range range, long long&
         files::SpreadsheetReader reader(extra, each);
         return read(reader);
     }
-    files::PointFileReader reader(extra, each);
+    // The numbers a point line holds, known before its first point is added.
+    const files::PointFileReader* self = nullptr;
+    const auto counted = [&](double x, double y, double ux, double uy) {
+        if (fields && self)
+            *fields = self->fields();
+        each(x, y, ux, uy);
+    };
+    files::PointFileReader reader(extra, counted);
+    self = &reader;
     return read(reader);
 }
 
@@ -278,12 +287,16 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     // The method is known once every point is read: the sums of each fit
     // the points may call for are kept, each only while it may still be.
     // York's goes over its points several times: standard input is spooled
-    // as it is read, a named file read again once York's is the fit.
+    // as it is read, a named file read again once York's is the fit. Only
+    // lines of four numbers (a u(x) column) can call for York's fit, so only
+    // they are spooled: a weighted fit needs no temporary file.
     regression::WeightedSums unit, weighted;
     regression::UncertaintyTally tally;
     PointSpool spool;
-    const bool spooling = !throughOrigin && name == "-";
+    int fields = 0;
+    const bool fromInput = !throughOrigin && name == "-";
     const auto add = [&](long long number, double x, double y, double ux, double uy) {
+        const bool spooling = fromInput && fields == 4;
         if (throughOrigin)
             unit.add(x, y);
         else
@@ -296,7 +309,10 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         }
         tally.add(number, ux, uy);
     };
-    if (const auto failure = readInto(name, range, count, extra, add))
+    // The file as it was when first read, for York's second reading.
+    struct stat first {};
+    const bool known = !fromInput && ::stat(name.c_str(), &first) == 0;
+    if (const auto failure = readInto(name, range, count, extra, add, &fields))
         return failed(*failure);
     regression::FitMethod method{};
     try {
@@ -311,17 +327,28 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     case regression::FitMethod::Origin:
         return fitUncertain(record, method, unit, count, range, format, separator);
     case regression::FitMethod::York:
-        if (!spooling) {
+        if (!fromInput) {
             long long again = 0;
             const auto keep = [&](long long, double x, double y, double ux, double uy) {
                 spool.add({x, y, ux, uy});
             };
             if (const auto failure = readInto(name, range, again, extra, keep))
                 return failed(*failure);
-            if (again != count)
+            // A file replaced or rewritten between the readings would be
+            // fitted by a method chosen for other points.
+            struct stat second {};
+            const bool same = known && ::stat(name.c_str(), &second) == 0 &&
+                              second.st_dev == first.st_dev && second.st_ino == first.st_ino &&
+                              second.st_size == first.st_size &&
+                              second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
+                              second.st_mtim.tv_nsec == first.st_mtim.tv_nsec;
+            if (again != count || !same)
                 return failed({platform::EInOutError("I/O error").message(),
-                               "Plik zmienił się w czasie dopasowania: przy drugim czytaniu ma " +
-                                   points(again) + " zamiast " + points(count) + "."});
+                               again != count
+                                   ? "Plik zmienił się w czasie dopasowania: przy drugim "
+                                     "czytaniu ma " +
+                                         points(again) + " zamiast " + points(count) + "."
+                                   : std::string("Plik zmienił się w czasie dopasowania.")});
         }
         return fitYorkPoints(record, spool, count, range, format, separator);
     default:

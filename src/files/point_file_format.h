@@ -105,6 +105,9 @@ public:
     FilePoints finish();
     // The points read so far: after a failure, those before the bad line.
     long long count() const { return points_.count(); }
+    // How many numbers the point lines hold (every one as many as the
+    // first); 0 before the first point line.
+    int fields() const { return fields_; }
 
 private:
     // A token of the line: read at once where it was short and whole in one

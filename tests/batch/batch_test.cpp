@@ -581,4 +581,19 @@ TEST(BatchFit, SaysWhyYorksFitFails) {
               "Nie można zapisać punktów do pliku tymczasowego, którego dopasowanie Yorka "
               "potrzebuje: folder nie istnieje.")
         << result.text;
+    // Lines without a u(x) never call for York's fit: a weighted fit of as
+    // many points from standard input takes no temporary file.
+    std::string weighted;
+    for (int i = 0; i < 40000; ++i)
+        weighted += std::to_string(i) + " " + std::to_string(2 * i + i % 7) + " 0." +
+                    std::to_string(1 + i % 9) + "\n";
+    const std::string three = folder.path("weighted.dat");
+    TempFolder::write(three, weighted);
+    ::setenv("TMPDIR", folder.path("no such folder").c_str(), 1);
+    const Result fitted = fitAsStandardInput(three, true);
+    saved ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fitted.ok) << fitted.text.substr(0, 400);
+    EXPECT_EQ(keysOf(fitted.text).at("method"), "wls");
+    EXPECT_EQ(keysOf(fitted.text).at("A"),
+              keysOf(fitFile(three, {}, Format::Keys, '.', true).text).at("A"));
 }
