@@ -120,6 +120,9 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
       SaveDialog1(
           std::make_unique<app::ToolkitFileDialog>(this, app::ToolkitFileDialog::Mode::Save)),
       question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_))) {
+    // Before the controls are made, so that each is made in the design's
+    // font rather than laid out in the system's and then again.
+    setFont(app::designFont(QStringLiteral("MS Sans Serif"), 10));
     ui_->setupUi(this);
     ui_->Tabela->setGrid(grid_);
     storedCount_ = points::StrToInt(ui_->ilpunk->text().toStdString());
@@ -300,7 +303,6 @@ void TForm1::setUpKeyboard() {
 TForm1::~TForm1() = default;
 
 void TForm1::applyDesignLook() {
-    setFont(app::designFont(QStringLiteral("MS Sans Serif"), 10));
     // The window, its panels and the plot area all show the button face.
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));

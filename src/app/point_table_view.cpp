@@ -29,6 +29,25 @@ namespace {
 constexpr int cellRowHeight = 24;
 constexpr int focusFrame = 2; // the current cell's frame, in pixels
 
+// A header held at a fixed thickness: the view asks for its size hint on
+// every change of its geometry, and measuring every section's caption for a
+// thickness the header would be held to anyway is most of the table's
+// start-up.
+class FixedHeader : public QHeaderView {
+public:
+    FixedHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+    QSize sizeHint() const override {
+        if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+            return {maximumWidth(), defaultSectionSize()};
+        if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+            return {defaultSectionSize(), maximumHeight()};
+        return QHeaderView::sizeHint();
+    }
+};
+
 // An editor whose every change reaches the grid, so a command run meanwhile
 // sees the text typed so far. A block of cells pasted into it goes to the
 // table instead (`pasteBlock`).
@@ -127,6 +146,8 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalHeader(new FixedHeader(Qt::Horizontal, this));
+    setVerticalHeader(new FixedHeader(Qt::Vertical, this));
 
     for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
         header->setSectionResizeMode(QHeaderView::Fixed);
@@ -164,6 +185,9 @@ PointTableView::PointTableView(QWidget* parent) : QTableView(parent) {
 
 void PointTableView::setGrid(GridModel* model) {
     grid_ = model;
+    // The row numbers' width before their rows come, so that they are never
+    // measured.
+    verticalHeader()->setFixedWidth(model->cells().colWidth(0));
     setModel(model);
     connect(model, &GridModel::colWidthChanged, this, &PointTableView::applyColWidth);
     connect(model, &QAbstractItemModel::headerDataChanged, this, &PointTableView::updateCorner);
