@@ -279,7 +279,7 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     // the points may call for are kept, each only while it may still be.
     // York's goes over its points several times: standard input is spooled
     // as it is read, a named file read again once York's is the fit.
-    regression::WeightedSums unit, weighted;
+    regression::WeightedSums unit(throughOrigin), weighted(throughOrigin);
     regression::UncertaintyTally tally;
     PointSpool spool;
     const bool spooling = !throughOrigin && name == "-";
