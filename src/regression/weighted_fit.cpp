@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 
 namespace regression {
 
@@ -74,19 +76,20 @@ std::string methodName(FitMethod method) {
 // ---------------------------------------------------------------------------
 // The 113-bit sums. Each term (w = 1/u² with u² exact in 113 bits, x − cx,
 // y − cy and their products) is rounded at most five times, each by at
-// most 2^-113 of it; the terms go into a chunk's sums and the chunks into
-// the totals, so each total's rounding is at most (chunk + chunks) 2^-113
-// of the sum of its terms' magnitudes (the classical bound of a recursive
-// sum, taken twice). That sum is the total itself for S, Sxx and Syy, and
-// at most sqrt(S Sxx), sqrt(S Syy) and sqrt(Sxx Syy) for the others
-// (Cauchy–Schwarz). The bound below takes twice all that.
+// most 2^-113 of it; the terms go into a chunk's sums, the chunks into a
+// block's and the blocks into the totals, so each total's rounding is at
+// most (2 chunk + blocks) 2^-113 of the sum of its terms' magnitudes (the
+// classical bound of a recursive sum, taken at each level). That sum is
+// the total itself for S, Sxx and Syy, and at most sqrt(S Sxx), sqrt(S Syy)
+// and sqrt(Sxx Syy) for the others (Cauchy–Schwarz). The bound below takes
+// twice all that.
 
 struct WeightedSums::WideSums {
-    static constexpr int chunk = 256;
-    double cx = 0, cy = 0; // the centre the points are taken from
-    long long chunks = 0;  // chunk sums added into the totals
-    int inChunk = 0;
-    std::array<balls::Quad, 6> part{}, total{}; // S, Sx, Sy, Sxx, Sxy, Syy
+    static constexpr int chunk = 256; // points a chunk, and chunks a block
+    double cx = 0, cy = 0;            // the centre the points are taken from
+    long long blocks = 0;             // block sums added into the totals
+    int inChunk = 0, inBlock = 0;
+    std::array<balls::Quad, 6> part{}, block{}, total{}; // S, Sx, Sy, Sxx, Sxy, Syy
 
     void add(double x, double y, double uy) {
         using balls::Quad;
@@ -99,27 +102,38 @@ struct WeightedSums::WideSums {
         part[4] += wx * Y;
         part[5] += wy * Y;
         if (++inChunk == chunk)
-            flush();
+            flushChunk();
     }
-    void flush() {
+    void flushChunk() {
         for (std::size_t i = 0; i < part.size(); ++i) {
-            total[i] += part[i];
+            block[i] += part[i];
             part[i] = 0;
         }
-        ++chunks;
         inChunk = 0;
+        if (++inBlock == chunk)
+            flushBlock();
     }
-    // The totals, the open chunk's included, each with its bound.
+    void flushBlock() {
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            total[i] += block[i];
+            block[i] = 0;
+        }
+        ++blocks;
+        inBlock = 0;
+    }
+    // The totals, the open chunk's and block's included, each with its bound.
     std::array<balls::Ball, 6> sums() const {
         WideSums s = *this;
-        s.flush();
+        s.flushChunk();
+        s.flushBlock();
         const auto m = [&](std::size_t i) { return balls::magnitude(s.total[i]); };
         const long double slack = 1 + 0x1p-50L;
         const long double size[6] = {
             m(0), std::sqrt(m(0) * m(3)) * slack, std::sqrt(m(0) * m(5)) * slack,
             m(3), std::sqrt(m(3) * m(5)) * slack, m(5)};
         const long double factor =
-            (static_cast<long double>(chunk + s.chunks) + 8) * 0x1p-112L * slack;
+            (2 * static_cast<long double>(chunk) + static_cast<long double>(s.blocks) + 8) *
+            0x1p-112L * slack;
         std::array<balls::Ball, 6> b;
         for (std::size_t i = 0; i < b.size(); ++i)
             b[i] = {s.total[i], size[i] * slack * factor};
@@ -298,10 +312,19 @@ Centred centred(const WeightedSums& sums) {
     c.cx = wide.cx;
     c.cy = wide.cy;
     c.sum = wide.sums();
+    // The groups' shares go into sums of their own, a chunk at a time, so
+    // that each addition rounds a sum of a few of them, not the whole.
+    std::array<Ball, 6> groups{}, chunk{};
+    int inChunk = 0;
     const auto add = [&](const std::array<mpq_class, 6>& exactSums, const Ball& w) {
         const auto from = fromCentre(exactSums, c.cx, c.cy);
         for (std::size_t i = 0; i < from.size(); ++i)
-            c.sum[i] += w * ballOf(from[i]);
+            chunk[i] += w * ballOf(from[i]);
+        if (++inChunk == 64) {
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                groups[i] += std::exchange(chunk[i], Ball{});
+            inChunk = 0;
+        }
     };
     for (const auto& [key, group] : sums.groups()) {
         double uy = 0;
@@ -314,6 +337,8 @@ Centred centred(const WeightedSums& sums) {
             balls::reciprocal(Ball{u * u, 0}));
     }
     add({sums.S, sums.Sx, sums.Sy, sums.Sxx, sums.Sxy, sums.Syy}, Ball{1, 0});
+    for (std::size_t i = 0; i < c.sum.size(); ++i)
+        c.sum[i] += groups[i] + chunk[i];
     return c;
 }
 
@@ -326,11 +351,33 @@ Centred centred(const WeightedSums& sums) {
     throw e;
 }
 
+// The 15 and the 4 digits the command line shows of a result (its window
+// texts), and its double.
+bool sameShown(const FitResult& a, const FitResult& b) {
+    const auto cut = [](const FitResult& r, int count) {
+        const points::SignificantDigits d = points::cutDigits(r.digits, count);
+        return std::tuple(d.digits, d.exponent, d.negative);
+    };
+    return std::memcmp(&a.nearest, &b.nearest, sizeof(double)) == 0 &&
+           a.beyondRange == b.beyondRange && cut(a, 15) == cut(b, 15) && cut(a, 4) == cut(b, 4);
+}
+
+// b's result where every value of its ball rounds to one double and one set
+// of 18 digits; failing that, where they all give the same double and the
+// same digits the command line shows (the texts are made from the 18
+// digits cut to 15 or 4, the digits past those then unproven).
 FitResult surely(const Ball& b, bool root = false) {
-    const auto r = balls::proven(b, root);
-    if (!r)
+    if (const auto r = balls::proven(b, root))
+        return *r;
+    if (!(b.r < balls::infinite) || !(balls::magnitude(b.v) < balls::infinite))
         unproven();
-    return *r;
+    const auto [low, high] = balls::ends(b);
+    if (root && sgn(low) < 0)
+        unproven();
+    const FitResult a = balls::exactOf(low, root);
+    if (!sameShown(a, balls::exactOf(high, root)))
+        unproven();
+    return a;
 }
 
 // The sign of b, proven.
@@ -358,7 +405,8 @@ void addChiSquared(UncertainFit& f, const Ball& chi2, const Ball& sA2, const Bal
     if (sgn(low) < 0)
         unproven();
     const FitResult pLow = balls::exactOf(rational(chiSquaredTail({high}, f.dof)));
-    if (!balls::sameRounding(pLow, balls::exactOf(rational(chiSquaredTail({low}, f.dof)))))
+    const FitResult pHigh = balls::exactOf(rational(chiSquaredTail({low}, f.dof)));
+    if (!balls::sameRounding(pLow, pHigh) && !sameShown(pLow, pHigh))
         unproven();
     f.p = pLow;
     f.sAScaled = surely(sA2 * perDof, true);
