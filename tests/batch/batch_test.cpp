@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -481,8 +482,9 @@ Result fitAsStandardInput(const std::string& file, bool uncertainties) {
 
 namespace {
 
-// `count` points on a noisy line, each with its own u(y): 2 % of y, as
-// such files often have, never twice the same.
+// `count` points on a line, each y off it by its own u(y) times a normal
+// deviate, so that χ²/ν is near 1 and p anywhere between 0 and 1; no two
+// u(y) the same.
 struct UncertainText {
     std::string bytes;
     std::vector<double> xs, ys, us;
@@ -490,10 +492,15 @@ struct UncertainText {
 
 UncertainText everyUncertaintyItsOwn(int count) {
     UncertainText t;
+    std::mt19937_64 random(31);
+    const auto uniform = [&] { return (static_cast<double>(random() >> 11) + 0.5) * 0x1p-53; };
     char line[96];
     for (int k = 0; k < count; ++k) {
-        const double y = 5 + 2.5 * k * 0.001 + ((k * 7919) % 1000 - 500) * 2e-6;
-        std::snprintf(line, sizeof line, "%.3f %.6f %.9f\n", 2 + k * 0.001, y, 0.02 * y);
+        const double u = 0.01 + 1e-8 * k;
+        const double normal =
+            std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307 * uniform());
+        std::snprintf(line, sizeof line, "%.3f %.6f %.10f\n", 2 + k * 0.001,
+                      5 + 2.5 * k * 0.001 + u * normal, u);
         t.bytes += line;
         char* end = nullptr;
         t.xs.push_back(std::strtod(line, &end));
@@ -512,7 +519,7 @@ TEST(BatchFit, FitsAFileWhoseEveryUncertaintyDiffersInBoundedMemory) {
     TempFolder folder;
     const UncertainText t = everyUncertaintyItsOwn(100'000);
     for (std::size_t k = 1; k < t.us.size(); ++k)
-        ASSERT_GT(t.us[k], t.us[k - 1]); // y rises faster than its noise
+        ASSERT_GT(t.us[k], t.us[k - 1]);
     const std::string file = folder.path("procent.dat");
     TempFolder::write(file, t.bytes);
     constexpr int bits = 1000;
@@ -542,6 +549,7 @@ TEST(BatchFit, FitsAFileWhoseEveryUncertaintyDiffersInBoundedMemory) {
     const std::string digits = chi2.get_str(exponent, 10, 60);
     const Wide p = boost::math::gamma_q(Wide(dof) / 2,
                                         Wide("0." + digits + "e" + std::to_string(exponent)) / 2);
+    ASSERT_TRUE(p > 0.01 && p < 0.99) << p; // a p of many digits, neither 0 nor 1
     const std::map<std::string, double> expected = {
         {"A", nearestTo(A)},
         {"B", nearestTo(B)},
