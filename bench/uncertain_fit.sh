@@ -4,10 +4,11 @@
 # points fitted unweighted (x y), weighted (x y u(y), u(y) of 11 values) and
 # by York (x y u(x) u(y)), in files of 10^6 points and of 10^5 (the peak
 # memory must not grow with the points); and weighted with every u(y) its
-# own, in files of 10^4 and 2*10^4 points (its exact sums grow with every
-# new u(y)). Prints the median wall time of RUNS runs, the time per point,
-# its ratio to the unweighted fit's (targets: weighted 2x, York 10x) and the
-# peak resident memory of the smaller and the larger file.
+# own, likewise (past a few thousand different u(y) its sums leave the
+# exact rationals for 113-bit floats with error bounds). Prints the median
+# wall time of RUNS runs, the time per point, its ratio to the unweighted
+# fit's (targets: weighted 2x, York 10x) and the peak resident memory of the
+# smaller and the larger file.
 # Needs GNU time (apt-get install time) and python3.
 # usage: bench/uncertain_fit.sh [RUNS]   (default 5)
 set -euo pipefail
@@ -29,7 +30,7 @@ python3 - "$work" <<'PY'
 import random, sys
 random.seed(11)
 work = sys.argv[1]
-for n in (10000, 20000, 100000, 1000000):
+for n in (100000, 1000000):
     files = {k: open("%s/%s-%d.dat" % (work, k, n), "w") for k in ("xy", "wls", "distinct", "york")}
     for k in range(n):
         ux = 0.0005 + 0.0001 * (k % 7)
@@ -56,7 +57,7 @@ read -r base _ < <(measure "$work/xy-1000000.dat")
 printf '%-30s %9s %10s %9s %8s %s\n' "" points s "us/point" ratio "peak KiB (smaller/larger file)"
 for case in "unweighted (x y)||xy|100000|1000000" "weighted, u(y) of 11 values|-u|wls|100000|1000000" \
             "York (x y u(x) u(y))|-u|york|100000|1000000" \
-            "weighted, every u(y) its own|-u|distinct|10000|20000"; do
+            "weighted, every u(y) its own|-u|distinct|100000|1000000"; do
   IFS='|' read -r label option name small large <<<"$case"
   # shellcheck disable=SC2086
   read -r t m < <(measure $option "$work/$name-$large.dat")

@@ -290,7 +290,7 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     // as it is read, a named file read again once York's is the fit. Only
     // lines of four numbers (a u(x) column) can call for York's fit, so only
     // they are spooled: a weighted fit needs no temporary file.
-    regression::WeightedSums unit, weighted;
+    regression::WeightedSums unit(throughOrigin), weighted(throughOrigin);
     regression::UncertaintyTally tally;
     PointSpool spool;
     int fields = 0;

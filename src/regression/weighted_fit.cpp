@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "weighted_fit.h"
 
+#include "balls.h"
 #include "exact_rounding.h"
 #include "wide_number.h"
 
 #include "platform/exceptions.h"
 
+#include <array>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
 
 namespace regression {
 
@@ -67,13 +73,101 @@ std::string methodName(FitMethod method) {
     return {};
 }
 
+// ---------------------------------------------------------------------------
+// The 113-bit sums. Each term (w = 1/u² with u² exact in 113 bits, x − cx,
+// y − cy and their products) is rounded at most five times, each by at
+// most 2^-113 of it; the terms go into a chunk's sums, the chunks into a
+// block's and the blocks into the totals, so each total's rounding is at
+// most (2 chunk + blocks) 2^-113 of the sum of its terms' magnitudes (the
+// classical bound of a recursive sum, taken at each level). That sum is
+// the total itself for S, Sxx and Syy, and at most sqrt(S Sxx), sqrt(S Syy)
+// and sqrt(Sxx Syy) for the others (Cauchy–Schwarz). The bound below takes
+// twice all that.
+
+struct WeightedSums::WideSums {
+    static constexpr int chunk = 256; // points a chunk, and chunks a block
+    double cx = 0, cy = 0;            // the centre the points are taken from
+    long long blocks = 0;             // block sums added into the totals
+    int inChunk = 0, inBlock = 0;
+    std::array<balls::Quad, 6> part{}, block{}, total{}; // S, Sx, Sy, Sxx, Sxy, Syy
+
+    void add(double x, double y, double uy) {
+        using balls::Quad;
+        const Quad u = uy, X = static_cast<Quad>(x) - cx, Y = static_cast<Quad>(y) - cy;
+        const Quad w = 1 / (u * u), wx = w * X, wy = w * Y;
+        part[0] += w;
+        part[1] += wx;
+        part[2] += wy;
+        part[3] += wx * X;
+        part[4] += wx * Y;
+        part[5] += wy * Y;
+        if (++inChunk == chunk)
+            flushChunk();
+    }
+    void flushChunk() {
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            block[i] += part[i];
+            part[i] = 0;
+        }
+        inChunk = 0;
+        if (++inBlock == chunk)
+            flushBlock();
+    }
+    void flushBlock() {
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            total[i] += block[i];
+            block[i] = 0;
+        }
+        ++blocks;
+        inBlock = 0;
+    }
+    // The totals, the open chunk's and block's included, each with its bound.
+    std::array<balls::Ball, 6> sums() const {
+        WideSums s = *this;
+        s.flushChunk();
+        s.flushBlock();
+        const auto m = [&](std::size_t i) { return balls::magnitude(s.total[i]); };
+        const long double slack = 1 + 0x1p-50L;
+        const long double size[6] = {
+            m(0), std::sqrt(m(0) * m(3)) * slack, std::sqrt(m(0) * m(5)) * slack,
+            m(3), std::sqrt(m(3) * m(5)) * slack, m(5)};
+        const long double factor =
+            (2 * static_cast<long double>(chunk) + static_cast<long double>(s.blocks) + 8) *
+            0x1p-112L * slack;
+        std::array<balls::Ball, 6> b;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            b[i] = {s.total[i], size[i] * slack * factor};
+        return b;
+    }
+};
+
+WeightedSums::WeightedSums(bool aboutOrigin) : aboutOrigin_(aboutOrigin) {}
+WeightedSums::~WeightedSums() = default;
+WeightedSums::WeightedSums(WeightedSums&&) noexcept = default;
+WeightedSums& WeightedSums::operator=(WeightedSums&&) noexcept = default;
+
 void WeightedSums::add(double x, double y, double uy) {
+    if (n == 0 && !aboutOrigin_) {
+        cx_ = x;
+        cy_ = y;
+    }
     std::uint64_t key = 0;
     std::memcpy(&key, &uy, sizeof key);
     auto group = groups_.find(key);
     if (group == groups_.end()) {
         if (groups_.size() >= groupLimit) {
-            addWeighted(x, y, uy);
+            if (singles_ < exactLimit) {
+                ++singles_;
+                addWeighted(x, y, uy);
+                return;
+            }
+            if (!wide_) {
+                wide_ = std::make_unique<WideSums>();
+                wide_->cx = cx_;
+                wide_->cy = cy_;
+            }
+            wide_->add(x, y, uy);
+            ++n;
             return;
         }
         group = groups_.emplace(key, LineSums()).first;
@@ -83,7 +177,7 @@ void WeightedSums::add(double x, double y, double uy) {
 }
 
 WeightedSums WeightedSums::settled() const {
-    WeightedSums s;
+    WeightedSums s(aboutOrigin_);
     s.S = S;
     s.Sx = Sx;
     s.Sy = Sy;
@@ -141,7 +235,261 @@ void WeightedSums::add(const LineSums& points, double uy) {
     Syy += at(b.SYY, 2 * b.yScale);
 }
 
+// ---------------------------------------------------------------------------
+// The fits from wide sums: every sum as a ball about the centre, the
+// rationals' share of it (the points of each u(y) group and those weighted
+// one by one) taken from the centre exactly first, then rounded to 113 bits.
+
+namespace {
+
+using balls::Ball;
+using balls::Quad;
+
+Quad timesPowerOfTwo(Quad v, long e) {
+    for (; e >= 64; e -= 64)
+        v *= static_cast<Quad>(0x1p64);
+    for (; e <= -64; e += 64)
+        v *= static_cast<Quad>(0x1p-64);
+    return v * static_cast<Quad>(std::ldexp(1.0, static_cast<int>(e)));
+}
+
+// q in 113 bits: its magnitude cut to 113 bits, off by less than 2^-111 of
+// it; the radius takes twice that.
+Ball ballOf(const mpq_class& q) {
+    if (sgn(q) == 0)
+        return {};
+    mpz_class num = abs(q.get_num()), den = q.get_den(), m;
+    const long k = 120 - static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) +
+                   static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+    if (k >= 0)
+        mpz_mul_2exp(num.get_mpz_t(), num.get_mpz_t(), static_cast<mp_bitcnt_t>(k));
+    else
+        mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-k));
+    mpz_tdiv_q(m.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t()); // 119 to 121 bits
+    const long t = static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2)) - 113;
+    mpz_tdiv_q_2exp(m.get_mpz_t(), m.get_mpz_t(), static_cast<mp_bitcnt_t>(t));
+    mpz_class high;
+    mpz_tdiv_q_2exp(high.get_mpz_t(), m.get_mpz_t(), 64);
+    const auto low = static_cast<std::uint64_t>(mpz_getlimbn(m.get_mpz_t(), 0));
+    const Quad whole = static_cast<Quad>(mpz_get_ui(high.get_mpz_t())) * static_cast<Quad>(0x1p64) +
+                       static_cast<Quad>(low); // below 2^113: exact
+    Quad v = timesPowerOfTwo(whole, t - k);
+    if (sgn(q) < 0)
+        v = -v;
+    return {v, 4 * balls::rounding(v)};
+}
+
+// The sums about the centre (cx, cy): S, Sx, Sy, Sxx, Sxy, Syy.
+struct Centred {
+    double cx = 0, cy = 0;
+    std::array<Ball, 6> sum;
+};
+
+// The exact sums s (n' = S) of some points taken from the centre: for a
+// group of one weight, its plain sums; for the rationals, the weighted ones.
+std::array<mpq_class, 6> fromCentre(const std::array<mpq_class, 6>& s, double cx, double cy) {
+    const mpq_class X(cx), Y(cy);
+    return {s[0],
+            s[1] - X * s[0],
+            s[2] - Y * s[0],
+            s[3] - 2 * X * s[1] + X * X * s[0],
+            s[4] - Y * s[1] - X * s[2] + X * Y * s[0],
+            s[5] - 2 * Y * s[2] + Y * Y * s[0]};
+}
+
+mpq_class atScale(const mpz_class& v, long scale) {
+    mpq_class q(v);
+    if (scale >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
+    return q;
+}
+
+Centred centred(const WeightedSums& sums) {
+    const WeightedSums::WideSums& wide = sums.wideSums();
+    Centred c;
+    c.cx = wide.cx;
+    c.cy = wide.cy;
+    c.sum = wide.sums();
+    // The groups' shares go into sums of their own, a chunk at a time, so
+    // that each addition rounds a sum of a few of them, not the whole.
+    std::array<Ball, 6> groups{}, chunk{};
+    int inChunk = 0;
+    const auto add = [&](const std::array<mpq_class, 6>& exactSums, const Ball& w) {
+        const auto from = fromCentre(exactSums, c.cx, c.cy);
+        for (std::size_t i = 0; i < from.size(); ++i)
+            chunk[i] += w * ballOf(from[i]);
+        if (++inChunk == 64) {
+            for (std::size_t i = 0; i < chunk.size(); ++i)
+                groups[i] += std::exchange(chunk[i], Ball{});
+            inChunk = 0;
+        }
+    };
+    for (const auto& [key, group] : sums.groups()) {
+        double uy = 0;
+        std::memcpy(&uy, &key, sizeof uy);
+        const BigSums b = group.exact();
+        const Quad u = uy;
+        add({mpq_class(b.n), atScale(b.SX, b.xScale), atScale(b.SY, b.yScale),
+             atScale(b.SXX, 2 * b.xScale), atScale(b.SXY, b.xScale + b.yScale),
+             atScale(b.SYY, 2 * b.yScale)},
+            balls::reciprocal(Ball{u * u, 0}));
+    }
+    add({sums.S, sums.Sx, sums.Sy, sums.Sxx, sums.Sxy, sums.Syy}, Ball{1, 0});
+    for (std::size_t i = 0; i < c.sum.size(); ++i)
+        c.sum[i] += groups[i] + chunk[i];
+    return c;
+}
+
+[[noreturn]] void unproven() {
+    platform::EInvalidOp e;
+    e.explain("Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
+              "113-bitowej, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
+              "(ponad " +
+              std::to_string(WeightedSums::groupLimit + WeightedSums::exactLimit) + ").");
+    throw e;
+}
+
+// The 15 and the 4 digits the command line shows of a result (its window
+// texts), and its double.
+bool sameShown(const FitResult& a, const FitResult& b) {
+    const auto cut = [](const FitResult& r, int count) {
+        const points::SignificantDigits d = points::cutDigits(r.digits, count);
+        return std::tuple(d.digits, d.exponent, d.negative);
+    };
+    return std::memcmp(&a.nearest, &b.nearest, sizeof(double)) == 0 &&
+           a.beyondRange == b.beyondRange && cut(a, 15) == cut(b, 15) && cut(a, 4) == cut(b, 4);
+}
+
+// b's result where every value of its ball rounds to one double and one set
+// of 18 digits; failing that, where they all give the same double and the
+// same digits the command line shows (the texts are made from the 18
+// digits cut to 15 or 4, the digits past those then unproven).
+FitResult surely(const Ball& b, bool root = false) {
+    if (const auto r = balls::proven(b, root))
+        return *r;
+    if (!(b.r < balls::infinite) || !(balls::magnitude(b.v) < balls::infinite))
+        unproven();
+    const auto [low, high] = balls::ends(b);
+    if (root && sgn(low) < 0)
+        unproven();
+    const FitResult a = balls::exactOf(low, root);
+    if (!sameShown(a, balls::exactOf(high, root)))
+        unproven();
+    return a;
+}
+
+// The sign of b, proven.
+int signOf(const Ball& b) {
+    const auto s = balls::provenSign(b);
+    if (!s)
+        unproven();
+    return *s;
+}
+
+FitResult negated(FitResult r) {
+    r.nearest = -r.nearest;
+    r.digits.negative = !r.digits.negative;
+    r.exact.negative = !r.exact.negative;
+    return r;
+}
+
+// χ², χ²/ν, p and the scaled errors, proven from χ²'s ball.
+void addChiSquared(UncertainFit& f, const Ball& chi2, const Ball& sA2, const Ball& sB2) {
+    const Ball perDof = chi2 * balls::reciprocal(balls::exact(static_cast<double>(f.dof)));
+    f.chi2 = surely(chi2);
+    f.chi2PerDof = surely(perDof);
+    // p falls as χ² grows: proven when it rounds alike at both ends.
+    const auto [low, high] = balls::ends(chi2);
+    if (sgn(low) < 0)
+        unproven();
+    const FitResult pLow = balls::exactOf(rational(chiSquaredTail({high}, f.dof)));
+    const FitResult pHigh = balls::exactOf(rational(chiSquaredTail({low}, f.dof)));
+    if (!balls::sameRounding(pLow, pHigh) && !sameShown(pLow, pHigh))
+        unproven();
+    f.p = pLow;
+    f.sAScaled = surely(sA2 * perDof, true);
+    f.sBScaled = surely(sB2 * perDof, true);
+}
+
+UncertainFit wideLine(const WeightedSums& sums) {
+    const Centred c = centred(sums);
+    const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = c.sum;
+    // About the weighted means: X and Y from the centre.
+    const Ball inverseS = balls::reciprocal(S);
+    const Ball X = Sx * inverseS, Y = Sy * inverseS;
+    const Ball sxx = Sxx - Sx * X, sxy = Sxy - Sx * Y, syy = Syy - Sy * Y;
+    const int spread = signOf(sxx);
+    if (spread == 0)
+        throw platform::EInvalidOp(); // every weight on one x
+    if (spread < 0)
+        unproven();
+    UncertainFit f;
+    f.method = FitMethod::Weighted;
+    f.n = sums.n;
+    f.dof = sums.n - 2;
+    const Ball sA2 = balls::reciprocal(sxx);
+    const Ball A = sxy * sA2;
+    const Ball xBar = balls::exact(c.cx) + X, yBar = balls::exact(c.cy) + Y;
+    const Ball sB2 = inverseS + xBar * xBar * sA2;
+    f.A = surely(A);
+    f.B = surely(yBar - A * xBar);
+    f.sA = surely(sA2, true);
+    f.sB = surely(sB2, true);
+    f.cov = surely(-(xBar * sA2));
+    addChiSquared(f, syy - A * sxy, sA2, sB2);
+    const int spreadY = signOf(syy);
+    if (spreadY != 0) {
+        const Ball squared = A * sxy * balls::reciprocal(syy);
+        const int sign = signOf(sxy);
+        f.rSquared = surely(squared);
+        f.r = surely(squared, true);
+        if (sign < 0)
+            f.r = negated(*f.r);
+    }
+    return f;
+}
+
+UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
+    const Centred c = centred(sums);
+    const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = c.sum;
+    // Back from the centre to the origin.
+    const Ball cx = balls::exact(c.cx), cy = balls::exact(c.cy), two = balls::exact(2);
+    const Ball xx = Sxx + two * cx * Sx + cx * cx * S;
+    const Ball xy = Sxy + cy * Sx + cx * Sy + cx * cy * S;
+    const Ball yy = Syy + two * cy * Sy + cy * cy * S;
+    const int spread = signOf(xx);
+    if (spread == 0)
+        throw platform::EInvalidOp(); // every x is 0
+    if (spread < 0)
+        unproven();
+    UncertainFit f;
+    f.method = weighted ? FitMethod::OriginWeighted : FitMethod::Origin;
+    f.n = sums.n;
+    f.dof = sums.n - 1;
+    const Ball inverse = balls::reciprocal(xx);
+    const Ball A = xy * inverse;
+    const Ball residuals = yy - A * xy;
+    f.A = surely(A);
+    if (weighted) {
+        f.sA = surely(inverse, true);
+        addChiSquared(f, residuals, inverse, Ball{});
+    } else {
+        const Ball s2 = residuals * balls::reciprocal(balls::exact(static_cast<double>(f.dof)));
+        f.s = surely(s2, true);
+        f.sA = surely(s2 * inverse, true);
+    }
+    if (signOf(yy) != 0)
+        f.rSquared = surely(A * xy * balls::reciprocal(yy));
+    return f;
+}
+
+} // namespace
+
 UncertainFit fitWeighted(const WeightedSums& sums) {
+    if (sums.wide())
+        return wideLine(sums);
     const WeightedSums s = sums.settled();
     if (s.n < 3)
         throw platform::EInvalidOp(); // ν = 0: χ²/ν is 0/0
@@ -172,6 +520,8 @@ UncertainFit fitWeighted(const WeightedSums& sums) {
 }
 
 UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted) {
+    if (sums.wide())
+        return wideOrigin(sums, weighted);
     const WeightedSums s = sums.settled();
     if (s.n < 2)
         throw platform::EInvalidOp(); // ν = 0

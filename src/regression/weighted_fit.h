@@ -7,6 +7,7 @@
 #include <gmpxx.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,16 +27,27 @@ std::string methodKey(FitMethod method);
 // The method in Polish words, for the results.
 std::string methodName(FitMethod method);
 
-// The weighted sums of the points added, as exact rationals: with w = 1/u²
-// (w = 1 for a point added without a weight) S = Σw, Sx = Σwx, Sy = Σwy,
-// Sxx = Σwx², Sxy = Σwxy, Syy = Σwy². Taken a point at a time: the points of
-// one u(y) share their weight, so their plain sums (in machine words while
-// they fit) are weighted once, when the sums are settled; past groupLimit
-// different u(y) the points of a new one are weighted one by one.
+// The weighted sums of the points added: with w = 1/u² (w = 1 for a point
+// added without a weight) S = Σw, Sx = Σwx, Sy = Σwy, Sxx = Σwx², Sxy = Σwxy,
+// Syy = Σwy². Taken a point at a time: the points of one u(y) share their
+// weight, so their plain sums (in machine words while they fit) are weighted
+// once, when the sums are settled; past groupLimit different u(y) the points
+// of a new one are weighted one by one, as exact rationals for the first
+// exactLimit of them. Every rational of a new u(y) widens the sums' common
+// denominator, so from there on (wide()) such points go into sums of 113-bit
+// floats taken from a centre instead (the first point, or 0 `aboutOrigin`),
+// each sum with a bound of its rounding: time and memory then stay a fixed
+// amount a point, and the fits prove each digit they give from the bounds.
 class WeightedSums {
 public:
+    explicit WeightedSums(bool aboutOrigin = false);
+    ~WeightedSums();
+    WeightedSums(WeightedSums&&) noexcept;
+    WeightedSums& operator=(WeightedSums&&) noexcept;
+
     long long n = 0;
-    // Settled: the sums of every point. Before: of the points weighted one by one.
+    // Settled: the sums of every point. Before: of the points weighted one
+    // by one as rationals.
     mpq_class S, Sx, Sy, Sxx, Sxy, Syy;
 
     // A point with finite coordinates and its u(y) > 0.
@@ -45,14 +57,26 @@ public:
     // Points that share the one u(y): their plain sums, weighted once.
     void add(const LineSums& points, double uy);
 
-    // The sums of every point added.
+    // The sums of every point added, exactly; not for wide() sums.
     WeightedSums settled() const;
 
+    // Whether some points went into the 113-bit sums.
+    bool wide() const { return wide_ != nullptr; }
+
     static constexpr std::size_t groupLimit = 4096;
+    static constexpr long long exactLimit = 1024;
+
+    struct WideSums; // the 113-bit sums and their centre
+    const WideSums& wideSums() const { return *wide_; }
+    const std::unordered_map<std::uint64_t, LineSums>& groups() const { return groups_; }
 
 private:
     void addWeighted(double x, double y, double uy);
     std::unordered_map<std::uint64_t, LineSums> groups_; // by the bits of u(y)
+    long long singles_ = 0;                              // points weighted as rationals
+    bool aboutOrigin_ = false;
+    double cx_ = 0, cy_ = 0; // the first point
+    std::unique_ptr<WideSums> wide_;
 };
 
 // The results of one of these fits. A and its uncertainty always; B, u(B)
@@ -85,6 +109,13 @@ struct UncertainFit {
 // FitResult; p is worked out at 50 digits from the exact χ², then rounded
 // once. Failures: EInvalidOp when n < 3 (ν = 0) or Δ = 0 (every weight on
 // one x); r and R² are missing when S Syy − Sy² = 0 (every y equal).
+// From wide() sums every result is enclosed in a ball of 113-bit floats
+// with its bound and taken only when the whole ball rounds to one double
+// and one set of 18 digits (p likewise at both ends of χ²'s ball), or at
+// least to one double and the same 15 and 4 digits, those the command line
+// shows (its 18 digits then proven only that far); where the bounds cannot
+// prove even that (such as a χ² of exactly 0), EInvalidOp with its Polish
+// reason.
 UncertainFit fitWeighted(const WeightedSums& sums);
 
 // The line y = A x through the origin. Takes: the sums of n points, added
@@ -96,7 +127,7 @@ UncertainFit fitWeighted(const WeightedSums& sums);
 // and cov 0, r missing. Exactness: as fitWeighted, each result rounded once
 // from its exact rational or root, p from 50 digits. Failures: EInvalidOp
 // when n < 2 (ν = 0) or every x is 0 (Σwx² = 0); R² is missing when every
-// y is 0.
+// y is 0. Wide sums as fitWeighted.
 UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted);
 
 } // namespace regression

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,12 +108,17 @@ std::map<std::string, double> referenceFit(const PointText& t, std::size_t first
 }
 
 // The peak memory of the program fitting `file`, in KiB.
-long peakKibibytes(const std::string& file) {
+long peakKibibytes(const std::string& file, bool uncertainties = false) {
     const pid_t child = ::fork();
     if (child == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, STDOUT_FILENO);
-        ::execl(REGRESJA_PROGRAM, "regresja", "--fit", file.c_str(), static_cast<char*>(nullptr));
+        if (uncertainties)
+            ::execl(REGRESJA_PROGRAM, "regresja", "--fit", "-u", file.c_str(),
+                    static_cast<char*>(nullptr));
+        else
+            ::execl(REGRESJA_PROGRAM, "regresja", "--fit", file.c_str(),
+                    static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -473,6 +479,102 @@ Result fitAsStandardInput(const std::string& file, bool uncertainties) {
 }
 
 } // namespace
+
+namespace {
+
+// `count` points on a line, each y off it by its own u(y) times a normal
+// deviate, so that χ²/ν is near 1 and p anywhere between 0 and 1; no two
+// u(y) the same.
+struct UncertainText {
+    std::string bytes;
+    std::vector<double> xs, ys, us;
+};
+
+UncertainText everyUncertaintyItsOwn(int count) {
+    UncertainText t;
+    std::mt19937_64 random(31);
+    const auto uniform = [&] { return (static_cast<double>(random() >> 11) + 0.5) * 0x1p-53; };
+    char line[96];
+    for (int k = 0; k < count; ++k) {
+        const double u = 0.01 + 1e-8 * k;
+        const double normal =
+            std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307 * uniform());
+        std::snprintf(line, sizeof line, "%.3f %.6f %.10f\n", 2 + k * 0.001,
+                      5 + 2.5 * k * 0.001 + u * normal, u);
+        t.bytes += line;
+        char* end = nullptr;
+        t.xs.push_back(std::strtod(line, &end));
+        t.ys.push_back(std::strtod(end, &end));
+        t.us.push_back(std::strtod(end, nullptr));
+    }
+    return t;
+}
+
+} // namespace
+
+// A weighted file of 10^5 points whose every u(y) differs: every value the
+// nearest double of the fit worked out at 1000 bits (p from its 50 digits),
+// in memory that does not grow with the points.
+TEST(BatchFit, FitsAFileWhoseEveryUncertaintyDiffersInBoundedMemory) {
+    TempFolder folder;
+    const UncertainText t = everyUncertaintyItsOwn(100'000);
+    for (std::size_t k = 1; k < t.us.size(); ++k)
+        ASSERT_GT(t.us[k], t.us[k - 1]);
+    const std::string file = folder.path("procent.dat");
+    TempFolder::write(file, t.bytes);
+    constexpr int bits = 1000;
+    std::vector<mpf_class> w;
+    mpf_class S(0, bits), mx(0, bits), my(0, bits);
+    for (std::size_t k = 0; k < t.xs.size(); ++k) {
+        const mpf_class u(t.us[k], bits);
+        w.push_back(mpf_class(1, bits) / (u * u));
+        S += w.back();
+        mx += w.back() * t.xs[k];
+        my += w.back() * t.ys[k];
+    }
+    mx /= S;
+    my /= S;
+    mpf_class xx(0, bits), xy(0, bits), yy(0, bits);
+    for (std::size_t k = 0; k < t.xs.size(); ++k) {
+        const mpf_class dx = mpf_class(t.xs[k], bits) - mx, dy = mpf_class(t.ys[k], bits) - my;
+        xx += w[k] * dx * dx;
+        xy += w[k] * dx * dy;
+        yy += w[k] * dy * dy;
+    }
+    const long dof = static_cast<long>(t.xs.size()) - 2;
+    const mpf_class A = xy / xx, B = my - A * mx, chi2 = yy - A * xy, perDof = chi2 / dof;
+    const mpf_class sA = sqrt(mpf_class(1 / xx)), sB = sqrt(mpf_class(1 / S + mx * mx / xx));
+    using Wide = boost::multiprecision::cpp_bin_float_50;
+    mp_exp_t exponent = 0;
+    const std::string digits = chi2.get_str(exponent, 10, 60);
+    const Wide p = boost::math::gamma_q(Wide(dof) / 2,
+                                        Wide("0." + digits + "e" + std::to_string(exponent)) / 2);
+    ASSERT_TRUE(p > 0.01 && p < 0.99) << p; // a p of many digits, neither 0 nor 1
+    const std::map<std::string, double> expected = {
+        {"A", nearestTo(A)},
+        {"B", nearestTo(B)},
+        {"sA", nearestTo(sA)},
+        {"sB", nearestTo(sB)},
+        {"cov", nearestTo(mpf_class(-mx / xx))},
+        {"r", nearestTo(mpf_class(xy / sqrt(mpf_class(xx * yy))))},
+        {"chi2", nearestTo(chi2)},
+        {"p", static_cast<double>(p)},
+        {"sA_scaled", nearestTo(mpf_class(sA * sqrt(perDof)))},
+        {"sB_scaled", nearestTo(mpf_class(sB * sqrt(perDof)))}};
+    const Result result = fitFile(file, {}, Format::Keys, '.', true);
+    ASSERT_TRUE(result.ok) << result.text;
+    const auto got = keysOf(result.text);
+    EXPECT_EQ(got.at("method"), "wls");
+    EXPECT_EQ(got.at("n"), "100000");
+    EXPECT_EQ(got.at("dof"), std::to_string(dof));
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(std::strtod(got.at(key).c_str(), nullptr), value) << key;
+
+    // Ten times the points within 2 MiB of the same peak.
+    const std::string shorter = folder.path("krotszy.dat");
+    TempFolder::write(shorter, everyUncertaintyItsOwn(10'000).bytes);
+    EXPECT_LT(peakKibibytes(file, true) - peakKibibytes(shorter, true), 2048);
+}
 
 // York's fit on the command line, by name and from standard input:
 // Pearson's data with York's weights, once and repeated 10,000 times (its

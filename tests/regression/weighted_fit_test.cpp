@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regression/weighted_fit.h"
 
+#include "regression/exact_rounding.h"
+#include "regression/wide_number.h"
+
 #include "platform/exceptions.h"
 #include "points/number_text.h"
 
@@ -8,6 +11,7 @@
 
 #include <gmpxx.h>
 
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -84,47 +88,66 @@ WeightedCase manyUncertainties() {
     return c;
 }
 
+// The weighted fit of the doubles in exact rationals, worked out here
+// independently from the weighted means and centred sums.
+struct ExactFit {
+    mpq_class A, B, cov, chi2, sA2, sB2, r2;
+    long nu = 0;
+    int rSign = 0;
+};
+
+ExactFit exactFit(const WeightedCase& c) {
+    std::vector<mpq_class> w, X, Y;
+    mpq_class S, mx, my;
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+        const mpq_class u(c.u[i]);
+        w.push_back(1 / (u * u));
+        X.emplace_back(c.x[i]);
+        Y.emplace_back(c.y[i]);
+        S += w.back();
+        mx += w.back() * X.back();
+        my += w.back() * Y.back();
+    }
+    mx /= S;
+    my /= S;
+    mpq_class cxx, cxy, cyy;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        cxx += w[i] * (X[i] - mx) * (X[i] - mx);
+        cxy += w[i] * (X[i] - mx) * (Y[i] - my);
+        cyy += w[i] * (Y[i] - my) * (Y[i] - my);
+    }
+    ExactFit e;
+    e.A = cxy / cxx;
+    e.B = my - e.A * mx;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        e.chi2 += w[i] * (Y[i] - e.A * X[i] - e.B) * (Y[i] - e.A * X[i] - e.B);
+    e.nu = static_cast<long>(c.x.size()) - 2;
+    e.sA2 = 1 / cxx;
+    e.sB2 = 1 / S + mx * mx / cxx;
+    e.cov = -mx / cxx;
+    e.r2 = cxy * cxy / (cxx * cyy);
+    e.rSign = sgn(cxy);
+    return e;
+}
+
 } // namespace
 
-// Each result is the exact rational of the weighted fit of the doubles,
-// worked out here independently from the weighted means and centred sums.
+// Each result is the exact rational of the weighted fit of the doubles.
 TEST(WeightedFit, EqualsTheExactRationalsOfTheCentredForm) {
     std::vector<WeightedCase> cases(std::begin(weightedCases), std::end(weightedCases));
     cases.push_back(manyUncertainties());
     static_assert(WeightedSums::groupLimit < 4880);
     for (const WeightedCase& c : cases) {
         const UncertainFit f = fitWeighted(sumsOf(c.x, c.y, c.u));
-        std::vector<mpq_class> w, X, Y;
-        mpq_class S, mx, my;
-        for (std::size_t i = 0; i < c.x.size(); ++i) {
-            const mpq_class u(c.u[i]);
-            w.push_back(1 / (u * u));
-            X.emplace_back(c.x[i]);
-            Y.emplace_back(c.y[i]);
-            S += w.back();
-            mx += w.back() * X.back();
-            my += w.back() * Y.back();
-        }
-        mx /= S;
-        my /= S;
-        mpq_class cxx, cxy, cyy;
-        for (std::size_t i = 0; i < w.size(); ++i) {
-            cxx += w[i] * (X[i] - mx) * (X[i] - mx);
-            cxy += w[i] * (X[i] - mx) * (Y[i] - my);
-            cyy += w[i] * (Y[i] - my) * (Y[i] - my);
-        }
-        const mpq_class A = cxy / cxx, B = my - A * mx;
-        mpq_class chi2;
-        for (std::size_t i = 0; i < w.size(); ++i)
-            chi2 += w[i] * (Y[i] - A * X[i] - B) * (Y[i] - A * X[i] - B);
-        const long nu = static_cast<long>(c.x.size()) - 2;
-        const mpq_class sA2 = 1 / cxx, sB2 = 1 / S + mx * mx / cxx;
+        const ExactFit e = exactFit(c);
+        const long nu = e.nu;
+        const mpq_class &A = e.A, &B = e.B, &chi2 = e.chi2, &sA2 = e.sA2, &sB2 = e.sB2;
         EXPECT_EQ(f.method, FitMethod::Weighted);
         EXPECT_EQ(f.n, static_cast<long long>(c.x.size()));
         EXPECT_EQ(f.dof, nu);
         expectExact(f.A, A, false, "A");
         expectExact(f.B, B, false, "B");
-        expectExact(f.cov, mpq_class(-mx / cxx), false, "cov");
+        expectExact(f.cov, e.cov, false, "cov");
         expectExact(*f.chi2, chi2, false, "chi2");
         expectExact(*f.chi2PerDof, mpq_class(chi2 / nu), false, "chi2/nu");
         // Roots: compared through their squares.
@@ -137,8 +160,157 @@ TEST(WeightedFit, EqualsTheExactRationalsOfTheCentredForm) {
         expectRoot(f.sB, sB2, "sB");
         expectRoot(*f.sAScaled, mpq_class(sA2 * chi2 / nu), "sA scaled");
         expectRoot(*f.sBScaled, mpq_class(sB2 * chi2 / nu), "sB scaled");
-        expectRoot(*f.r, mpq_class(cxy * cxy / (cxx * cyy)), "r");
-        EXPECT_EQ(f.r->exact.negative, sgn(cxy) < 0);
+        expectRoot(*f.r, e.r2, "r");
+        EXPECT_EQ(f.r->exact.negative, e.rSign < 0);
+    }
+}
+
+namespace {
+
+// `count` points, each with its own u(y) (past the rationals' reach), on a
+// noisy line with x from x0.
+WeightedCase everyUncertaintyItsOwn(int count, double x0, double slope) {
+    WeightedCase c;
+    for (int i = 0; i < count; ++i) {
+        c.x.push_back(x0 + i * 0.001);
+        c.y.push_back(slope * i * 0.001 - 3 + ((i * 7919) % 1000 - 500) * 1e-5);
+        c.u.push_back((8192 + i) * 0x1p-15); // short, so the exact reference stays quick
+    }
+    return c;
+}
+
+// Σ terms in exact rationals, pairwise: each sum of two then holds about
+// as many bits as the two, so many different weights cost n log n, not n².
+mpq_class treeSum(std::vector<mpq_class> terms) {
+    if (terms.empty())
+        return 0;
+    while (terms.size() > 1) {
+        std::vector<mpq_class> next;
+        for (std::size_t i = 0; i + 1 < terms.size(); i += 2)
+            next.push_back(terms[i] + terms[i + 1]);
+        if (terms.size() % 2 != 0)
+            next.push_back(terms.back());
+        terms.swap(next);
+    }
+    return terms[0];
+}
+
+// The weighted sums S, Sx, Sy, Sxx, Sxy, Syy of the doubles, exactly.
+std::array<mpq_class, 6> exactSums(const WeightedCase& c) {
+    std::array<std::vector<mpq_class>, 6> terms;
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+        const mpq_class u(c.u[i]), X(c.x[i]), Y(c.y[i]), w = 1 / (u * u);
+        const mpq_class t[6] = {w, w * X, w * Y, w * X * X, w * X * Y, w * Y * Y};
+        for (int k = 0; k < 6; ++k)
+            terms[k].push_back(t[k]);
+    }
+    std::array<mpq_class, 6> s;
+    for (int k = 0; k < 6; ++k)
+        s[k] = treeSum(std::move(terms[k]));
+    return s;
+}
+
+// The weighted fit from those sums, in their closed forms.
+ExactFit exactFitOfSums(const std::array<mpq_class, 6>& s, long n) {
+    const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = s;
+    const mpq_class delta = S * Sxx - Sx * Sx, top = S * Sxy - Sx * Sy;
+    ExactFit e;
+    e.A = top / delta;
+    e.B = (Sxx * Sy - Sx * Sxy) / delta;
+    e.chi2 = Syy - e.A * Sxy - e.B * Sy;
+    e.nu = n - 2;
+    e.sA2 = S / delta;
+    e.sB2 = Sxx / delta;
+    e.cov = -Sx / delta;
+    e.r2 = top * top / (delta * (S * Syy - Sy * Sy));
+    e.rSign = sgn(top);
+    return e;
+}
+
+// The 18 digits without their trailing zeros: "1e1" for 1, however made.
+std::string valueText(const FitResult& r) {
+    FitResult t = r;
+    t.digits.digits.erase(t.digits.digits.find_last_not_of('0') + 1);
+    return digitsText(t);
+}
+
+// Equal double and 18 digits.
+void expectRounds(const FitResult& r, const mpq_class& q, bool root, int sign, const char* what) {
+    const FitResult e = roundExact(abs(q), root, sign < 0);
+    EXPECT_EQ(r.nearest, e.nearest) << what;
+    EXPECT_EQ(valueText(r), valueText(e)) << what;
+}
+
+} // namespace
+
+// Past the rationals' reach the results come from 113-bit sums with their
+// bounds: each double and each of the 18 digits the exact rationals', for
+// data near 0 and near 10^6 (taken from their first point), with a rising
+// and a falling line.
+TEST(WeightedFit, WideSumsGiveTheDigitsOfTheExactRationals) {
+    const int count = static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 1500;
+    const struct { double x0, slope; } cases[] = {{0, 2.5}, {1e6, -0.75}};
+    for (const auto& k : cases) {
+        const WeightedCase c = everyUncertaintyItsOwn(count, k.x0, k.slope);
+        const WeightedSums sums = sumsOf(c.x, c.y, c.u);
+        ASSERT_TRUE(sums.wide());
+        const UncertainFit f = fitWeighted(sums);
+        const std::array<mpq_class, 6> exact = exactSums(c);
+        const ExactFit e = exactFitOfSums(exact, count);
+        EXPECT_EQ(f.n, count);
+        EXPECT_EQ(f.dof, e.nu);
+        expectRounds(f.A, e.A, false, sgn(e.A), "A");
+        expectRounds(f.B, e.B, false, sgn(e.B), "B");
+        expectRounds(f.sA, e.sA2, true, 1, "sA");
+        expectRounds(f.sB, e.sB2, true, 1, "sB");
+        expectRounds(f.cov, e.cov, false, sgn(e.cov), "cov");
+        expectRounds(*f.chi2, e.chi2, false, 1, "chi2");
+        expectRounds(*f.chi2PerDof, mpq_class(e.chi2 / e.nu), false, 1, "chi2/nu");
+        expectRounds(*f.sAScaled, mpq_class(e.sA2 * e.chi2 / e.nu), true, 1, "sA scaled");
+        expectRounds(*f.sBScaled, mpq_class(e.sB2 * e.chi2 / e.nu), true, 1, "sB scaled");
+        expectRounds(*f.r, e.r2, true, e.rSign, "r");
+        expectRounds(*f.rSquared, e.r2, false, 1, "R2");
+        const FitResult p = roundExact(
+            rational(chiSquaredTail({roundExact(e.chi2, false).exact.magnitude}, e.nu)), false);
+        EXPECT_EQ(f.p->nearest, p.nearest);
+        EXPECT_EQ(valueText(*f.p), valueText(p));
+
+        // Through the origin, from sums kept about 0 and about the first point.
+        const mpq_class &xx = exact[3], &xy = exact[4], &yy = exact[5];
+        const mpq_class A = xy / xx, chi2 = yy - A * xy;
+        const long nu = count - 1;
+        for (const bool aboutOrigin : {true, false}) {
+            WeightedSums s(aboutOrigin);
+            for (std::size_t i = 0; i < c.x.size(); ++i)
+                s.add(c.x[i], c.y[i], c.u[i]);
+            const UncertainFit o = fitThroughOrigin(s, true);
+            EXPECT_EQ(o.dof, nu);
+            expectRounds(o.A, A, false, sgn(A), "origin A");
+            expectRounds(o.sA, mpq_class(1 / xx), true, 1, "origin sA");
+            expectRounds(*o.chi2, chi2, false, 1, "origin chi2");
+            expectRounds(*o.sAScaled, mpq_class(chi2 / (xx * nu)), true, 1, "origin sA scaled");
+            expectRounds(*o.rSquared, mpq_class(xy * xy / (xx * yy)), false, 1, "origin R2");
+        }
+    }
+}
+
+// Points exactly on their line: χ² is 0, which no bound proves; past the
+// rationals' reach the fit says so rather than guess.
+TEST(WeightedFit, WideSumsRefuseWhatTheirBoundsCannotProve) {
+    WeightedCase c = everyUncertaintyItsOwn(
+        static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 10, 0, 2);
+    for (std::size_t i = 0; i < c.x.size(); ++i)
+        c.y[i] = 2 * static_cast<double>(i) + 1;
+    for (std::size_t i = 0; i < c.x.size(); ++i)
+        c.x[i] = static_cast<double>(i);
+    try {
+        fitWeighted(sumsOf(c.x, c.y, c.u));
+        ADD_FAILURE() << "a χ² of 0 taken as proven";
+    } catch (const platform::EInvalidOp& e) {
+        EXPECT_EQ(e.explanation(),
+                  "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
+                  "113-bitowej, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
+                  "(ponad 5120).");
     }
 }
 
