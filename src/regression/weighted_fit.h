@@ -63,8 +63,8 @@ public:
     // Whether some points went into the 113-bit sums.
     bool wide() const { return wide_ != nullptr; }
 
-    static constexpr std::size_t groupLimit = 4096;
-    static constexpr long long exactLimit = 1024;
+    static constexpr std::size_t groupLimit = 1024;
+    static constexpr long long exactLimit = 512;
 
     struct WideSums; // the 113-bit sums and their centre
     const WideSums& wideSums() const { return *wide_; }

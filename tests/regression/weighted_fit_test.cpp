@@ -74,13 +74,13 @@ const WeightedCase weightedCases[] = {
       "119214484035363857e0", "999524662310245849e0"}},
 };
 
-// 5000 points whose u(y) are more different values than the sums gather
-// by u(y) (4880 of them, u = m 2^k with m odd), then 120 repeated: points
+// 1300 points whose u(y) are more different values than the sums gather
+// by u(y) (1200 of them, u = m 2^k with m odd), then 100 repeated: points
 // weighted in groups, one by one, and both again.
 WeightedCase manyUncertainties() {
     WeightedCase c;
-    for (int i = 0; i < 5000; ++i) {
-        const int k = i % 4880;
+    for (int i = 0; i < 1300; ++i) {
+        const int k = i % 1200;
         c.x.push_back(i * 0.5);
         c.y.push_back(3 + 0.125 * i + (i % 7) * 0.01);
         c.u.push_back(std::ldexp(1 + 2 * (k % 80), k / 80 - 30));
@@ -136,7 +136,8 @@ ExactFit exactFit(const WeightedCase& c) {
 TEST(WeightedFit, EqualsTheExactRationalsOfTheCentredForm) {
     std::vector<WeightedCase> cases(std::begin(weightedCases), std::end(weightedCases));
     cases.push_back(manyUncertainties());
-    static_assert(WeightedSums::groupLimit < 4880);
+    static_assert(WeightedSums::groupLimit < 1200 &&
+                  WeightedSums::groupLimit + WeightedSums::exactLimit > 1200);
     for (const WeightedCase& c : cases) {
         const UncertainFit f = fitWeighted(sumsOf(c.x, c.y, c.u));
         const ExactFit e = exactFit(c);
@@ -310,7 +311,7 @@ TEST(WeightedFit, WideSumsRefuseWhatTheirBoundsCannotProve) {
         EXPECT_EQ(e.explanation(),
                   "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
                   "113-bitowej, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
-                  "(ponad 5120).");
+                  "(ponad 1536).");
     }
 }
 
