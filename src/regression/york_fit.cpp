@@ -276,6 +276,13 @@ FitResult exactOf(const mpq_class& q, bool root = false) {
     return roundExact(abs(q), root, sgn(q) < 0);
 }
 
+// A rounding that every value of a ball shares, with the ball's midpoint q
+// as the exact value the texts round to places of their own.
+FitResult withExact(FitResult rounded, const mpq_class& q, bool root) {
+    rounded.exact = {abs(q), root, sgn(q) < 0};
+    return rounded;
+}
+
 bool sameRounding(const FitResult& a, const FitResult& b) {
     return std::memcmp(&a.nearest, &b.nearest, sizeof(double)) == 0 &&
            a.beyondRange == b.beyondRange && a.digits.digits == b.digits.digits &&
@@ -298,7 +305,7 @@ template <class B> std::optional<FitResult> proven(const B& b, bool root = false
     const FitResult a = exactOf(low, root), c = exactOf(high, root);
     if (!sameRounding(a, c))
         return std::nullopt;
-    return exactOf(rationalOf(b.v), root);
+    return withExact(a, rationalOf(b.v), root);
 }
 
 // ---------------------------------------------------------------------------
@@ -602,20 +609,35 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, Quad lo, Quad hi, long l
     if (!B || !sA || !sB || !cov || !chi2 || !chi2PerDof || !sAScaled || !sBScaled)
         return std::nullopt;
     // p falls as S grows: proven when it rounds alike at both ends of S.
+    // For ν >= 2 the χ² density never exceeds 1/2, so p at the middle of S
+    // is within half of S's width of p anywhere on it: one 50-digit tail
+    // where that proves the rounding, both ends' where it does not.
     const auto [sLow, sHigh] = ends(s.SS);
     if (sgn(sLow) < 0)
         return std::nullopt;
-    const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
-    const FitResult pHigh = exactOf(rational(chiSquaredTail({sLow}, f.dof)));
-    if (!sameRounding(pLow, pHigh))
-        return std::nullopt;
+    std::optional<FitResult> pShown;
+    if (f.dof >= 2) {
+        const mpq_class middle = (sLow + sHigh) / 2;
+        const mpq_class p = rational(chiSquaredTail({middle}, f.dof));
+        const mpq_class spread = (sHigh - sLow) / 2 + p / mpq_class(mpz_class(1) << 150);
+        const FitResult low = exactOf(mpq_class(p - spread)), high = exactOf(mpq_class(p + spread));
+        if (sameRounding(low, high))
+            pShown = withExact(low, p, false);
+    }
+    if (!pShown) {
+        const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
+        const FitResult pHigh = exactOf(rational(chiSquaredTail({sLow}, f.dof)));
+        if (!sameRounding(pLow, pHigh))
+            return std::nullopt;
+        pShown = pLow; // p at one end of S, rounding as p at every S between
+    }
     f.B = *B;
     f.sA = *sA;
     f.sB = *sB;
     f.cov = *cov;
     f.chi2 = *chi2;
     f.chi2PerDof = *chi2PerDof;
-    f.p = pLow; // p at one end of S, rounding as p at every S between
+    f.p = *pShown;
     f.sAScaled = *sAScaled;
     f.sBScaled = *sBScaled;
     return f;
