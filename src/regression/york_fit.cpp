@@ -580,9 +580,11 @@ template <class B> B gOf(const Sums<B>& s) {
     return s.T - s.b * s.Bt;
 }
 
-// Every result proven from the sums over the bracket, or nullopt.
+// Every result proven from the sums over the bracket, or nullopt; S from
+// SS, which encloses it at the root.
 template <class K>
-std::optional<UncertainFit> resultsOf(const Sums<K>& s, Quad lo, Quad hi, long long n) {
+std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Quad hi,
+                                      long long n) {
     UncertainFit f;
     f.method = FitMethod::York;
     f.n = n;
@@ -602,9 +604,9 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, Quad lo, Quad hi, long l
     const K sb2 = reciprocal(spread);
     const K sa2 = inverse + xBar * xBar * sb2;
     const K nu = exact<K>(static_cast<double>(f.dof));
-    const K perDof = s.SS * reciprocal(nu);
+    const K perDof = SS * reciprocal(nu);
     const auto B = proven(a), sA = proven(sb2, true), sB = proven(sa2, true);
-    const auto cov = proven(-(xBar * sb2)), chi2 = proven(s.SS), chi2PerDof = proven(perDof);
+    const auto cov = proven(-(xBar * sb2)), chi2 = proven(SS), chi2PerDof = proven(perDof);
     const auto sAScaled = proven(sb2 * perDof, true), sBScaled = proven(sa2 * perDof, true);
     if (!B || !sA || !sB || !cov || !chi2 || !chi2PerDof || !sAScaled || !sBScaled)
         return std::nullopt;
@@ -612,7 +614,7 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, Quad lo, Quad hi, long l
     // For ν >= 2 the χ² density never exceeds 1/2, so p at the middle of S
     // is within half of S's width of p anywhere on it: one 50-digit tail
     // where that proves the rounding, both ends' where it does not.
-    const auto [sLow, sHigh] = ends(s.SS);
+    const auto [sLow, sHigh] = ends(SS);
     if (sgn(sLow) < 0)
         return std::nullopt;
     std::optional<FitResult> pShown;
@@ -747,7 +749,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // The results are worked out alongside once the bracket is narrow
         // enough to prove them.
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
-        std::vector<Sums<B>> sums = {at<B>(lo, 0, false, cx, cy), at<B>(hi, 0, false, cx, cy)};
+        std::vector<Sums<B>> sums = {at<B>(lo, 0, narrow, cx, cy), at<B>(hi, 0, false, cx, cy)};
         // A wide bracket gets g at its centre too, for a root by inverse
         // quadratic interpolation (off by about h³, where the secant's is h²).
         sums.push_back(
@@ -772,11 +774,22 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
                 passA(points, exactly);
                 passB(points, exactly);
                 lastLo = lastHi = rationalOf(root);
-                return resultsOf(exactly[0], root, root, n);
+                return resultsOf(exactly[0], exactly[0].SS, root, root, n);
             }
-            if (narrow)
-                if (auto f = resultsOf(sums[2], lo, hi, n))
+            if (narrow) {
+                // S is stationary at the root (dS/db = −2g), so S over the
+                // bracket is S at its lower end within 2 sup|g| (hi − lo):
+                // far narrower than S in the bracket's ball, which adds up
+                // every point's change with the slope.
+                using R = typename B::Radius;
+                const B gBracket = gOf(sums[2]);
+                const R sup = magnitude(gBracket.v) + 2 * gBracket.r;
+                const R width = static_cast<R>(magnitude(hi - lo)) * (1 + 0x1p-50L);
+                B S = sums[0].SS;
+                S.r = (S.r + 2 * sup * width) * (1 + 0x1p-50L);
+                if (auto f = resultsOf(sums[2], S, lo, hi, n))
                     return f;
+            }
             // Narrower, but not below where g's own error hides its sign: the
             // slope g changes by at least 8 of its radius across each half.
             const Quad slopeOfG = (dLo - dHi) / (hi - lo);
