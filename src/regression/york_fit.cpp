@@ -552,7 +552,8 @@ template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at
                     if (s.results) {
                         Sb += Wbeta;
                         Sbb += Wbeta * beta;
-                        const B e = V - s.b * U;
+                        // From the means' midpoints: see below.
+                        const B e = (c.y[i] - B{s.Y.v, 0}) - s.b * (c.x[i] - B{s.X.v, 0});
                         SS += W * (e * e);
                     }
                 }
@@ -564,6 +565,17 @@ template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at
             }
         });
     });
+    // S is stationary in the intercept too (ΣWe = 0 at the true means): the
+    // residuals e0 = e − δ from the means' midpoints, δ the same for every
+    // point, give ΣW e0² = S + δ² ΣW. So S lies within δ² ΣW below the sum
+    // from the midpoints, whose radius then holds only its own rounding, not
+    // every point's share of the means' radii.
+    using R = typename B::Radius;
+    for (Sums<B>& s : at)
+        if (s.results) {
+            const R delta = s.Y.r + (magnitude(s.b.v) + s.b.r) * s.X.r;
+            s.SS.r = (s.SS.r + delta * delta * (magnitude(s.S0.v) + s.S0.r)) * (1 + 0x1p-50L);
+        }
 }
 
 template <class B> Sums<B> at(Quad slope, long double radius, bool results, double cx, double cy) {
