@@ -136,12 +136,12 @@ long double rounding(Quad v) {
 // sum and product are those of Joldes, Muller and Popescu's analysis, the
 // reciprocal one Newton step from a double's): 2^-98 of the result bounds
 // it with room to spare; 2^-1000 more covers the bits a subnormal part
-// loses. A non-finite part gives a non-finite magnitude, and so a radius
-// that proves nothing. The radii are doubles: each step errs by at most
-// 2^-53 of its value, far less than the factor 2 every test allows.
+// loses. A non-finite part gives a non-finite magnitude (|hi| + |lo|, a
+// bound of |hi + lo|), and so a radius that proves nothing. The radii are
+// doubles: each step errs by at most 2^-53 of its value, far less than the
+// factor 2 every test allows.
 inline double magnitude(const Pair& v) {
-    const double m = std::abs(v.hi) + std::abs(v.lo);
-    return std::isfinite(m) ? std::abs(v.hi) : std::numeric_limits<double>::infinity();
+    return std::abs(v.hi) + std::abs(v.lo); // NaN or infinite where a part is
 }
 inline double rounding(const Pair& v) {
     return (std::abs(v.hi) + std::abs(v.lo)) * 0x1p-98 + 0x1p-1000;
@@ -412,13 +412,14 @@ bool moderate(const YorkPoints& points) {
 // B the sums of g and of the results. Several slopes share each pass.
 
 template <class B> struct Sums {
-    double cx = 0, cy = 0; // the centre the points are taken from (the same for every slope)
-    B b, b2;               // the slope (a point, or the bracket as a ball) and its square
-    B S0, SX, SY;          // pass A
-    B X, Y;                // the means, from the centre
-    B T, Bt;               // ΣWβV, ΣWβU
-    B Sb, Sbb, SS;         // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
-    bool results = false;
+    double cx = 0, cy = 0;     // the centre the points are taken from (the same for every slope)
+    B b, b2;                   // the slope (a point, or the bracket as a ball) and its square
+    B S0, SX, SY;              // pass A
+    B X, Y;                    // the means, from the centre
+    B T, Bt;                   // ΣWβV, ΣWβU
+    B Sb, Sbb, SS;             // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
+    bool results = false;      // Sb, Sbb and SS too
+    bool sumOfSquares = false; // SS alone
 };
 
 // The sums go point by point into a chunk's, and chunk by chunk into the
@@ -552,6 +553,8 @@ template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at
                     if (s.results) {
                         Sb += Wbeta;
                         Sbb += Wbeta * beta;
+                    }
+                    if (s.results || s.sumOfSquares) {
                         // From the means' midpoints: see below.
                         const B e = (c.y[i] - B{s.Y.v, 0}) - s.b * (c.x[i] - B{s.X.v, 0});
                         SS += W * (e * e);
@@ -572,7 +575,7 @@ template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at
     // every point's share of the means' radii.
     using R = typename B::Radius;
     for (Sums<B>& s : at)
-        if (s.results) {
+        if (s.results || s.sumOfSquares) {
             const R delta = s.Y.r + (magnitude(s.b.v) + s.b.r) * s.X.r;
             s.SS.r = (s.SS.r + delta * delta * (magnitude(s.S0.v) + s.S0.r)) * (1 + 0x1p-50L);
         }
@@ -761,7 +764,8 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // The results are worked out alongside once the bracket is narrow
         // enough to prove them.
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
-        std::vector<Sums<B>> sums = {at<B>(lo, 0, narrow, cx, cy), at<B>(hi, 0, false, cx, cy)};
+        std::vector<Sums<B>> sums = {at<B>(lo, 0, false, cx, cy), at<B>(hi, 0, false, cx, cy)};
+        sums[0].sumOfSquares = narrow;
         // A wide bracket gets g at its centre too, for a root by inverse
         // quadratic interpolation (off by about h³, where the secant's is h²).
         sums.push_back(
