@@ -418,8 +418,8 @@ template <class B> struct Sums {
     B X, Y;                    // the means, from the centre
     B T, Bt;                   // ΣWβV, ΣWβU
     B Sb, Sbb, SS;             // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
-    bool results = false;      // Sb, Sbb and SS too
-    bool sumOfSquares = false; // SS alone
+    bool results = false;      // Sb and Sbb too
+    bool sumOfSquares = false; // SS too
 };
 
 // The sums go point by point into a chunk's, and chunk by chunk into the
@@ -554,7 +554,7 @@ template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at
                         Sb += Wbeta;
                         Sbb += Wbeta * beta;
                     }
-                    if (s.results || s.sumOfSquares) {
+                    if (s.sumOfSquares) {
                         // From the means' midpoints: see below.
                         const B e = (c.y[i] - B{s.Y.v, 0}) - s.b * (c.x[i] - B{s.X.v, 0});
                         SS += W * (e * e);
@@ -575,7 +575,7 @@ template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at
     // every point's share of the means' radii.
     using R = typename B::Radius;
     for (Sums<B>& s : at)
-        if (s.results || s.sumOfSquares) {
+        if (s.sumOfSquares) {
             const R delta = s.Y.r + (magnitude(s.b.v) + s.b.r) * s.X.r;
             s.SS.r = (s.SS.r + delta * delta * (magnitude(s.S0.v) + s.S0.r)) * (1 + 0x1p-50L);
         }
@@ -787,6 +787,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             if (*sLo == 0 || *sHi == 0) { // an end is the root itself
                 const Quad root = *sLo == 0 ? lo : hi;
                 std::vector<Sums<B>> exactly = {at<B>(root, 0, true, cx, cy)};
+                exactly[0].sumOfSquares = true;
                 passA(points, exactly);
                 passB(points, exactly);
                 lastLo = lastHi = rationalOf(root);
