@@ -11,37 +11,47 @@ namespace regression {
 
 namespace {
 
-// t · base^power, exactly.
-mpq_class scaled(const mpq_class& t, unsigned base, long power) {
+// t · base^power, exactly, as a fraction left unreduced: only floors and
+// comparisons are taken of it, and reducing it would cost a gcd of numbers
+// of the exact results' size.
+struct Fraction {
+    mpz_class num, den; // den > 0
+};
+Fraction scaled(const mpq_class& t, unsigned base, long power) {
     mpz_class factor;
     mpz_ui_pow_ui(factor.get_mpz_t(), base, static_cast<unsigned long>(power < 0 ? -power : power));
-    mpq_class result = power >= 0 ? mpq_class(t * factor) : mpq_class(t / factor);
-    result.canonicalize();
-    return result;
+    Fraction f{t.get_num(), t.get_den()};
+    if (power >= 0)
+        f.num *= factor;
+    else
+        f.den *= factor;
+    return f;
 }
 
 // floor(t) or floor(sqrt(t)), t >= 0.
-mpz_class floorOf(const mpq_class& t, bool root) {
+mpz_class floorOf(const Fraction& t, bool root) {
     mpz_class f;
-    mpz_fdiv_q(f.get_mpz_t(), t.get_num_mpz_t(), t.get_den_mpz_t());
+    mpz_fdiv_q(f.get_mpz_t(), t.num.get_mpz_t(), t.den.get_mpz_t());
     if (root)
         mpz_sqrt(f.get_mpz_t(), f.get_mpz_t()); // floor(sqrt(floor t)) = floor(sqrt t)
     return f;
 }
 
 // The integer nearest to t or to sqrt(t), t >= 0, ties to even.
-mpz_class nearestOf(const mpq_class& t, bool root) {
+mpz_class nearestOf(const Fraction& t, bool root) {
     if (!root) {
         const mpz_class f = floorOf(t, false);
-        const int side = cmp(mpq_class(2 * (t - f)), 1);
+        const mpz_class twice = 2 * (t.num - f * t.den); // 2 (t − f) den
+        const int side = cmp(twice, t.den);
         return side > 0 || (side == 0 && mpz_odd_p(f.get_mpz_t())) ? mpz_class(f + 1) : f;
     }
     // u = floor(2 sqrt t): sqrt t lies in [u/2, (u+1)/2).
-    const mpz_class u = floorOf(mpq_class(4 * t), true);
+    const Fraction four{4 * t.num, t.den};
+    const mpz_class u = floorOf(four, true);
     const mpz_class m = u / 2;
     if (mpz_even_p(u.get_mpz_t()))
         return m;
-    if (cmp(mpq_class(4 * t), mpq_class(u * u)) == 0) // exactly m + 1/2
+    if (four.num == u * u * t.den) // exactly m + 1/2
         return mpz_odd_p(m.get_mpz_t()) ? mpz_class(m + 1) : m;
     return m + 1;
 }
@@ -176,11 +186,11 @@ int leadingExponent(const ExactValue& v) {
 }
 
 mpz_class magnitudeAt(const ExactValue& v, long place, Toward toward) {
-    const mpq_class w = scaled(v.magnitude, 10, v.root ? -2 * place : -place);
+    const Fraction w = scaled(v.magnitude, 10, v.root ? -2 * place : -place);
     if (toward == Toward::NearestEven)
         return nearestOf(w, v.root);
     const mpz_class f = floorOf(w, v.root);
-    const bool whole = v.root ? cmp(w, mpq_class(f * f)) == 0 : cmp(w, mpq_class(f)) == 0;
+    const bool whole = v.root ? w.num == f * f * w.den : w.num == f * w.den;
     return whole ? f : mpz_class(f + 1);
 }
 

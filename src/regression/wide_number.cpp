@@ -57,9 +57,39 @@ mpq_class rational(const Wide& value) {
     return value < 0 ? mpq_class(-q) : q;
 }
 
+// For up to a few hundred degrees the tail is a finite sum of positive
+// terms (Abramowitz and Stegun 26.4.4, 26.4.5), several times quicker at 50
+// digits than the incomplete gamma function's general route: with x = χ²/2,
+// e^-x Σ_{k<ν/2} x^k/k! for an even ν, erfc(√x) + e^-x Σ_{k<(ν-1)/2}
+// x^(k+1/2)/Γ(k+3/2) for an odd one.
+constexpr long long summedDegrees = 1000;
+
 Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
-    const boost::math::chi_squared_distribution<Wide> distribution{Wide(degrees)};
-    return boost::math::cdf(boost::math::complement(distribution, wide(chi2)));
+    const Wide value = wide(chi2);
+    if (degrees > summedDegrees || value < 0) {
+        const boost::math::chi_squared_distribution<Wide> distribution{Wide(degrees)};
+        return boost::math::cdf(boost::math::complement(distribution, value));
+    }
+    const Wide x = value / 2;
+    Wide sum = 0;
+    if (degrees % 2 == 0) {
+        Wide term = exp(-x);
+        for (long long k = 0; k < degrees / 2; ++k) {
+            sum += term;
+            term *= x;
+            term /= k + 1;
+        }
+        return sum;
+    }
+    const Wide root = sqrt(x);
+    Wide term =
+        2 * exp(-x) * root / boost::math::constants::root_pi<Wide>(); // k = 0: Γ(3/2) = √π/2
+    for (long long k = 0; k < (degrees - 1) / 2; ++k) {
+        sum += term;
+        term *= x;
+        term /= Wide(2 * k + 3) / 2;
+    }
+    return boost::math::erfc(root) + sum;
 }
 
 } // namespace regression

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "york_fit.h"
 
-#include "balls.h"
 #include "exact_rounding.h"
 #include "wide_number.h"
 
@@ -14,13 +13,305 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace regression {
 
 namespace {
 
-using namespace balls;
+using Quad = __float128;
+
+// ---------------------------------------------------------------------------
+// Double-double numbers: an unevaluated sum of two doubles, about 106 bits.
+
+struct Pair {
+    double hi = 0, lo = 0;
+    constexpr Pair() = default;
+    constexpr Pair(double h, double l = 0) : hi(h), lo(l) {} // NOLINT: a double is a pair
+};
+
+inline Pair twoSum(double a, double b) {
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+inline Pair quickSum(double a, double b) { // |a| >= |b|
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+inline Pair twoProduct(double a, double b) {
+    const auto split = [](double v) {
+        const double c = 134217729.0 * v; // 2^27 + 1
+        const double high = c - (c - v);
+        return Pair{high, v - high};
+    };
+    const double p = a * b;
+    const Pair x = split(a), y = split(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+inline Pair operator+(Pair a, Pair b) {
+    const Pair s = twoSum(a.hi, b.hi), t = twoSum(a.lo, b.lo);
+    const Pair v = quickSum(s.hi, s.lo + t.hi);
+    return quickSum(v.hi, t.lo + v.lo);
+}
+inline Pair operator-(Pair a, Pair b) {
+    return a + Pair{-b.hi, -b.lo};
+}
+inline Pair operator*(Pair a, Pair b) {
+    Pair p = twoProduct(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return quickSum(p.hi, p.lo);
+}
+inline Pair inverse(Pair d) {
+    const double w = 1 / d.hi;
+    const Pair r = d * Pair{w, 0};
+    const double e = (1 - r.hi) - r.lo;
+    return quickSum(w, w * e);
+}
+Pair pairOf(Quad q) {
+    const double high = static_cast<double>(q);
+    return {high, static_cast<double>(q - high)};
+}
+Quad quadOf(Pair p) {
+    return static_cast<Quad>(p.hi) + static_cast<Quad>(p.lo);
+}
+
+// ---------------------------------------------------------------------------
+// Balls: a 113-bit float and a bound of its distance from the true value.
+//
+// The midpoints are IEEE binary128, each operation correctly rounded
+// (relative error at most 2^-113). Products of the variances (squares of
+// doubles) and their reciprocals with the data stay far inside its exponent
+// range, so no result is subnormal; a subnormal or infinite one makes its
+// radius infinite all the same, and nothing is proven from it. The radii are
+// x87 long doubles (the same exponent range), only ever added and multiplied
+// as non-negative numbers: each step errs by at most 2^-64 of its value, so
+// a radius is off by far less than the factor 2 every test allows.
+
+static_assert(std::numeric_limits<long double>::digits == 64, "x87 long double");
+
+constexpr long double infinite = std::numeric_limits<long double>::infinity();
+
+// The two 64-bit halves of a binary128 (little-endian): the sign, the
+// 15-bit exponent and the top 48 bits of the fraction in `high`.
+struct Words {
+    std::uint64_t low, high;
+};
+Words wordsOf(Quad v) {
+    static_assert(sizeof(Quad) == 16);
+    Words w;
+    std::memcpy(&w.low, &v, 8);
+    std::memcpy(&w.high, reinterpret_cast<const unsigned char*>(&v) + 8, 8);
+    return w;
+}
+
+// |v| as a long double, rounded down (by less than 2^-63 of it); infinite
+// for an infinite or NaN v, the smallest normal long double for a subnormal.
+long double magnitude(Quad v) {
+    const Words w = wordsOf(v);
+    const auto exponent = static_cast<std::uint16_t>((w.high >> 48) & 0x7fff);
+    if (exponent == 0x7fff)
+        return infinite;
+    const std::uint64_t fractionHigh = w.high & ((std::uint64_t{1} << 48) - 1);
+    if (exponent == 0)
+        return fractionHigh == 0 && w.low == 0 ? 0.0L : LDBL_MIN;
+    // The top 63 bits of the fraction below the explicit integer bit.
+    const std::uint64_t mantissa = (std::uint64_t{1} << 63) | (fractionHigh << 15) | (w.low >> 49);
+    unsigned char raw[sizeof(long double)] = {};
+    std::memcpy(raw, &mantissa, 8);
+    std::memcpy(raw + 8, &exponent, 2);
+    long double r;
+    std::memcpy(&r, raw, sizeof r);
+    return r;
+}
+
+// The bound of one operation's rounding: 2^-112 |v| >= 2^-113 |exact|.
+long double rounding(Quad v) {
+    const long double m = magnitude(v);
+    return m == 0 ? 0.0L : (m < LDBL_MIN * 0x1p112L ? LDBL_MIN : m * 0x1p-112L);
+}
+
+// The double-double counterparts, for the fast route. Each operation of
+// the pair arithmetic below errs by at most 10·2^-106 of its result (the
+// sum and product are those of Joldes, Muller and Popescu's analysis, the
+// reciprocal one Newton step from a double's): 2^-98 of the result bounds
+// it with room to spare; 2^-1000 more covers the bits a subnormal part
+// loses. A non-finite part gives a non-finite magnitude (|hi| + |lo|, a
+// bound of |hi + lo|), and so a radius that proves nothing. The radii are
+// doubles: each step errs by at most 2^-53 of its value, far less than the
+// factor 2 every test allows.
+inline double magnitude(const Pair& v) {
+    return std::abs(v.hi) + std::abs(v.lo); // NaN or infinite where a part is
+}
+inline double rounding(const Pair& v) {
+    return (std::abs(v.hi) + std::abs(v.lo)) * 0x1p-98 + 0x1p-1000;
+}
+inline Pair operator-(Pair a) {
+    return {-a.hi, -a.lo};
+}
+inline Pair inverseOf(Pair d) {
+    return inverse(d);
+}
+inline Quad inverseOf(Quad d) {
+    return 1 / d;
+}
+inline bool positive(Quad v) {
+    return v > 0;
+}
+inline bool positive(const Pair& v) {
+    return v.hi > 0;
+}
+inline bool negative(Quad v) {
+    return v < 0;
+}
+inline bool negative(const Pair& v) {
+    return v.hi < 0;
+}
+inline bool isZero(Quad v) {
+    return v == 0;
+}
+inline bool isZero(const Pair& v) {
+    return v.hi == 0 && v.lo == 0;
+}
+
+// A value and a bound of its distance from the true value: a 113-bit
+// float and a long double (Ball), or a pair and a double (PairBall).
+template <class V, class R> struct BallOf {
+    using Value = V;
+    using Radius = R;
+    V v = 0;
+    R r = 0;
+};
+using Ball = BallOf<Quad, long double>;
+using PairBall = BallOf<Pair, double>;
+
+template <class B> inline B exact(double x) {
+    return {typename B::Value(x), 0};
+}
+template <class V, class R>
+inline BallOf<V, R> operator+(const BallOf<V, R>& a, const BallOf<V, R>& b) {
+    const V v = a.v + b.v;
+    return {v, a.r + b.r + rounding(v)};
+}
+template <class V, class R>
+inline BallOf<V, R> operator-(const BallOf<V, R>& a, const BallOf<V, R>& b) {
+    const V v = a.v - b.v;
+    return {v, a.r + b.r + rounding(v)};
+}
+template <class V, class R> inline BallOf<V, R> operator-(const BallOf<V, R>& a) {
+    return {-a.v, a.r};
+}
+template <class V, class R>
+inline BallOf<V, R> operator*(const BallOf<V, R>& a, const BallOf<V, R>& b) {
+    const V v = a.v * b.v;
+    return {v, magnitude(a.v) * b.r + magnitude(b.v) * a.r + a.r * b.r + rounding(v)};
+}
+template <class V, class R>
+inline BallOf<V, R>& operator+=(BallOf<V, R>& a, const BallOf<V, R>& b) {
+    return a = a + b;
+}
+// 1/d for a d known to be positive; infinite radius unless d's radius is at
+// most half of it: |1/d − 1/v| <= r / (v (v − r)) <= 2r / v².
+template <class V, class R> inline BallOf<V, R> reciprocal(const BallOf<V, R>& d) {
+    const V v = inverseOf(d.v);
+    const R m = magnitude(d.v);
+    if (!positive(d.v) || !(d.r <= m / 2))
+        return {v, std::numeric_limits<R>::infinity()};
+    return {v, 2 * (d.r / m) / m + rounding(v)};
+}
+
+// The sign of the value, -1, 0 or 1 where it is proven, else nullopt.
+template <class V, class R> std::optional<int> provenSign(const BallOf<V, R>& b) {
+    if (b.r == 0 && isZero(b.v))
+        return 0;
+    if (!(magnitude(b.v) > 2 * b.r))
+        return std::nullopt;
+    return negative(b.v) ? -1 : 1;
+}
+
+mpq_class rationalOf(Quad v) {
+    const Words w = wordsOf(v);
+    const bool negative = (w.high >> 63) != 0;
+    const auto exponent = static_cast<long>((w.high >> 48) & 0x7fff);
+    mpz_class m(static_cast<unsigned long>(w.high & ((std::uint64_t{1} << 48) - 1)));
+    m <<= 64;
+    m += static_cast<unsigned long>(w.low);
+    long power = 1 - 16383 - 112;
+    if (exponent != 0) {
+        m += mpz_class(1) << 112;
+        power = exponent - 16383 - 112;
+    }
+    mpq_class q(m);
+    if (power >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    return negative ? mpq_class(-q) : q;
+}
+
+mpq_class rationalOf(double r) {
+    return mpq_class(r);
+}
+mpq_class rationalOf(const Pair& v) {
+    return mpq_class(v.hi) + mpq_class(v.lo);
+}
+
+mpq_class rationalOf(long double r) {
+    int exponent = 0;
+    const long double fraction = std::frexp(r, &exponent); // in [0.5, 1)
+    mpq_class q(mpz_class(static_cast<unsigned long>(std::ldexp(fraction, 64))));
+    const long power = exponent - 64L;
+    if (power >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// Rounding proven: a value is taken as its rounding when every value of its
+// ball (widened twice, for the radii's own rounding) rounds alike.
+
+FitResult exactOf(const mpq_class& q, bool root = false) {
+    return roundExact(abs(q), root, sgn(q) < 0);
+}
+
+// A rounding that every value of a ball shares, with the ball's midpoint q
+// as the exact value the texts round to places of their own.
+FitResult withExact(FitResult rounded, const mpq_class& q, bool root) {
+    rounded.exact = {abs(q), root, sgn(q) < 0};
+    return rounded;
+}
+
+// The digits' text may end in zeros or not for the same value ("1" or
+// "100000000000000000"): the same rounding either way.
+bool sameRounding(const FitResult& a, const FitResult& b) {
+    const auto trimmed = [](const std::string& d) {
+        return d.substr(0, d.find_last_not_of('0') + 1);
+    };
+    return std::memcmp(&a.nearest, &b.nearest, sizeof(double)) == 0 &&
+           a.beyondRange == b.beyondRange && trimmed(a.digits.digits) == trimmed(b.digits.digits) &&
+           a.digits.exponent == b.digits.exponent && a.digits.negative == b.digits.negative;
+}
+
+// The ends of the ball as exact rationals.
+template <class B> std::pair<mpq_class, mpq_class> ends(const B& b) {
+    const mpq_class v = rationalOf(b.v), r = 2 * rationalOf(b.r);
+    return {v - r, v + r};
+}
+
+template <class B> std::optional<FitResult> proven(const B& b, bool root = false) {
+    constexpr auto infinite = std::numeric_limits<typename B::Radius>::infinity();
+    if (!(b.r < infinite) || !(magnitude(b.v) < infinite))
+        return std::nullopt;
+    const auto [low, high] = ends(b);
+    if (root && sgn(low) < 0)
+        return std::nullopt;
+    const FitResult a = exactOf(low, root), c = exactOf(high, root);
+    if (!sameRounding(a, c))
+        return std::nullopt;
+    return withExact(a, rationalOf(b.v), root);
+}
 
 // ---------------------------------------------------------------------------
 // The fixed point in hardware floats. Each pass works about a centre taken
@@ -125,14 +416,15 @@ bool moderate(const YorkPoints& points) {
 // York's equations at a slope, in balls: pass A the W-weighted means, pass
 // B the sums of g and of the results. Several slopes share each pass.
 
-struct Sums {
-    double cx = 0, cy = 0; // the centre the points are taken from (the same for every slope)
-    Ball b, b2;            // the slope (a point, or the bracket as a ball) and its square
-    Ball S0, SX, SY;       // pass A
-    Ball X, Y;             // the means, from the centre
-    Ball T, Bt;            // ΣWβV, ΣWβU
-    Ball Sb, Sbb, SS;      // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
-    bool results = false;
+template <class B> struct Sums {
+    double cx = 0, cy = 0;     // the centre the points are taken from (the same for every slope)
+    B b, b2;                   // the slope (a point, or the bracket as a ball) and its square
+    B S0, SX, SY;              // pass A
+    B X, Y;                    // the means, from the centre
+    B T, Bt;                   // ΣWβV, ΣWβU
+    B Sb, Sbb, SS;             // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
+    bool results = false;      // Sb and Sbb too
+    bool sumOfSquares = false; // SS too
 };
 
 // The sums go point by point into a chunk's, and chunk by chunk into the
@@ -143,44 +435,96 @@ constexpr std::size_t chunk = 256;
 
 // The coordinates are taken from a centre near the W-weighted means, so
 // that data far from 0 keep their digits in U = x − X̄ and V = y − Ȳ.
-struct Chunk {
+template <class B> struct Chunk {
     std::size_t size = 0;
-    Ball x[chunk], y[chunk];
-    Quad vx[chunk], vy[chunk];
+    B x[chunk], y[chunk];
+    typename B::Value vx[chunk], vy[chunk];
 };
 
 // v − c: exact in 113 bits where the two doubles' leading bits lie at most
 // 58 apart (at most 112 bits from the higher one's first to the lower one's last).
-Ball from(double v, double c) {
+template <class B> B from(double v, double c);
+template <> Ball from<Ball>(double v, double c) {
     const Quad d = static_cast<Quad>(v) - static_cast<Quad>(c);
     if (v == 0 || c == 0 || std::abs(std::ilogb(v) - std::ilogb(c)) <= 58)
         return {d, 0};
     return {d, rounding(d)};
 }
+// As a pair, v − c is always exact (a finite sum of two doubles).
+template <> PairBall from<PairBall>(double v, double c) {
+    return {twoSum(v, -c), 0};
+}
 
-template <class Each>
+// u², exact: in 113 bits always, as a pair where it and its error term
+// are normal (moderate data only take this route).
+template <class B> typename B::Value square(double u);
+template <> Quad square<Ball>(double u) {
+    return static_cast<Quad>(u) * u;
+}
+template <> Pair square<PairBall>(double u) {
+    return twoProduct(u, u);
+}
+
+// A slope as a ball of its kind; as a pair, widened by the distance the
+// slope moves in becoming one (none for a slope that snapped() gave).
+template <class B> B slopeBall(Quad slope, long double radius);
+template <> Ball slopeBall<Ball>(Quad slope, long double radius) {
+    return {slope, radius};
+}
+template <> PairBall slopeBall<PairBall>(Quad slope, long double radius) {
+    const Pair v = pairOf(slope);
+    const Quad moved = quadOf(v) - slope; // exact: the two lie within 2^-105 of each other
+    return {v, static_cast<double>((radius + magnitude(moved)) * (1 + 0x1p-50L))};
+}
+// The slope nearest to `slope` that a ball of the kind holds exactly.
+template <class B> Quad snapped(Quad slope) {
+    if constexpr (std::is_same_v<B, PairBall>)
+        return quadOf(pairOf(slope));
+    return slope;
+}
+inline Quad toQuad(Quad v) {
+    return v;
+}
+inline Quad toQuad(const Pair& v) {
+    return quadOf(v);
+}
+
+// What each kind of ball resolves: its bound of one operation's rounding,
+// the narrowest bracket of a located root, relative to the slope's size,
+// and the narrowest bracket its slopes hold.
+template <class B> struct Resolution;
+template <> struct Resolution<Ball> {
+    static constexpr double unit = 0x1p-112, located = 1e-31;
+    static constexpr long double narrowest = 0x1p-108L;
+};
+template <> struct Resolution<PairBall> {
+    static constexpr double unit = 0x1p-98, located = 1e-27;
+    static constexpr long double narrowest = 0x1p-94L;
+};
+
+template <class B, class Each>
 void chunked(std::span<const YorkPoint> block, double cx, double cy, const Each& each) {
-    Chunk c;
+    Chunk<B> c;
     for (std::size_t start = 0; start < block.size(); start += chunk) {
         c.size = std::min(chunk, block.size() - start);
         for (std::size_t i = 0; i < c.size; ++i) {
             const YorkPoint& p = block[start + i];
-            c.x[i] = from(p.x, cx);
-            c.y[i] = from(p.y, cy);
-            c.vx[i] = static_cast<Quad>(p.ux) * p.ux; // exact: 106 bits at most
-            c.vy[i] = static_cast<Quad>(p.uy) * p.uy;
+            c.x[i] = from<B>(p.x, cx);
+            c.y[i] = from<B>(p.y, cy);
+            c.vx[i] = square<B>(p.ux); // exact: 106 bits at most
+            c.vy[i] = square<B>(p.uy);
         }
         each(c);
     }
 }
 
-void passA(const YorkPoints& points, std::vector<Sums>& at) {
+template <class B> void passA(const YorkPoints& points, std::vector<Sums<B>>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        chunked(block, at[0].cx, at[0].cy, [&](const Chunk& c) {
-            for (Sums& s : at) {
-                Ball S0, SX, SY;
+        chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
+            for (Sums<B>& s : at) {
+                B S0, SX, SY;
                 for (std::size_t i = 0; i < c.size; ++i) {
-                    const Ball W = reciprocal(Ball{c.vy[i], 0} + s.b2 * Ball{c.vx[i], 0});
+                    const B W = reciprocal(B{c.vy[i], 0} + s.b2 * B{c.vx[i], 0});
                     S0 += W;
                     SX += W * c.x[i];
                     SY += W * c.y[i];
@@ -191,30 +535,33 @@ void passA(const YorkPoints& points, std::vector<Sums>& at) {
             }
         });
     });
-    for (Sums& s : at) {
-        const Ball inverse = reciprocal(s.S0);
+    for (Sums<B>& s : at) {
+        const B inverse = reciprocal(s.S0);
         s.X = s.SX * inverse;
         s.Y = s.SY * inverse;
     }
 }
 
-void passB(const YorkPoints& points, std::vector<Sums>& at) {
+template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        chunked(block, at[0].cx, at[0].cy, [&](const Chunk& c) {
-            for (Sums& s : at) {
-                Ball T, Bt, Sb, Sbb, SS;
+        chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
+            for (Sums<B>& s : at) {
+                B T, Bt, Sb, Sbb, SS;
                 for (std::size_t i = 0; i < c.size; ++i) {
-                    const Ball vx{c.vx[i], 0}, vy{c.vy[i], 0};
-                    const Ball W = reciprocal(vy + s.b2 * vx);
-                    const Ball U = c.x[i] - s.X, V = c.y[i] - s.Y;
-                    const Ball beta = W * (U * vy + s.b * (V * vx));
-                    const Ball Wbeta = W * beta;
+                    const B vx{c.vx[i], 0}, vy{c.vy[i], 0};
+                    const B W = reciprocal(vy + s.b2 * vx);
+                    const B U = c.x[i] - s.X, V = c.y[i] - s.Y;
+                    const B beta = W * (U * vy + s.b * (V * vx));
+                    const B Wbeta = W * beta;
                     T += Wbeta * V;
                     Bt += Wbeta * U;
                     if (s.results) {
                         Sb += Wbeta;
                         Sbb += Wbeta * beta;
-                        const Ball e = V - s.b * U;
+                    }
+                    if (s.sumOfSquares) {
+                        // From the means' midpoints: see below.
+                        const B e = (c.y[i] - B{s.Y.v, 0}) - s.b * (c.x[i] - B{s.X.v, 0});
                         SS += W * (e * e);
                     }
                 }
@@ -226,24 +573,38 @@ void passB(const YorkPoints& points, std::vector<Sums>& at) {
             }
         });
     });
+    // S is stationary in the intercept too (ΣWe = 0 at the true means): the
+    // residuals e0 = e − δ from the means' midpoints, δ the same for every
+    // point, give ΣW e0² = S + δ² ΣW. So S lies within δ² ΣW below the sum
+    // from the midpoints, whose radius then holds only its own rounding, not
+    // every point's share of the means' radii.
+    using R = typename B::Radius;
+    for (Sums<B>& s : at)
+        if (s.sumOfSquares) {
+            const R delta = s.Y.r + (magnitude(s.b.v) + s.b.r) * s.X.r;
+            s.SS.r = (s.SS.r + delta * delta * (magnitude(s.S0.v) + s.S0.r)) * (1 + 0x1p-50L);
+        }
 }
 
-Sums at(Quad slope, long double radius, bool results, double cx, double cy) {
-    Sums s;
+template <class B> Sums<B> at(Quad slope, long double radius, bool results, double cx, double cy) {
+    Sums<B> s;
     s.cx = cx;
     s.cy = cy;
-    s.b = {slope, radius};
+    s.b = slopeBall<B>(slope, radius);
     s.b2 = s.b * s.b;
     s.results = results;
     return s;
 }
 
-Ball gOf(const Sums& s) {
+template <class B> B gOf(const Sums<B>& s) {
     return s.T - s.b * s.Bt;
 }
 
-// Every result proven from the sums over the bracket, or nullopt.
-std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long n) {
+// Every result proven from the sums over the bracket, or nullopt; S from
+// SS, which encloses it at the root.
+template <class K>
+std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Quad hi,
+                                      long long n) {
     UncertainFit f;
     f.method = FitMethod::York;
     f.n = n;
@@ -252,38 +613,53 @@ std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long
     if (!sameRounding(exactOf(low), exactOf(high)))
         return std::nullopt;
     f.A = exactOf(mpq_class((low + high) / 2));
-    const Ball inverse = reciprocal(s.S0);
+    const K inverse = reciprocal(s.S0);
     // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
-    const Ball cx = exact(s.cx), cy = exact(s.cy);
-    const Ball a = (s.Y - s.b * s.X) + (cy - s.b * cx);
-    const Ball xBar = (s.X + s.Sb * inverse) + cx;
-    const Ball spread = s.Sbb - s.Sb * s.Sb * inverse;
+    const K cx = exact<K>(s.cx), cy = exact<K>(s.cy);
+    const K a = (s.Y - s.b * s.X) + (cy - s.b * cx);
+    const K xBar = (s.X + s.Sb * inverse) + cx;
+    const K spread = s.Sbb - s.Sb * s.Sb * inverse;
     if (provenSign(spread) != 1)
         return std::nullopt;
-    const Ball sb2 = reciprocal(spread);
-    const Ball sa2 = inverse + xBar * xBar * sb2;
-    const Ball nu = exact(static_cast<double>(f.dof));
-    const Ball perDof = s.SS * reciprocal(nu);
+    const K sb2 = reciprocal(spread);
+    const K sa2 = inverse + xBar * xBar * sb2;
+    const K nu = exact<K>(static_cast<double>(f.dof));
+    const K perDof = SS * reciprocal(nu);
     const auto B = proven(a), sA = proven(sb2, true), sB = proven(sa2, true);
-    const auto cov = proven(-(xBar * sb2)), chi2 = proven(s.SS), chi2PerDof = proven(perDof);
+    const auto cov = proven(-(xBar * sb2)), chi2 = proven(SS), chi2PerDof = proven(perDof);
     const auto sAScaled = proven(sb2 * perDof, true), sBScaled = proven(sa2 * perDof, true);
     if (!B || !sA || !sB || !cov || !chi2 || !chi2PerDof || !sAScaled || !sBScaled)
         return std::nullopt;
     // p falls as S grows: proven when it rounds alike at both ends of S.
-    const auto [sLow, sHigh] = ends(s.SS);
+    // For ν >= 2 the χ² density never exceeds 1/2, so p at the middle of S
+    // is within half of S's width of p anywhere on it: one 50-digit tail
+    // where that proves the rounding, both ends' where it does not.
+    const auto [sLow, sHigh] = ends(SS);
     if (sgn(sLow) < 0)
         return std::nullopt;
-    const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
-    const FitResult pHigh = exactOf(rational(chiSquaredTail({sLow}, f.dof)));
-    if (!sameRounding(pLow, pHigh))
-        return std::nullopt;
+    std::optional<FitResult> pShown;
+    if (f.dof >= 2) {
+        const mpq_class middle = (sLow + sHigh) / 2;
+        const mpq_class p = rational(chiSquaredTail({middle}, f.dof));
+        const mpq_class spread = (sHigh - sLow) / 2 + p / mpq_class(mpz_class(1) << 150);
+        const FitResult low = exactOf(mpq_class(p - spread)), high = exactOf(mpq_class(p + spread));
+        if (sameRounding(low, high))
+            pShown = withExact(low, p, false);
+    }
+    if (!pShown) {
+        const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
+        const FitResult pHigh = exactOf(rational(chiSquaredTail({sLow}, f.dof)));
+        if (!sameRounding(pLow, pHigh))
+            return std::nullopt;
+        pShown = pLow; // p at one end of S, rounding as p at every S between
+    }
     f.B = *B;
     f.sA = *sA;
     f.sB = *sB;
     f.cov = *cov;
     f.chi2 = *chi2;
     f.chi2PerDof = *chi2PerDof;
-    f.p = pLow; // p at one end of S, rounding as p at every S between
+    f.p = *pShown;
     f.sAScaled = *sAScaled;
     f.sBScaled = *sBScaled;
     return f;
@@ -293,55 +669,6 @@ std::optional<UncertainFit> resultsOf(const Sums& s, Quad lo, Quad hi, long long
 // Where the root lies, before it is proven: g at three slopes in
 // double-double numbers without error bounds (for moderate data only),
 // several times faster than the balls. Nothing is proven from these.
-
-struct Pair {
-    double hi = 0, lo = 0;
-};
-
-inline Pair twoSum(double a, double b) {
-    const double s = a + b, v = s - a;
-    return {s, (a - (s - v)) + (b - v)};
-}
-inline Pair quickSum(double a, double b) { // |a| >= |b|
-    const double s = a + b;
-    return {s, b - (s - a)};
-}
-inline Pair twoProduct(double a, double b) {
-    const auto split = [](double v) {
-        const double c = 134217729.0 * v; // 2^27 + 1
-        const double high = c - (c - v);
-        return Pair{high, v - high};
-    };
-    const double p = a * b;
-    const Pair x = split(a), y = split(b);
-    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
-}
-inline Pair operator+(Pair a, Pair b) {
-    const Pair s = twoSum(a.hi, b.hi), t = twoSum(a.lo, b.lo);
-    const Pair v = quickSum(s.hi, s.lo + t.hi);
-    return quickSum(v.hi, t.lo + v.lo);
-}
-inline Pair operator-(Pair a, Pair b) {
-    return a + Pair{-b.hi, -b.lo};
-}
-inline Pair operator*(Pair a, Pair b) {
-    Pair p = twoProduct(a.hi, b.hi);
-    p.lo += a.hi * b.lo + a.lo * b.hi;
-    return quickSum(p.hi, p.lo);
-}
-inline Pair inverse(Pair d) {
-    const double w = 1 / d.hi;
-    const Pair r = d * Pair{w, 0};
-    const double e = (1 - r.hi) - r.lo;
-    return quickSum(w, w * e);
-}
-Pair pairOf(Quad q) {
-    const double high = static_cast<double>(q);
-    return {high, static_cast<double>(q - high)};
-}
-Quad quadOf(Pair p) {
-    return static_cast<Quad>(p.hi) + static_cast<Quad>(p.lo);
-}
 
 // g at each slope and Σ|WβV| + |b| Σ|WβU|, the size of the terms it
 // cancels, in double-double numbers.
@@ -410,6 +737,7 @@ Quad rootEstimate(Quad lo, Quad mid, Quad hi, Quad gLo, Quad gMid, Quad gHi) {
 }
 
 // The slope bracketed and narrowed in balls, from the iterate `start`.
+template <class B>
 std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, double start,
                                        double scale, double cx, double cy, bool moderate,
                                        mpq_class& lastLo, mpq_class& lastHi, bool& bracketed) {
@@ -428,32 +756,33 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             const double terms = std::max({l.size[0], l.size[1], l.size[2]});
             const double additions = 16 + static_cast<double>(std::min<long long>(n, 256)) +
                                      static_cast<double>(n) / 256;
-            const double radius = 0x1p-112 * terms * additions * 8;
+            const double radius = Resolution<B>::unit * terms * additions * 8;
             centre = rootEstimate(lo, centre, hi, l.g[0], l.g[1], l.g[2]);
             const double wanted = 4 * radius / std::abs(static_cast<double>(slopeOfG));
-            half = static_cast<Quad>(std::max(wanted, size * 1e-31));
+            half = static_cast<Quad>(std::max(wanted, size * Resolution<B>::located));
             located = true;
         }
     }
     bool have = false;
     for (int round = 0; round < 12; ++round) {
-        const Quad lo = centre - half, hi = centre + half;
+        const Quad lo = snapped<B>(centre - half), hi = snapped<B>(centre + half);
         // The results are worked out alongside once the bracket is narrow
         // enough to prove them.
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
-        std::vector<Sums> sums = {at(lo, 0, false, cx, cy), at(hi, 0, false, cx, cy)};
+        std::vector<Sums<B>> sums = {at<B>(lo, 0, false, cx, cy), at<B>(hi, 0, false, cx, cy)};
+        sums[0].sumOfSquares = narrow;
         // A wide bracket gets g at its centre too, for a root by inverse
         // quadratic interpolation (off by about h³, where the secant's is h²).
-        sums.push_back(narrow
-                           ? at((lo + hi) / 2,
-                                magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2),
-                                true, cx, cy)
-                           : at(centre, 0, false, cx, cy));
+        sums.push_back(
+            narrow ? at<B>((lo + hi) / 2,
+                           magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2), true,
+                           cx, cy)
+                   : at<B>(centre, 0, false, cx, cy));
         passA(points, sums);
         passB(points, sums);
-        const Ball gLo = gOf(sums[0]), gHi = gOf(sums[1]);
+        const B gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
-        const Quad dLo = gLo.v, dHi = gHi.v, dMid = gOf(sums[2]).v;
+        const Quad dLo = toQuad(gLo.v), dHi = toQuad(gHi.v), dMid = toQuad(gOf(sums[2]).v);
         const Quad secant = narrow ? (dHi != dLo ? lo - dLo * (hi - lo) / (dHi - dLo) : centre)
                                    : rootEstimate(lo, centre, hi, dLo, dMid, dHi);
         if (sLo && sHi && (*sLo == 0 || *sHi == 0 || *sLo != *sHi)) {
@@ -462,15 +791,27 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             lastHi = rationalOf(hi);
             if (*sLo == 0 || *sHi == 0) { // an end is the root itself
                 const Quad root = *sLo == 0 ? lo : hi;
-                std::vector<Sums> exactly = {at(root, 0, true, cx, cy)};
+                std::vector<Sums<B>> exactly = {at<B>(root, 0, true, cx, cy)};
+                exactly[0].sumOfSquares = true;
                 passA(points, exactly);
                 passB(points, exactly);
                 lastLo = lastHi = rationalOf(root);
-                return resultsOf(exactly[0], root, root, n);
+                return resultsOf(exactly[0], exactly[0].SS, root, root, n);
             }
-            if (narrow)
-                if (auto f = resultsOf(sums[2], lo, hi, n))
+            if (narrow) {
+                // S is stationary at the root (dS/db = −2g), so S over the
+                // bracket is S at its lower end within 2 sup|g| (hi − lo):
+                // far narrower than S in the bracket's ball, which adds up
+                // every point's change with the slope.
+                using R = typename B::Radius;
+                const B gBracket = gOf(sums[2]);
+                const R sup = magnitude(gBracket.v) + 2 * gBracket.r;
+                const R width = static_cast<R>(magnitude(hi - lo)) * (1 + 0x1p-50L);
+                B S = sums[0].SS;
+                S.r = (S.r + 2 * sup * width) * (1 + 0x1p-50L);
+                if (auto f = resultsOf(sums[2], S, lo, hi, n))
                     return f;
+            }
             // Narrower, but not below where g's own error hides its sign: the
             // slope g changes by at least 8 of its radius across each half.
             const Quad slopeOfG = (dLo - dHi) / (hi - lo);
@@ -487,7 +828,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
             if (!(next < half))
                 return std::nullopt; // 113 bits run out before the proof
             // 2^-108 of the slope: about the narrowest bracket 113 bits hold.
-            if (magnitude(next) < magnitude(centre) * 0x1p-108L)
+            if (magnitude(next) < magnitude(centre) * Resolution<B>::narrowest)
                 return std::nullopt;
             centre = secant;
             half = next;
@@ -685,10 +1026,18 @@ UncertainFit fitYork(const YorkPoints& points) {
     mpq_class lo, hi;
     bool bracketed = false;
     const double cx = std::isfinite(it.cx) ? it.cx : 0, cy = std::isfinite(it.cy) ? it.cy : 0;
-    if (auto f = fitInBalls(points, n, start, scale, cx, cy,
-                            gentle && std::abs(start) <= 1e30 &&
-                                (start == 0 || std::abs(start) >= 1e-30),
-                            lo, hi, bracketed))
+    const bool located =
+        gentle && std::abs(start) <= 1e30 && (start == 0 || std::abs(start) >= 1e-30);
+    // First in pairs, several times faster; where they cannot prove every
+    // digit, again in 113 bits.
+    if (located) {
+        mpq_class pairLo, pairHi;
+        bool pairBracketed = false;
+        if (auto f = fitInBalls<PairBall>(points, n, start, scale, cx, cy, true, pairLo, pairHi,
+                                          pairBracketed))
+            return *f;
+    }
+    if (auto f = fitInBalls<Ball>(points, n, start, scale, cx, cy, located, lo, hi, bracketed))
         return *f;
     if (!bracketed) {
         platform::EInvalidOp e;

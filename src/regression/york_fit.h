@@ -36,16 +36,20 @@ public:
 // × sqrt(S/ν). Outputs: an UncertainFit (method York, A = b, B = a, no r).
 //
 // Memory does not grow with the number of points: each pass over them adds
-// a fixed set of sums. The fixed point is iterated in hardware floats; then
-// g is evaluated in 113-bit floats carrying a rigorous bound of every error
-// (rounding and, for the results, the width of the slope's bracket), at two
-// slopes where its proven signs differ. The bracket is narrowed until both
-// its ends round to the same double and 18 digits, and every other result,
-// enclosed over the whole bracket, rounds to one double and one set of 18
-// digits: every digit shown is proven. Where 113 bits cannot prove it (a
-// result exactly at a rounding boundary, such as an intercept of exactly
-// 0), a fit of up to exactLimit points is done again in exact rationals,
-// the results rounding alike at both ends of the bracket.
+// a fixed set of sums. The fixed point is iterated in hardware floats and
+// located in double-double numbers; then g is evaluated in balls carrying a
+// rigorous bound of every error (rounding and, for the results, the width
+// of the slope's bracket), at two slopes where its proven signs differ:
+// first in double-double balls (about 106 bits), and where those cannot
+// prove every digit, again in 113-bit floats. The bracket is narrowed until
+// both its ends round to the same double and 18 digits, and every other
+// result, enclosed over the whole bracket, rounds to one double and one set
+// of 18 digits: every digit shown is proven. S is enclosed from the
+// bracket's lower end, where it is stationary (dS/db = −2g). Where 113 bits
+// cannot prove it (a result exactly at a rounding boundary, such as an
+// intercept of exactly 0), a fit of up to exactLimit points is done again
+// in exact rationals, the results rounding alike at both ends of the
+// bracket.
 // EInvalidOp when n < 3, when every x is equal, when the slope is not
 // bracketed or when its digits cannot be proven.
 inline constexpr long long exactLimit = 20000;

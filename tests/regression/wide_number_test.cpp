@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "regression/wide_number.h"
+
+#include <boost/math/special_functions/gamma.hpp>
+#include <gmpxx.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using regression::chiSquaredTail;
+using regression::ExactValue;
+using regression::Wide;
+
+// The tail's finite sums (even and odd ν, up to 1000 degrees) against the
+// regularised upper incomplete gamma function Q(ν/2, χ²/2) at 50 digits,
+// and past 1000 degrees, where the tail is that function itself.
+TEST(ChiSquaredTail, AgreesWithTheIncompleteGammaFunctionToFortyFourDigits) {
+    for (const long long nu : {1LL, 2LL, 3LL, 8LL, 97LL, 98LL, 999LL, 1000LL, 1001LL}) {
+        for (const std::string chi2 : {"1/1000", "1/2", "1187/100", "nu", "3nu"}) {
+            mpq_class value;
+            if (chi2 == "nu")
+                value = static_cast<long>(nu);
+            else if (chi2 == "3nu")
+                value = 3 * static_cast<long>(nu);
+            else
+                value = mpq_class(chi2);
+            const Wide tail = chiSquaredTail(ExactValue{value}, nu);
+            const Wide reference =
+                boost::math::gamma_q(Wide(nu) / 2, Wide(value.get_num().get_str()) /
+                                                       Wide(value.get_den().get_str()) / 2);
+            ASSERT_GT(reference, 0) << nu << " " << chi2;
+            EXPECT_LT(abs(tail - reference) / reference, Wide("1e-44")) << nu << " " << chi2;
+        }
+    }
+}
+
+TEST(ChiSquaredTail, IsOneAtZero) {
+    for (const long long nu : {1LL, 2LL, 97LL, 98LL})
+        EXPECT_EQ(chiSquaredTail(ExactValue{mpq_class(0)}, nu), 1) << nu;
+}
