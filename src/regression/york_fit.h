@@ -35,8 +35,9 @@ public:
 // S = ΣW(y − b x − a)², ν = n − 2, p = P(χ²_ν ≥ S) and the scaled errors
 // × sqrt(S/ν). Outputs: an UncertainFit (method York, A = b, B = a, no r).
 //
-// Memory does not grow with the number of points: each pass over them adds
-// a fixed set of sums. The fixed point is iterated in hardware floats and
+// Memory does not grow with the number of points (but on the exact route
+// below, kept to exactLimit points for that reason): each pass over them
+// adds a fixed set of sums. The fixed point is iterated in hardware floats and
 // located in double-double numbers; then g is evaluated in balls carrying a
 // rigorous bound of every error (rounding and, for the results, the width
 // of the slope's bracket), at two slopes where its proven signs differ:
@@ -49,10 +50,11 @@ public:
 // cannot prove it (a result exactly at a rounding boundary, such as an
 // intercept of exactly 0), a fit of up to exactLimit points is done again
 // in exact rationals, the results rounding alike at both ends of the
-// bracket.
+// bracket; its cost grows about as the square of the points (a second and
+// some hundreds of MB at 1,000), so a larger such fit is refused instead.
 // EInvalidOp when n < 3, when every x is equal, when the slope is not
 // bracketed or when its digits cannot be proven.
-inline constexpr long long exactLimit = 20000;
+inline constexpr long long exactLimit = 500;
 UncertainFit fitYork(const YorkPoints& points);
 UncertainFit fitYork(std::span<const double> xs, std::span<const double> ys,
                      std::span<const double> uxs, std::span<const double> uys);

@@ -4,6 +4,7 @@
 #include "batch/batch_fit.h"
 #include "batch/record.h"
 #include "batch/user_environment.h"
+#include "regression/york_fit.h"
 
 #include "support/reference_rounding.h"
 #include "support/temp_folder.h"
@@ -683,6 +684,21 @@ TEST(BatchFit, SaysWhyYorksFitFails) {
               "Nie można zapisać punktów do pliku tymczasowego, którego dopasowanie Yorka "
               "potrzebuje: folder nie istnieje.")
         << result.text;
+    // Points symmetric about the origin: an intercept of exactly 0, which
+    // only the exact route proves, and that only for a few hundred points.
+    std::string symmetric;
+    for (int i = 1; i <= regression::exactLimit / 2 + 1; ++i) {
+        const std::string x = std::to_string(i), y = std::to_string(2 * i + i % 3);
+        symmetric += x + " " + y + " 0.1 0.2\n-" + x + " -" + y + " 0.1 0.2\n";
+    }
+    const std::string many = folder.path("symmetric.dat");
+    TempFolder::write(many, symmetric);
+    const Result refused = fitFile(many, {}, Format::Keys, '.', true);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(keysOf(refused.text).at("reason"),
+              "Nie udało się dowieść cyfr wyników dopasowania Yorka w arytmetyce 113-bitowej, a "
+              "do rachunku dokładnego punktów jest za dużo (ponad 500).")
+        << refused.text.substr(0, 400);
     // Lines without a u(x) never call for York's fit: a weighted fit of as
     // many points from standard input takes no temporary file.
     std::string weighted;
