@@ -12,12 +12,69 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
-// 113-bit floats, each with a rigorous bound of its error, and the rounding
-// of an exact result proven from them: for the fits whose results are not
-// worked out in exact rationals.
+// Numbers with a rigorous bound of their error (113-bit floats, and
+// double-double pairs), and the rounding of an exact result proven from
+// them: for the fits whose results are not worked out in exact rationals.
 namespace regression::balls {
+
+using Quad = __float128;
+
+// ---------------------------------------------------------------------------
+// Double-double numbers: an unevaluated sum of two doubles, about 106 bits.
+
+struct Pair {
+    double hi = 0, lo = 0;
+    constexpr Pair() = default;
+    constexpr Pair(double h, double l = 0) : hi(h), lo(l) {} // NOLINT: a double is a pair
+};
+
+inline Pair twoSum(double a, double b) {
+    const double s = a + b, v = s - a;
+    return {s, (a - (s - v)) + (b - v)};
+}
+inline Pair quickSum(double a, double b) { // |a| >= |b|
+    const double s = a + b;
+    return {s, b - (s - a)};
+}
+inline Pair twoProduct(double a, double b) {
+    const auto split = [](double v) {
+        const double c = 134217729.0 * v; // 2^27 + 1
+        const double high = c - (c - v);
+        return Pair{high, v - high};
+    };
+    const double p = a * b;
+    const Pair x = split(a), y = split(b);
+    return {p, ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
+}
+inline Pair operator+(Pair a, Pair b) {
+    const Pair s = twoSum(a.hi, b.hi), t = twoSum(a.lo, b.lo);
+    const Pair v = quickSum(s.hi, s.lo + t.hi);
+    return quickSum(v.hi, t.lo + v.lo);
+}
+inline Pair operator-(Pair a, Pair b) {
+    return a + Pair{-b.hi, -b.lo};
+}
+inline Pair operator*(Pair a, Pair b) {
+    Pair p = twoProduct(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return quickSum(p.hi, p.lo);
+}
+inline Pair inverse(Pair d) {
+    const double w = 1 / d.hi;
+    const Pair r = d * Pair{w, 0};
+    const double e = (1 - r.hi) - r.lo;
+    return quickSum(w, w * e);
+}
+inline Pair pairOf(Quad q) {
+    const double high = static_cast<double>(q);
+    return {high, static_cast<double>(q - high)};
+}
+inline Quad quadOf(Pair p) {
+    return static_cast<Quad>(p.hi) + static_cast<Quad>(p.lo);
+}
 
 // ---------------------------------------------------------------------------
 // Balls: a 113-bit float and a bound of its distance from the true value.
@@ -31,7 +88,6 @@ namespace regression::balls {
 // as non-negative numbers: each step errs by at most 2^-64 of its value, so
 // a radius is off by far less than the factor 2 every test allows.
 
-using Quad = __float128;
 static_assert(std::numeric_limits<long double>::digits == 64, "x87 long double");
 
 constexpr long double infinite = std::numeric_limits<long double>::infinity();
@@ -75,49 +131,105 @@ inline long double rounding(Quad v) {
     return m == 0 ? 0.0L : (m < LDBL_MIN * 0x1p112L ? LDBL_MIN : m * 0x1p-112L);
 }
 
-struct Ball {
-    Quad v = 0;
-    long double r = 0;
-};
+// The double-double counterparts, for the fast route. Each operation of
+// the pair arithmetic below errs by at most 10·2^-106 of its result (the
+// sum and product are those of Joldes, Muller and Popescu's analysis, the
+// reciprocal one Newton step from a double's): 2^-98 of the result bounds
+// it with room to spare; 2^-1000 more covers the bits a subnormal part
+// loses. A non-finite part gives a non-finite magnitude (|hi| + |lo|, a
+// bound of |hi + lo|), and so a radius that proves nothing. The radii are
+// doubles: each step errs by at most 2^-53 of its value, far less than the
+// factor 2 every test allows.
+inline double magnitude(const Pair& v) {
+    return std::abs(v.hi) + std::abs(v.lo); // NaN or infinite where a part is
+}
+inline double rounding(const Pair& v) {
+    return (std::abs(v.hi) + std::abs(v.lo)) * 0x1p-98 + 0x1p-1000;
+}
+inline Pair operator-(Pair a) {
+    return {-a.hi, -a.lo};
+}
+inline Pair inverseOf(Pair d) {
+    return inverse(d);
+}
+inline Quad inverseOf(Quad d) {
+    return 1 / d;
+}
+inline bool positive(Quad v) {
+    return v > 0;
+}
+inline bool positive(const Pair& v) {
+    return v.hi > 0;
+}
+inline bool negative(Quad v) {
+    return v < 0;
+}
+inline bool negative(const Pair& v) {
+    return v.hi < 0;
+}
+inline bool isZero(Quad v) {
+    return v == 0;
+}
+inline bool isZero(const Pair& v) {
+    return v.hi == 0 && v.lo == 0;
+}
 
+// A value and a bound of its distance from the true value: a 113-bit
+// float and a long double (Ball), or a pair and a double (PairBall).
+template <class V, class R> struct BallOf {
+    using Value = V;
+    using Radius = R;
+    V v = 0;
+    R r = 0;
+};
+using Ball = BallOf<Quad, long double>;
+using PairBall = BallOf<Pair, double>;
+
+template <class B> inline B exact(double x) {
+    return {typename B::Value(x), 0};
+}
 inline Ball exact(double x) {
-    return {static_cast<Quad>(x), 0};
+    return exact<Ball>(x);
 }
-inline Ball operator+(const Ball& a, const Ball& b) {
-    const Quad v = a.v + b.v;
+template <class V, class R>
+inline BallOf<V, R> operator+(const BallOf<V, R>& a, const BallOf<V, R>& b) {
+    const V v = a.v + b.v;
     return {v, a.r + b.r + rounding(v)};
 }
-inline Ball operator-(const Ball& a, const Ball& b) {
-    const Quad v = a.v - b.v;
+template <class V, class R>
+inline BallOf<V, R> operator-(const BallOf<V, R>& a, const BallOf<V, R>& b) {
+    const V v = a.v - b.v;
     return {v, a.r + b.r + rounding(v)};
 }
-inline Ball operator-(const Ball& a) {
+template <class V, class R> inline BallOf<V, R> operator-(const BallOf<V, R>& a) {
     return {-a.v, a.r};
 }
-inline Ball operator*(const Ball& a, const Ball& b) {
-    const Quad v = a.v * b.v;
+template <class V, class R>
+inline BallOf<V, R> operator*(const BallOf<V, R>& a, const BallOf<V, R>& b) {
+    const V v = a.v * b.v;
     return {v, magnitude(a.v) * b.r + magnitude(b.v) * a.r + a.r * b.r + rounding(v)};
 }
-inline Ball& operator+=(Ball& a, const Ball& b) {
+template <class V, class R>
+inline BallOf<V, R>& operator+=(BallOf<V, R>& a, const BallOf<V, R>& b) {
     return a = a + b;
 }
 // 1/d for a d known to be positive; infinite radius unless d's radius is at
 // most half of it: |1/d − 1/v| <= r / (v (v − r)) <= 2r / v².
-inline Ball reciprocal(const Ball& d) {
-    const Quad v = 1 / d.v;
-    const long double m = magnitude(d.v);
-    if (!(d.v > 0) || !(d.r <= m / 2))
-        return {v, infinite};
-    return {v, 2 * d.r / (m * m) + rounding(v)};
+template <class V, class R> inline BallOf<V, R> reciprocal(const BallOf<V, R>& d) {
+    const V v = inverseOf(d.v);
+    const R m = magnitude(d.v);
+    if (!positive(d.v) || !(d.r <= m / 2))
+        return {v, std::numeric_limits<R>::infinity()};
+    return {v, 2 * (d.r / m) / m + rounding(v)};
 }
 
 // The sign of the value, -1, 0 or 1 where it is proven, else nullopt.
-inline std::optional<int> provenSign(const Ball& b) {
-    if (b.r == 0 && b.v == 0)
+template <class V, class R> std::optional<int> provenSign(const BallOf<V, R>& b) {
+    if (b.r == 0 && isZero(b.v))
         return 0;
     if (!(magnitude(b.v) > 2 * b.r))
         return std::nullopt;
-    return b.v < 0 ? -1 : 1;
+    return negative(b.v) ? -1 : 1;
 }
 
 inline mpq_class rationalOf(Quad v) {
@@ -140,6 +252,13 @@ inline mpq_class rationalOf(Quad v) {
     return negative ? mpq_class(-q) : q;
 }
 
+inline mpq_class rationalOf(double r) {
+    return mpq_class(r);
+}
+inline mpq_class rationalOf(const Pair& v) {
+    return mpq_class(v.hi) + mpq_class(v.lo);
+}
+
 inline mpq_class rationalOf(long double r) {
     int exponent = 0;
     const long double fraction = std::frexp(r, &exponent); // in [0.5, 1)
@@ -160,8 +279,15 @@ inline FitResult exactOf(const mpq_class& q, bool root = false) {
     return roundExact(abs(q), root, sgn(q) < 0);
 }
 
-// The same double and the same digits ("1" and "100000000000000000" are
-// one value rounded up to a power of ten, or not).
+// A rounding that every value of a ball shares, with the ball's midpoint q
+// as the exact value the texts round to places of their own.
+inline FitResult withExact(FitResult rounded, const mpq_class& q, bool root) {
+    rounded.exact = {abs(q), root, sgn(q) < 0};
+    return rounded;
+}
+
+// The digits' text may end in zeros or not for the same value ("1" or
+// "100000000000000000"): the same rounding either way.
 inline bool sameRounding(const FitResult& a, const FitResult& b) {
     const auto trimmed = [](const std::string& d) {
         return d.substr(0, d.find_last_not_of('0') + 1);
@@ -172,12 +298,13 @@ inline bool sameRounding(const FitResult& a, const FitResult& b) {
 }
 
 // The ends of the ball as exact rationals.
-inline std::pair<mpq_class, mpq_class> ends(const Ball& b) {
+template <class B> std::pair<mpq_class, mpq_class> ends(const B& b) {
     const mpq_class v = rationalOf(b.v), r = 2 * rationalOf(b.r);
     return {v - r, v + r};
 }
 
-inline std::optional<FitResult> proven(const Ball& b, bool root = false) {
+template <class B> std::optional<FitResult> proven(const B& b, bool root = false) {
+    constexpr auto infinite = std::numeric_limits<typename B::Radius>::infinity();
     if (!(b.r < infinite) || !(magnitude(b.v) < infinite))
         return std::nullopt;
     const auto [low, high] = ends(b);
@@ -186,7 +313,7 @@ inline std::optional<FitResult> proven(const Ball& b, bool root = false) {
     const FitResult a = exactOf(low, root), c = exactOf(high, root);
     if (!sameRounding(a, c))
         return std::nullopt;
-    return exactOf(rationalOf(b.v), root);
+    return withExact(a, rationalOf(b.v), root);
 }
 
 } // namespace regression::balls
