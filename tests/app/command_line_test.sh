@@ -9,6 +9,9 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Numbers read and written with a full stop, as the point files have them,
+# whatever the caller's locale.
+awk() { LC_ALL=C command awk "$@"; }
 fit() { env -i "$program" --fit "$@"; } # no DISPLAY, no locale
 value() { awk -F'\t' -v k="$1" '$1 == k { print $2 }'; }
 near() { # near VALUE EXPECTED RELATIVE
