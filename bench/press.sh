@@ -16,12 +16,13 @@ command -v Xvfb >/dev/null || { echo "needs Xvfb" >&2; exit 2; }
 cmake --preset release -S "$root" >/dev/null
 cmake --build "$root/build/release" --target press_benchmark >/dev/null
 
-fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
-display=$(head -n1 "$fdfile")
-rm -f "$fdfile"
+# The display's number, written once the server is ready.
+read -r -t 20 display <"$fifo" || display=
+rm -f "$fifo"
 [ -n "$display" ] || { echo "Xvfb did not start" >&2; exit 2; }
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$root/build/release/bench/press_benchmark" "$runs" 2>/dev/null

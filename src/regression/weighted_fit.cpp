@@ -39,38 +39,37 @@ void addChiSquared(UncertainFit& f, const mpq_class& chi2, const mpq_class& sA2,
     f.sBScaled = exactOf(mpq_class(sB2 * perDof), true);
 }
 
+// Each method's key on the command line and its name in Polish words.
+struct MethodTexts {
+    FitMethod method;
+    const char *key, *name;
+};
+constexpr MethodTexts methodTexts[] = {
+    {FitMethod::Ordinary, "ols", "metoda najmniejszych kwadratów (bez wag)"},
+    {FitMethod::Weighted, "wls", "dopasowanie ważone (wagi 1/u(y)²)"},
+    {FitMethod::York, "york", "dopasowanie Yorka (błędy obu zmiennych)"},
+    {FitMethod::Origin, "origin", "prosta przez początek układu (bez wag)"},
+    {FitMethod::OriginWeighted, "origin-wls",
+     "prosta przez początek układu, ważona (wagi 1/u(y)²)"},
+};
+
+const MethodTexts* textsOf(FitMethod method) {
+    for (const MethodTexts& m : methodTexts)
+        if (m.method == method)
+            return &m;
+    return nullptr;
+}
+
 } // namespace
 
 std::string methodKey(FitMethod method) {
-    switch (method) {
-    case FitMethod::Ordinary:
-        return "ols";
-    case FitMethod::Weighted:
-        return "wls";
-    case FitMethod::York:
-        return "york";
-    case FitMethod::Origin:
-        return "origin";
-    case FitMethod::OriginWeighted:
-        return "origin-wls";
-    }
-    return {};
+    const MethodTexts* m = textsOf(method);
+    return m ? m->key : "";
 }
 
 std::string methodName(FitMethod method) {
-    switch (method) {
-    case FitMethod::Ordinary:
-        return "metoda najmniejszych kwadratów (bez wag)";
-    case FitMethod::Weighted:
-        return "dopasowanie ważone (wagi 1/u(y)²)";
-    case FitMethod::York:
-        return "dopasowanie Yorka (błędy obu zmiennych)";
-    case FitMethod::Origin:
-        return "prosta przez początek układu (bez wag)";
-    case FitMethod::OriginWeighted:
-        return "prosta przez początek układu, ważona (wagi 1/u(y)²)";
-    }
-    return {};
+    const MethodTexts* m = textsOf(method);
+    return m ? m->name : "";
 }
 
 // ---------------------------------------------------------------------------

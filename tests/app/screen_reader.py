@@ -26,32 +26,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-DEADLINE = 20.0
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def until(what, probe):
-    """probe() until it returns something, or fail once the deadline passes."""
-    end = time.monotonic() + DEADLINE
-    while True:
-        found = probe()
-        if found is not None:
-            return found
-        if time.monotonic() > end:
-            fail(what)
-        time.sleep(0.05)
-
-
-def children(node):
-    try:
-        found = [node.get_child_at_index(i) for i in range(node.get_child_count())]
-    except gi.repository.GLib.Error:  # gone while we looked: a closed box
-        return []
-    return [child for child in found if child is not None]
+from atspi_support import DEADLINE, children, fail, until  # noqa: E402
 
 
 def find(node, test, depth=0):

@@ -23,23 +23,7 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-DEADLINE = 20.0
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def until(what, probe):
-    end = time.monotonic() + DEADLINE
-    while True:
-        found = probe()
-        if found is not None:
-            return found
-        if time.monotonic() > end:
-            fail(what() if callable(what) else what)
-        time.sleep(0.05)
+from atspi_support import DEADLINE, children, fail, until  # noqa: E402
 
 
 def numbers(*command):
@@ -75,14 +59,6 @@ def inside(inner, outer):
     return (inner[0] >= outer[0] and inner[1] >= outer[1]
             and inner[0] + inner[2] <= outer[0] + outer[2]
             and inner[1] + inner[3] <= outer[1] + outer[3])
-
-
-def children(node):
-    try:
-        found = [node.get_child_at_index(i) for i in range(node.get_child_count())]
-    except GLib.Error:
-        return []
-    return [child for child in found if child is not None]
 
 
 def find_all(node, test, depth=0):
