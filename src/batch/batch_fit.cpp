@@ -297,10 +297,13 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     const bool fromInput = !throughOrigin && name == "-";
     const auto add = [&](long long number, double x, double y, double ux, double uy) {
         const bool spooling = fromInput && fields == 4;
-        if (throughOrigin)
-            unit.add(x, y);
-        else
-            sums.add(x, y);
+        // A u(y) anywhere rules the unweighted fits out: their sums stop.
+        if (uy == 0 && tally.firstWithUy == 0) {
+            if (throughOrigin)
+                unit.add(x, y);
+            else
+                sums.add(x, y);
+        }
         if (uy != 0 && tally.firstWithoutUy == 0) {
             if (ux == 0 && tally.firstWithUx == 0)
                 weighted.add(x, y, uy);

@@ -378,8 +378,7 @@ bool PointFileReader::feed(std::string_view bytes) {
         // A run of token bytes: the first two (four with uncertainties) go
         // to the scanner, later ones are only counted.
         lineEndCR_ = false;
-        if (tokens_ == 0 && !inToken_ && !inSkipped_ && extra_ == ExtraColumns::Ignored &&
-            bytes.size() - i >= quickLineRoom) {
+        if (tokens_ == 0 && !inToken_ && !inSkipped_ && bytes.size() - i >= quickLineRoom) {
             const std::size_t next = quickLines(bytes, i);
             if (next != i) {
                 i = next;
@@ -419,49 +418,81 @@ std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) 
     };
     // Each line's point is handed on once the next line is read, so that its
     // numbers' divisions are done by then; the lines' effects keep their
-    // order.
+    // order. A line the quick way cannot take whole (one number, more than
+    // the line's numbers, a u below 0, a count other than the first line's)
+    // is left to the scanner, which says what is wrong with it.
+    const int most = keptTokens();
     struct Line {
-        double x, y;
+        double v[4];
+        int count;
         std::size_t end;
         bool endCR;
     };
     std::optional<Line> pending;
+    int fields = fields_;
     const auto commit = [&] {
         if (!pending)
             return;
-        points_.add(pending->x, pending->y);
+        const Line& l = *pending;
+        if (most == 2) {
+            points_.add(l.v[0], l.v[1]);
+        } else {
+            if (fields_ == 0)
+                fields_ = l.count;
+            points_.add(l.v[0], l.v[1], l.count == 4 ? l.v[2] : 0,
+                        l.count >= 3 ? l.v[l.count - 1] : 0);
+        }
         ++line_;
-        lineEndCR_ = pending->endCR;
-        at = pending->end;
+        lineEndCR_ = l.endCR;
+        at = l.end;
         pending.reset();
     };
     for (std::size_t i = at; bytes.size() - i >= quickLineRoom;) {
-        double x = 0, y = 0;
-        if (!token(i, x) || !plainBlanks[static_cast<unsigned char>(bytes[i])])
+        Line l{};
+        if (!token(i, l.v[0]) || !plainBlanks[static_cast<unsigned char>(bytes[i])])
             break;
-        // Mostly one blank between the numbers, none before the line's end.
-        if (plainBlanks[static_cast<unsigned char>(bytes[++i])])
-            i = skipPlainBlanks(bytes, i);
-        if (bytes.size() - i < quickLineRoom / 2 || isBlank(static_cast<unsigned char>(bytes[i])))
+        l.count = 1;
+        bool whole = true;
+        for (;;) {
+            // Mostly one blank between the numbers, none before the line's end.
+            if (plainBlanks[static_cast<unsigned char>(bytes[i])] &&
+                plainBlanks[static_cast<unsigned char>(bytes[++i])])
+                i = skipPlainBlanks(bytes, i);
+            if (i + 1 >= bytes.size()) {
+                whole = false;
+                break;
+            }
+            if (bytes[i] == '\n' || bytes[i] == '\r')
+                break;
+            if (l.count == most || bytes.size() - i < quickLineRoom / 2 ||
+                isBlank(static_cast<unsigned char>(bytes[i])) || !token(i, l.v[l.count])) {
+                whole = false;
+                break;
+            }
+            ++l.count;
+        }
+        if (!whole || l.count < 2)
             break;
-        if (!token(i, y))
-            break;
-        if (plainBlanks[static_cast<unsigned char>(bytes[i])])
-            i = skipPlainBlanks(bytes, i);
-        if (i + 1 >= bytes.size())
-            break;
-        bool endCR = false;
+        if (most == 4) {
+            if (fields != 0 && l.count != fields)
+                break;
+            bool positive = true;
+            for (int k = 2; k < l.count; ++k)
+                positive &= l.v[k] >= 0 && !std::signbit(l.v[k]);
+            if (!positive)
+                break;
+            fields = l.count;
+        }
         if (bytes[i] == '\n') {
             ++i;
-        } else if (bytes[i] == '\r') {
-            // CR LF together; a lone CR leaves the next byte to say.
-            endCR = bytes[i + 1] != '\n';
-            i += endCR ? 1 : 2;
         } else {
-            break;
+            // CR LF together; a lone CR leaves the next byte to say.
+            l.endCR = bytes[i + 1] != '\n';
+            i += l.endCR ? 1 : 2;
         }
+        l.end = i;
         commit();
-        pending = Line{x, y, i, endCR};
+        pending = l;
         if (isBlank(static_cast<unsigned char>(bytes[i])))
             break;
     }

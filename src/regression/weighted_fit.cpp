@@ -4,6 +4,7 @@
 #include "balls.h"
 #include "exact_rounding.h"
 #include "wide_number.h"
+#include "wide_sums.h"
 
 #include "platform/exceptions.h"
 
@@ -72,74 +73,6 @@ std::string methodName(FitMethod method) {
     return m ? m->name : "";
 }
 
-// ---------------------------------------------------------------------------
-// The 113-bit sums. Each term (w = 1/u² with u² exact in 113 bits, x − cx,
-// y − cy and their products) is rounded at most five times, each by at
-// most 2^-113 of it; the terms go into a chunk's sums, the chunks into a
-// block's and the blocks into the totals, so each total's rounding is at
-// most (2 chunk + blocks) 2^-113 of the sum of its terms' magnitudes (the
-// classical bound of a recursive sum, taken at each level). That sum is
-// the total itself for S, Sxx and Syy, and at most sqrt(S Sxx), sqrt(S Syy)
-// and sqrt(Sxx Syy) for the others (Cauchy–Schwarz). The bound below takes
-// twice all that.
-
-struct WeightedSums::WideSums {
-    static constexpr int chunk = 256; // points a chunk, and chunks a block
-    double cx = 0, cy = 0;            // the centre the points are taken from
-    long long blocks = 0;             // block sums added into the totals
-    int inChunk = 0, inBlock = 0;
-    std::array<balls::Quad, 6> part{}, block{}, total{}; // S, Sx, Sy, Sxx, Sxy, Syy
-
-    void add(double x, double y, double uy) {
-        using balls::Quad;
-        const Quad u = uy, X = static_cast<Quad>(x) - cx, Y = static_cast<Quad>(y) - cy;
-        const Quad w = 1 / (u * u), wx = w * X, wy = w * Y;
-        part[0] += w;
-        part[1] += wx;
-        part[2] += wy;
-        part[3] += wx * X;
-        part[4] += wx * Y;
-        part[5] += wy * Y;
-        if (++inChunk == chunk)
-            flushChunk();
-    }
-    void flushChunk() {
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            block[i] += part[i];
-            part[i] = 0;
-        }
-        inChunk = 0;
-        if (++inBlock == chunk)
-            flushBlock();
-    }
-    void flushBlock() {
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            total[i] += block[i];
-            block[i] = 0;
-        }
-        ++blocks;
-        inBlock = 0;
-    }
-    // The totals, the open chunk's and block's included, each with its bound.
-    std::array<balls::Ball, 6> sums() const {
-        WideSums s = *this;
-        s.flushChunk();
-        s.flushBlock();
-        const auto m = [&](std::size_t i) { return balls::magnitude(s.total[i]); };
-        const long double slack = 1 + 0x1p-50L;
-        const long double size[6] = {
-            m(0), std::sqrt(m(0) * m(3)) * slack, std::sqrt(m(0) * m(5)) * slack,
-            m(3), std::sqrt(m(3) * m(5)) * slack, m(5)};
-        const long double factor =
-            (2 * static_cast<long double>(chunk) + static_cast<long double>(s.blocks) + 8) *
-            0x1p-112L * slack;
-        std::array<balls::Ball, 6> b;
-        for (std::size_t i = 0; i < b.size(); ++i)
-            b[i] = {s.total[i], size[i] * slack * factor};
-        return b;
-    }
-};
-
 WeightedSums::WeightedSums(bool aboutOrigin) : aboutOrigin_(aboutOrigin) {}
 WeightedSums::~WeightedSums() = default;
 WeightedSums::WeightedSums(WeightedSums&&) noexcept = default;
@@ -152,27 +85,32 @@ void WeightedSums::add(double x, double y, double uy) {
     }
     std::uint64_t key = 0;
     std::memcpy(&key, &uy, sizeof key);
-    auto group = groups_.find(key);
-    if (group == groups_.end()) {
-        if (groups_.size() >= groupLimit) {
-            if (singles_ < exactLimit) {
-                ++singles_;
-                addWeighted(x, y, uy);
-                return;
-            }
-            if (!wide_) {
-                wide_ = std::make_unique<WideSums>();
-                wide_->cx = cx_;
-                wide_->cy = cy_;
-            }
-            wide_->add(x, y, uy);
+    // The groups by a hash of their bits, in a table of open addressing a
+    // quarter full at most: a point finds its group, or that it has none,
+    // in a probe or two.
+    if (index_.empty())
+        index_.resize(std::size_t{1} << indexBits);
+    std::size_t slot = (key * 0x9e3779b97f4a7c15u) >> (64 - indexBits);
+    for (; index_[slot].key != 0; slot = (slot + 1) % index_.size())
+        if (index_[slot].key == key) {
+            index_[slot].group->sums.add(x, y);
             ++n;
             return;
         }
-        group = groups_.emplace(key, LineSums()).first;
-    }
-    group->second.add(x, y);
     ++n;
+    if (groups_.size() >= groupLimit) {
+        if (static_cast<long long>(singles_.size()) < exactLimit) {
+            singles_.push_back({x, y, uy});
+            return;
+        }
+        if (!wide_)
+            wide_ = std::make_unique<WideSums>(cx_, cy_, aboutOrigin_);
+        wide_->add(x, y, uy);
+        return;
+    }
+    Group& group = groups_.emplace(key, Group{LineSums(), x, y}).first->second;
+    index_[slot] = {key, &group};
+    group.sums.add(x, y);
 }
 
 WeightedSums WeightedSums::settled() const {
@@ -183,28 +121,43 @@ WeightedSums WeightedSums::settled() const {
     s.Sxx = Sxx;
     s.Sxy = Sxy;
     s.Syy = Syy;
+    s.addWeighted(singles_);
     for (const auto& [key, group] : groups_) {
         double uy = 0;
         std::memcpy(&uy, &key, sizeof uy);
-        s.add(group, uy);
+        s.add(group.sums, uy);
     }
     s.n = n;
     return s;
 }
 
-void WeightedSums::addWeighted(double x, double y, double uy) {
-    mpq_class w(uy);
-    w *= w;
-    w = 1 / w;
-    const mpq_class X(x), Y(y);
-    const mpq_class wx = w * X, wy = w * Y;
-    ++n;
-    S += w;
-    Sx += wx;
-    Sy += wy;
-    Sxx += wx * X;
-    Sxy += wx * Y;
-    Syy += wy * Y;
+// Each sum of the points' terms taken pairwise, so that a sum of two holds
+// about as many bits as the two: n different weights then cost n log n,
+// not n².
+void WeightedSums::addWeighted(const std::vector<Single>& points) {
+    std::array<std::vector<mpq_class>, 6> terms;
+    for (const Single& p : points) {
+        mpq_class w(p.uy);
+        w *= w;
+        w = 1 / w;
+        const mpq_class X(p.x), Y(p.y);
+        const mpq_class wx = w * X, wy = w * Y;
+        terms[0].push_back(w);
+        terms[1].push_back(wx);
+        terms[2].push_back(wy);
+        terms[3].push_back(wx * X);
+        terms[4].push_back(wx * Y);
+        terms[5].push_back(wy * Y);
+    }
+    mpq_class* sums[6] = {&S, &Sx, &Sy, &Sxx, &Sxy, &Syy};
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        std::vector<mpq_class>& t = terms[i];
+        for (std::size_t width = 1; width < t.size(); width *= 2)
+            for (std::size_t j = 0; j + width < t.size(); j += 2 * width)
+                t[j] += t[j + width];
+        if (!t.empty())
+            *sums[i] += t[0];
+    }
 }
 
 void WeightedSums::add(double x, double y) {
@@ -235,9 +188,10 @@ void WeightedSums::add(const LineSums& points, double uy) {
 }
 
 // ---------------------------------------------------------------------------
-// The fits from wide sums: every sum as a ball about the centre, the
-// rationals' share of it (the points of each u(y) group and those weighted
-// one by one) taken from the centre exactly first, then rounded to 113 bits.
+// The fits from wide sums: every sum as a ball about the wide sums'
+// reference line, the rationals' share of it (the points of each u(y) group
+// and those weighted one by one) taken about that line exactly first, then
+// rounded to 113 bits.
 
 namespace {
 
@@ -278,22 +232,23 @@ Ball ballOf(const mpq_class& q) {
     return {v, 4 * balls::rounding(v)};
 }
 
-// The sums about the centre (cx, cy): S, Sx, Sy, Sxx, Sxy, Syy.
+// The sums about the wide sums' reference line y = cy + a (x − cx), with
+// X = x − cx and R = y − cy − a X: S, SX, SR, SXX, SXR, SRR.
 struct Centred {
-    double cx = 0, cy = 0;
+    double cx = 0, cy = 0, a = 0;
     std::array<Ball, 6> sum;
 };
 
-// The exact sums s (n' = S) of some points taken from the centre: for a
-// group of one weight, its plain sums; for the rationals, the weighted ones.
-std::array<mpq_class, 6> fromCentre(const std::array<mpq_class, 6>& s, double cx, double cy) {
-    const mpq_class X(cx), Y(cy);
-    return {s[0],
-            s[1] - X * s[0],
-            s[2] - Y * s[0],
-            s[3] - 2 * X * s[1] + X * X * s[0],
-            s[4] - Y * s[1] - X * s[2] + X * Y * s[0],
-            s[5] - 2 * Y * s[2] + Y * Y * s[0]};
+// The exact sums s (ΣW, Σwx, Σwy, Σwx², Σwxy, Σwy²) of some points taken
+// about the reference line.
+std::array<mpq_class, 6> aboutLine(const std::array<mpq_class, 6>& s, double cx, double cy,
+                                   double a) {
+    const mpq_class X(cx), Y(cy), A(a);
+    const mpq_class sx = s[1] - X * s[0], sy = s[2] - Y * s[0];
+    const mpq_class sxx = s[3] - 2 * X * s[1] + X * X * s[0];
+    const mpq_class sxy = s[4] - Y * s[1] - X * s[2] + X * Y * s[0];
+    const mpq_class syy = s[5] - 2 * Y * s[2] + Y * Y * s[0];
+    return {s[0], sx, sy - A * sx, sxx, sxy - A * sxx, syy - 2 * A * sxy + A * A * sxx};
 }
 
 mpq_class atScale(const mpz_class& v, long scale) {
@@ -306,17 +261,25 @@ mpq_class atScale(const mpz_class& v, long scale) {
 }
 
 Centred centred(const WeightedSums& sums) {
-    const WeightedSums::WideSums& wide = sums.wideSums();
-    Centred c;
-    c.cx = wide.cx;
-    c.cy = wide.cy;
-    c.sum = wide.sums();
+    // The points of their own u(y) join the wide sums; only the groups of
+    // several points are weighted exactly.
+    std::vector<WideSums::Point> alone;
+    for (const WeightedSums::Single& p : sums.singles())
+        alone.push_back({p.x, p.y, p.uy});
+    for (const auto& [key, group] : sums.groups())
+        if (group.sums.count() == 1) {
+            double uy = 0;
+            std::memcpy(&uy, &key, sizeof uy);
+            alone.push_back({group.x, group.y, uy});
+        }
+    const WideSums::Totals t = sums.wideSums().totals(alone);
+    Centred c{t.cx, t.cy, t.a, t.sum};
     // The groups' shares go into sums of their own, a chunk at a time, so
     // that each addition rounds a sum of a few of them, not the whole.
     std::array<Ball, 6> groups{}, chunk{};
     int inChunk = 0;
     const auto add = [&](const std::array<mpq_class, 6>& exactSums, const Ball& w) {
-        const auto from = fromCentre(exactSums, c.cx, c.cy);
+        const auto from = aboutLine(exactSums, c.cx, c.cy, c.a);
         for (std::size_t i = 0; i < from.size(); ++i)
             chunk[i] += w * ballOf(from[i]);
         if (++inChunk == 64) {
@@ -326,16 +289,17 @@ Centred centred(const WeightedSums& sums) {
         }
     };
     for (const auto& [key, group] : sums.groups()) {
+        if (group.sums.count() == 1)
+            continue;
         double uy = 0;
         std::memcpy(&uy, &key, sizeof uy);
-        const BigSums b = group.exact();
+        const BigSums b = group.sums.exact();
         const Quad u = uy;
         add({mpq_class(b.n), atScale(b.SX, b.xScale), atScale(b.SY, b.yScale),
              atScale(b.SXX, 2 * b.xScale), atScale(b.SXY, b.xScale + b.yScale),
              atScale(b.SYY, 2 * b.yScale)},
             balls::reciprocal(Ball{u * u, 0}));
     }
-    add({sums.S, sums.Sx, sums.Sy, sums.Sxx, sums.Sxy, sums.Syy}, Ball{1, 0});
     for (std::size_t i = 0; i < c.sum.size(); ++i)
         c.sum[i] += groups[i] + chunk[i];
     return c;
@@ -414,11 +378,12 @@ void addChiSquared(UncertainFit& f, const Ball& chi2, const Ball& sA2, const Bal
 
 UncertainFit wideLine(const WeightedSums& sums) {
     const Centred c = centred(sums);
-    const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = c.sum;
-    // About the weighted means: X and Y from the centre.
+    const auto& [S, SX, SR, SXX, SXR, SRR] = c.sum;
+    // About the weighted means; the slope is the reference line's and the
+    // slope of R on X.
     const Ball inverseS = balls::reciprocal(S);
-    const Ball X = Sx * inverseS, Y = Sy * inverseS;
-    const Ball sxx = Sxx - Sx * X, sxy = Sxy - Sx * Y, syy = Syy - Sy * Y;
+    const Ball X = SX * inverseS, R = SR * inverseS;
+    const Ball sxx = SXX - SX * X, sxr = SXR - SX * R, srr = SRR - SR * R;
     const int spread = signOf(sxx);
     if (spread == 0)
         throw platform::EInvalidOp(); // every weight on one x
@@ -429,15 +394,19 @@ UncertainFit wideLine(const WeightedSums& sums) {
     f.n = sums.n;
     f.dof = sums.n - 2;
     const Ball sA2 = balls::reciprocal(sxx);
-    const Ball A = sxy * sA2;
-    const Ball xBar = balls::exact(c.cx) + X, yBar = balls::exact(c.cy) + Y;
+    const Ball slopeR = sxr * sA2, a = balls::exact(c.a);
+    const Ball A = a + slopeR;
+    const Ball xBar = balls::exact(c.cx) + X, yBar = balls::exact(c.cy) + R + a * X;
     const Ball sB2 = inverseS + xBar * xBar * sA2;
     f.A = surely(A);
     f.B = surely(yBar - A * xBar);
     f.sA = surely(sA2, true);
     f.sB = surely(sB2, true);
     f.cov = surely(-(xBar * sA2));
-    addChiSquared(f, syy - A * sxy, sA2, sB2);
+    addChiSquared(f, srr - slopeR * sxr, sA2, sB2);
+    // The spread of y and its product with x's, from R's: Y = R + a X.
+    const Ball sxy = sxr + a * sxx;
+    const Ball syy = srr + balls::exact(2) * a * sxr + a * a * sxx;
     const int spreadY = signOf(syy);
     if (spreadY != 0) {
         const Ball squared = A * sxy * balls::reciprocal(syy);
@@ -452,12 +421,15 @@ UncertainFit wideLine(const WeightedSums& sums) {
 
 UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
     const Centred c = centred(sums);
-    const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = c.sum;
-    // Back from the centre to the origin.
-    const Ball cx = balls::exact(c.cx), cy = balls::exact(c.cy), two = balls::exact(2);
-    const Ball xx = Sxx + two * cx * Sx + cx * cx * S;
-    const Ball xy = Sxy + cy * Sx + cx * Sy + cx * cy * S;
-    const Ball yy = Syy + two * cy * Sy + cy * cy * S;
+    const auto& [S, SX, SR, SXX, SXR, SRR] = c.sum;
+    // Back to the origin, about the line y = a x: with x = X + cx, the
+    // residual from it is Q = y − a x = R + k, k = cy − a cx (0 for sums
+    // kept through the origin).
+    const Ball cx = balls::exact(c.cx), a = balls::exact(c.a), two = balls::exact(2);
+    const Ball k = balls::exact(c.cy) - a * cx;
+    const Ball xx = SXX + two * cx * SX + cx * cx * S;
+    const Ball xq = SXR + k * SX + cx * SR + cx * k * S;
+    const Ball qq = SRR + two * k * SR + k * k * S;
     const int spread = signOf(xx);
     if (spread == 0)
         throw platform::EInvalidOp(); // every x is 0
@@ -468,8 +440,9 @@ UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
     f.n = sums.n;
     f.dof = sums.n - 1;
     const Ball inverse = balls::reciprocal(xx);
-    const Ball A = xy * inverse;
-    const Ball residuals = yy - A * xy;
+    const Ball slopeQ = xq * inverse;
+    const Ball A = a + slopeQ;
+    const Ball residuals = qq - slopeQ * xq;
     f.A = surely(A);
     if (weighted) {
         f.sA = surely(inverse, true);
@@ -479,6 +452,7 @@ UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
         f.s = surely(s2, true);
         f.sA = surely(s2 * inverse, true);
     }
+    const Ball xy = xq + a * xx, yy = qq + two * a * xq + a * a * xx;
     if (signOf(yy) != 0)
         f.rSquared = surely(A * xy * balls::reciprocal(yy));
     return f;

@@ -6,18 +6,22 @@
 
 #include <gmpxx.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // The fits that use the stated uncertainties u(y) of the points, and the
 // line through the origin, all computed exactly: each u is a double, so each
 // weight 1/u² is an exact rational, and every result is a rational in the
 // data and the weights (or the root of one), rounded once.
 namespace regression {
+
+class WideSums;
 
 enum class FitMethod { Ordinary, Weighted, York, Origin, OriginWeighted };
 
@@ -66,14 +70,32 @@ public:
     static constexpr std::size_t groupLimit = 1024;
     static constexpr long long exactLimit = 512;
 
-    struct WideSums; // the 113-bit sums and their centre
     const WideSums& wideSums() const { return *wide_; }
-    const std::unordered_map<std::uint64_t, LineSums>& groups() const { return groups_; }
+    // The points of each u(y), by its bits: their plain sums, and the first
+    // point (for a group of one, the point itself).
+    struct Group {
+        LineSums sums;
+        double x = 0, y = 0;
+    };
+    const std::unordered_map<std::uint64_t, Group>& groups() const { return groups_; }
+    // The points past the groups, each with its own u(y), weighted as
+    // rationals when the sums are settled.
+    struct Single {
+        double x, y, uy;
+    };
+    const std::vector<Single>& singles() const { return singles_; }
 
 private:
-    void addWeighted(double x, double y, double uy);
-    std::unordered_map<std::uint64_t, LineSums> groups_; // by the bits of u(y)
-    long long singles_ = 0;                              // points weighted as rationals
+    void addWeighted(const std::vector<Single>& points);
+    std::unordered_map<std::uint64_t, Group> groups_; // by the bits of u(y)
+    struct Slot {
+        std::uint64_t key = 0; // no u(y) has the bits of 0
+        Group* group = nullptr;
+    };
+    static constexpr int indexBits = 12; // four slots a group
+    static_assert(std::size_t{1} << indexBits >= 4 * groupLimit);
+    std::vector<Slot> index_; // the map's nodes stay put
+    std::vector<Single> singles_;
     bool aboutOrigin_ = false;
     double cx_ = 0, cy_ = 0; // the first point
     std::unique_ptr<WideSums> wide_;

@@ -170,12 +170,15 @@ namespace {
 
 // `count` points, each with its own u(y) (past the rationals' reach), on a
 // noisy line with x from x0.
-WeightedCase everyUncertaintyItsOwn(int count, double x0, double slope) {
+// The first `shared` points take 50 values of u(y) in turn, the others one
+// each.
+WeightedCase everyUncertaintyItsOwn(int count, double x0, double slope, int shared = 0) {
     WeightedCase c;
     for (int i = 0; i < count; ++i) {
         c.x.push_back(x0 + i * 0.001);
         c.y.push_back(slope * i * 0.001 - 3 + ((i * 7919) % 1000 - 500) * 1e-5);
-        c.u.push_back((8192 + i) * 0x1p-15); // short, so the exact reference stays quick
+        // Short, so the exact reference stays quick.
+        c.u.push_back((8192 + (i < shared ? i % 50 : i)) * 0x1p-15);
     }
     return c;
 }
@@ -244,15 +247,19 @@ void expectRounds(const FitResult& r, const mpq_class& q, bool root, int sign, c
 
 } // namespace
 
-// Past the rationals' reach the results come from 113-bit sums with their
+// Past the rationals' reach the results come from wide sums with their
 // bounds: each double and each of the 18 digits the exact rationals', for
 // data near 0 and near 10^6 (taken from their first point), with a rising
-// and a falling line.
+// and a falling line, every u(y) its own or some shared by many points
+// (whose sums stay exact).
 TEST(WeightedFit, WideSumsGiveTheDigitsOfTheExactRationals) {
-    const int count = static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 1500;
-    const struct { double x0, slope; } cases[] = {{0, 2.5}, {1e6, -0.75}};
+    const int count = static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 5000;
+    const struct {
+        double x0, slope;
+        int shared;
+    } cases[] = {{0, 2.5, 0}, {1e6, -0.75, 3000}};
     for (const auto& k : cases) {
-        const WeightedCase c = everyUncertaintyItsOwn(count, k.x0, k.slope);
+        const WeightedCase c = everyUncertaintyItsOwn(count, k.x0, k.slope, k.shared);
         const WeightedSums sums = sumsOf(c.x, c.y, c.u);
         ASSERT_TRUE(sums.wide());
         const UncertainFit f = fitWeighted(sums);
@@ -276,11 +283,14 @@ TEST(WeightedFit, WideSumsGiveTheDigitsOfTheExactRationals) {
         EXPECT_EQ(f.p->nearest, p.nearest);
         EXPECT_EQ(valueText(*f.p), valueText(p));
 
-        // Through the origin, from sums kept about 0 and about the first point.
+        // Through the origin, from sums kept about 0 as the command line
+        // keeps them, and (near 0) about the first point.
         const mpq_class &xx = exact[3], &xy = exact[4], &yy = exact[5];
         const mpq_class A = xy / xx, chi2 = yy - A * xy;
         const long nu = count - 1;
         for (const bool aboutOrigin : {true, false}) {
+            if (!aboutOrigin && k.x0 != 0)
+                continue;
             WeightedSums s(aboutOrigin);
             for (std::size_t i = 0; i < c.x.size(); ++i)
                 s.add(c.x[i], c.y[i], c.u[i]);

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "wide_sums.h"
+
+#include <cmath>
+#include <limits>
+
+namespace regression {
+
+namespace {
+
+using balls::Ball;
+using balls::Pair;
+
+// ---------------------------------------------------------------------------
+// One batch's terms and sums. Each point's X = x − cx and Y = y − cy are
+// exact pairs; u² is exact; every other operation below (the product of a
+// double or a pair with a pair, the reciprocal, the difference R = Y − aX)
+// errs by at most ε = 2^-100 of its result's magnitude (their analyses give
+// at most 12·2^-106). Carried through, a term errs by at most, in units of
+// ε and with |P| = |a X|:
+//   w: 1 |w|;   wX: 2 |wX|;   wR: 3 |wR| + w|P|;
+//   wX²: 3 |wX²|;   wXR: 4 |wXR| + w|X||P|;   wR²: 5 |wR²| + 2 w|R||P|.
+// A batch's sum is the chain of exact two-sums of the terms' high parts,
+// their errors and low parts added in one double: for b terms that errs by
+// at most 2b(b + 1) 2^-106 Σ|t|, 9 ε Σ|t| for b = 16. The batches go into a
+// chunk's pairs and the chunks into a block's, each level of at most 64
+// additions erring by at most 3 ε Σ|t|.
+
+// a·b, exactly.
+template <bool fused> [[gnu::always_inline]] inline Pair exactProduct(double a, double b) {
+    if constexpr (fused) {
+        const double p = a * b;
+        return {p, __builtin_fma(a, b, -p)};
+    } else {
+        return balls::twoProduct(a, b);
+    }
+}
+
+template <bool fused> [[gnu::always_inline]] inline Pair times(const Pair& a, const Pair& b) {
+    Pair p = exactProduct<fused>(a.hi, b.hi);
+    p.lo += a.hi * b.lo + a.lo * b.hi;
+    return balls::quickSum(p.hi, p.lo);
+}
+
+template <bool fused> [[gnu::always_inline]] inline Pair times(double a, const Pair& b) {
+    Pair p = exactProduct<fused>(a, b.hi);
+    p.lo += a * b.lo;
+    return balls::quickSum(p.hi, p.lo);
+}
+
+// 1/d: a Newton step from the double's reciprocal.
+template <bool fused> [[gnu::always_inline]] inline Pair reciprocal(const Pair& d) {
+    const double w = 1 / d.hi;
+    const Pair r = times<fused>(w, d);
+    return balls::quickSum(w, w * ((1 - r.hi) - r.lo));
+}
+
+struct BatchSums {
+    std::array<Pair, 6> sum;
+    bool inRange;
+};
+
+template <bool fused>
+[[gnu::always_inline]] inline BatchSums sumPoints(const WideSums::Point* points, int count,
+                                                  double cx, double cy, double a) {
+    double high[6] = {}, low[6] = {};
+    bool inRange = true;
+    for (int i = 0; i < count; ++i) {
+        const WideSums::Point& p = points[i];
+        // Far from 2^±400 neither u² nor 1/u² loses bits below the doubles.
+        inRange &= p.uy > 0x1p-400 && p.uy < 0x1p400;
+        const Pair X = balls::twoSum(p.x, -cx);
+        const Pair R = balls::twoSum(p.y, -cy) - times<fused>(a, X);
+        const Pair w = reciprocal<fused>(exactProduct<fused>(p.uy, p.uy));
+        const Pair wX = times<fused>(w, X), wR = times<fused>(w, R);
+        const Pair term[6] = {
+            w, wX, wR, times<fused>(wX, X), times<fused>(wX, R), times<fused>(wR, R)};
+        for (int k = 0; k < 6; ++k) {
+            const Pair s = balls::twoSum(high[k], term[k].hi);
+            high[k] = s.hi;
+            low[k] += s.lo + term[k].lo;
+        }
+    }
+    BatchSums b{};
+    for (int k = 0; k < 6; ++k)
+        b.sum[k] = balls::twoSum(high[k], low[k]);
+    b.inRange = inRange;
+    return b;
+}
+
+BatchSums sumPlain(const WideSums::Point* points, int count, double cx, double cy, double a) {
+    return sumPoints<false>(points, count, cx, cy, a);
+}
+
+// The same operations with the exact product in one instruction, where the
+// processor has it.
+[[gnu::target("fma")]] BatchSums sumFused(const WideSums::Point* points, int count, double cx,
+                                          double cy, double a) {
+    return sumPoints<true>(points, count, cx, cy, a);
+}
+
+bool hasFusedMultiply() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma");
+}
+
+} // namespace
+
+WideSums::WideSums(double cx, double cy, bool throughOrigin)
+    : cx_(cx), cy_(cy), throughOrigin_(throughOrigin) {}
+
+void WideSums::sumBatch() {
+    static const bool fused = hasFusedMultiply();
+    const BatchSums b = (fused ? sumFused : sumPlain)(batch_.data(), inBatch_, cx_, cy_, a_);
+    outOfRange_ |= !b.inRange;
+    for (int k = 0; k < 6; ++k)
+        chunk_[k] = chunk_[k] + b.sum[k];
+    blockPoints_ += inBatch_;
+    inBatch_ = 0;
+    if (++inChunk_ == chunkSize)
+        endChunk();
+}
+
+void WideSums::endChunk() {
+    for (int k = 0; k < 6; ++k) {
+        block_[k] = block_[k] + chunk_[k];
+        chunk_[k] = Pair{};
+    }
+    inChunk_ = 0;
+    if (++inBlock_ == blockLimit_)
+        endBlock();
+}
+
+// The block's pairs as balls, their radii from the bounds above: every Σ|t|
+// is its sum (S, SXX, SRR) or at most a geometric mean of two of them
+// (Cauchy–Schwarz); twice the whole covers the bounds' own second-order
+// terms and roundings. An underflow below the doubles costs at most
+// 2^-1074 an operation, some 60 a point.
+void WideSums::endBlock() {
+    const auto m = [&](int k) { return static_cast<long double>(balls::magnitude(block_[k])); };
+    const long double S = m(0), Sxx = m(3), Srr = m(5), slack = 1 + 0x1p-40L;
+    const long double Sx = std::sqrt(S * Sxx) * slack, Sr = std::sqrt(S * Srr) * slack,
+                      Sxr = std::sqrt(Sxx * Srr) * slack,
+                      P = std::abs(static_cast<long double>(a_));
+    const long double eps = 0x1p-99L, sums = 15, floor = 64 * 0x1p-1074L * blockPoints_;
+    const long double radius[6] = {(sums + 1) * S,
+                                   (sums + 2) * Sx,
+                                   (sums + 3) * Sr + P * Sx,
+                                   (sums + 3) * Sxx,
+                                   (sums + 4) * Sxr + P * Sxx,
+                                   (sums + 5) * Srr + 2 * P * Sxr};
+    for (int k = 0; k < 6; ++k) {
+        const long double r = radius[k] * slack * eps + floor;
+        const bool finite = std::isfinite(block_[k].hi) && std::isfinite(block_[k].lo) &&
+                            std::isfinite(r) && !outOfRange_;
+        const balls::Quad v = balls::quadOf(block_[k]);
+        total_[k] += Ball{v, finite ? r + balls::rounding(v) : balls::infinite};
+        block_[k] = Pair{};
+    }
+    inBlock_ = 0;
+    blockPoints_ = 0;
+    if (blockLimit_ < blockSize)
+        blockLimit_ *= 2;
+    moveLine();
+}
+
+// The reference line to the fit of the totals (estimated in doubles: any
+// line will do, a near one keeps SRR small), the totals moved onto it in
+// balls: with δa and δb the changes of a and cy, R' = R − δa X − δb.
+void WideSums::moveLine() {
+    const auto d = [&](int k) { return static_cast<double>(total_[k].v); };
+    const double S = d(0), Sx = d(1), Sr = d(2), Sxx = d(3), Sxr = d(4);
+    double a = a_, cy = cy_;
+    if (throughOrigin_) {
+        if (Sxx > 0)
+            a = a_ + Sxr / Sxx;
+    } else {
+        const double det = S * Sxx - Sx * Sx;
+        if (det > 0 && S > 0) {
+            const double slope = (S * Sxr - Sx * Sr) / det;
+            a = a_ + slope;
+            cy = cy_ + (Sr - slope * Sx) / S;
+        }
+    }
+    if (!std::isfinite(a) || !std::isfinite(cy) || (a == a_ && cy == cy_))
+        return;
+    const Ball da = balls::exact(a) - balls::exact(a_), db = balls::exact(cy) - balls::exact(cy_),
+               two = balls::exact(2);
+    auto& [s, sx, sr, sxx, sxr, srr] = total_;
+    srr = srr - two * da * sxr - two * db * sr + da * da * sxx + two * da * db * sx + db * db * s;
+    sxr = sxr - da * sxx - db * sx;
+    sr = sr - da * sx - db * s;
+    a_ = a;
+    cy_ = cy;
+}
+
+WideSums::Totals WideSums::totals(std::span<const Point> more) const {
+    WideSums w = *this;
+    for (const Point& p : more)
+        w.add(p.x, p.y, p.uy);
+    if (w.inBatch_ > 0)
+        w.sumBatch();
+    if (w.inChunk_ > 0)
+        w.endChunk();
+    if (w.inBlock_ > 0 || w.blockPoints_ > 0)
+        w.endBlock();
+    return {w.cx_, w.cy_, w.a_, w.total_};
+}
+
+} // namespace regression
