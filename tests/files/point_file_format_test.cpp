@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -383,6 +384,79 @@ TEST(ReadPointFile, ReadsLongFilesAsItReadsThemByteByByte) {
             ASSERT_EQ(whole.first.size(), bytewise.first.size());
             EXPECT_TRUE(whole.first == bytewise.first);
             EXPECT_EQ(whole.first.size(), tail.empty() ? 4u * 3000 : 2u * 3000);
+        }
+    }
+}
+
+// The same with the columns of uncertainties: files of lines of two, three
+// or four numbers, whole or ending in a line that breaks their rules (a u
+// below 0 or of -0, a count other than the first line's, five numbers).
+TEST(ReadPointFile, ReadsLongFilesWithUncertaintiesAsItReadsThemByteByByte) {
+    std::uint64_t seed = 11;
+    const auto next = [&](std::uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    const auto number = [&](bool signed_) {
+        std::string t = signed_ && next(4) == 0 ? "-" : next(8) == 0 ? "+" : "";
+        const std::uint64_t whole = next(12), fraction = next(12);
+        for (std::uint64_t d = 0; d < whole; ++d)
+            t += static_cast<char>('0' + next(10));
+        if (fraction || whole == 0)
+            t += '.';
+        for (std::uint64_t d = 0; d < fraction; ++d)
+            t += static_cast<char>('0' + next(10));
+        if (next(8) == 0)
+            t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(30));
+        return t;
+    };
+    const char* blanks[] = {" ", "  ", "\t", " \t ", "                                      "};
+    const char* ends[] = {"\r\n", "\n", "\r", "\r \n", "\n\n", " \r\n"};
+    for (const int fields : {2, 3, 4}) {
+        std::string bytes;
+        for (int line = 0; line < 2000; ++line) {
+            if (next(50) == 0)
+                bytes += blanks[next(5)];
+            bytes += number(true);
+            for (int k = 1; k < fields; ++k)
+                bytes += blanks[next(5)] + number(k == 1);
+            bytes += ends[next(6)];
+        }
+        // Each tail and the count of numbers whose file it fits (0: none).
+        const struct {
+            std::string bytes;
+            int fits;
+        } tails[] = {{"", fields},       {"1 2 -1 3\r\n", 0}, {"1 2 -0\r\n", 0},
+                     {"1 2 3 4 5\n", 0}, {"1 2 3\n", 3},      {"1 2\n", 2}};
+        for (const auto& [tail, fitting] : tails) {
+            SCOPED_TRACE(std::to_string(fields) + " numbers, then " + tail);
+            const std::string file = bytes + tail + bytes;
+            const auto read = [&](std::size_t piece) {
+                std::vector<std::uint64_t> bits;
+                std::string failure;
+                PointFileReader reader(ExtraColumns::Uncertainties,
+                                       [&](double x, double y, double ux, double uy) {
+                                           for (const double v : {x, y, ux, uy})
+                                               bits.push_back(std::bit_cast<std::uint64_t>(v));
+                                       });
+                try {
+                    for (std::size_t at = 0; at < file.size(); at += piece)
+                        reader.feed(std::string_view(file).substr(at, piece));
+                    reader.finish();
+                } catch (const platform::Exception& e) {
+                    failure = e.message() + " " + e.explanation();
+                }
+                return std::tuple{bits, failure, reader.count(), reader.fields()};
+            };
+            const auto whole = read(file.size());
+            const auto bytewise = read(1);
+            EXPECT_EQ(std::get<1>(whole), std::get<1>(bytewise));
+            EXPECT_EQ(std::get<2>(whole), std::get<2>(bytewise));
+            EXPECT_EQ(std::get<3>(whole), fields);
+            EXPECT_EQ(std::get<3>(bytewise), fields);
+            EXPECT_TRUE(std::get<0>(whole) == std::get<0>(bytewise));
+            const bool fits = fitting == fields;
+            EXPECT_EQ(std::get<2>(whole), fits ? 2 * 2000 + (tail.empty() ? 0 : 1) : 2000);
         }
     }
 }
