@@ -4,8 +4,8 @@
 # points fitted unweighted (x y), weighted (x y u(y), u(y) of 11 values) and
 # by York (x y u(x) u(y)), in files of 10^6 points and of 10^5 (the peak
 # memory must not grow with the points); and weighted with every u(y) its
-# own, likewise (past a few thousand different u(y) its sums leave the
-# exact rationals for 113-bit floats with error bounds). Prints the median
+# own, likewise (past 1,536 different u(y) its sums leave the exact
+# rationals for double-double sums with error bounds). Prints the median
 # wall time of RUNS runs, the time per point, its ratio to the unweighted
 # fit's (targets: weighted 2x, York 10x) and the peak resident memory of the
 # smaller and the larger file.

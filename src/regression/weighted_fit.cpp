@@ -307,10 +307,11 @@ Centred centred(const WeightedSums& sums) {
 
 [[noreturn]] void unproven() {
     platform::EInvalidOp e;
-    e.explain("Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
-              "113-bitowej, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
-              "(ponad " +
-              std::to_string(WeightedSums::groupLimit + WeightedSums::exactLimit) + ").");
+    e.explain(
+        "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
+        "o podwyższonej precyzji, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
+        "(ponad " +
+        std::to_string(WeightedSums::groupLimit + WeightedSums::exactLimit) + ").");
     throw e;
 }
 

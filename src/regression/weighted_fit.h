@@ -35,12 +35,13 @@ std::string methodName(FitMethod method);
 // added without a weight) S = Σw, Sx = Σwx, Sy = Σwy, Sxx = Σwx², Sxy = Σwxy,
 // Syy = Σwy². Taken a point at a time: the points of one u(y) share their
 // weight, so their plain sums (in machine words while they fit) are weighted
-// once, when the sums are settled; past groupLimit different u(y) the points
-// of a new one are weighted one by one, as exact rationals for the first
-// exactLimit of them. Every rational of a new u(y) widens the sums' common
-// denominator, so from there on (wide()) such points go into sums of 113-bit
-// floats taken from a centre instead (the first point, or 0 `aboutOrigin`),
-// each sum with a bound of its rounding: time and memory then stay a fixed
+// once, when the sums are settled; past groupLimit different u(y) the next
+// exactLimit points are kept as they are, to be weighted one by one as exact
+// rationals. Every rational of a new u(y) widens the sums' common
+// denominator, so from there on (wide()) such points go into WideSums,
+// double-double sums with a bound of their rounding about a line that
+// follows the fit (through the origin `aboutOrigin`), and so do the points
+// kept and those alone in their group: time and memory then stay a fixed
 // amount a point, and the fits prove each digit they give from the bounds.
 class WeightedSums {
 public:
@@ -50,8 +51,7 @@ public:
     WeightedSums& operator=(WeightedSums&&) noexcept;
 
     long long n = 0;
-    // Settled: the sums of every point. Before: of the points weighted one
-    // by one as rationals.
+    // Settled: the sums of every point. Before: 0.
     mpq_class S, Sx, Sy, Sxx, Sxy, Syy;
 
     // A point with finite coordinates and its u(y) > 0.
@@ -64,7 +64,7 @@ public:
     // The sums of every point added, exactly; not for wide() sums.
     WeightedSums settled() const;
 
-    // Whether some points went into the 113-bit sums.
+    // Whether some points went into the wide sums.
     bool wide() const { return wide_ != nullptr; }
 
     static constexpr std::size_t groupLimit = 1024;
@@ -132,7 +132,7 @@ struct UncertainFit {
 // once. Failures: EInvalidOp when n < 3 (ν = 0) or Δ = 0 (every weight on
 // one x); r and R² are missing when S Syy − Sy² = 0 (every y equal).
 // From wide() sums every result is enclosed in a ball of 113-bit floats
-// with its bound and taken only when the whole ball rounds to one double
+// with its bound (the sums' own bounds included) and taken only when the whole ball rounds to one double
 // and one set of 18 digits (p likewise at both ends of χ²'s ball), or at
 // least to one double and the same 15 and 4 digits, those the command line
 // shows (its 18 digits then proven only that far); where the bounds cannot
@@ -149,7 +149,9 @@ UncertainFit fitWeighted(const WeightedSums& sums);
 // and cov 0, r missing. Exactness: as fitWeighted, each result rounded once
 // from its exact rational or root, p from 50 digits. Failures: EInvalidOp
 // when n < 2 (ν = 0) or every x is 0 (Σwx² = 0); R² is missing when every
-// y is 0. Wide sums as fitWeighted.
+// y is 0. Wide sums as fitWeighted; kept about the origin (`aboutOrigin`),
+// since sums kept about a far centre lose to the move back the digits their
+// bounds would need.
 UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted);
 
 } // namespace regression

@@ -318,10 +318,11 @@ TEST(WeightedFit, WideSumsRefuseWhatTheirBoundsCannotProve) {
         fitWeighted(sumsOf(c.x, c.y, c.u));
         ADD_FAILURE() << "a χ² of 0 taken as proven";
     } catch (const platform::EInvalidOp& e) {
-        EXPECT_EQ(e.explanation(),
-                  "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
-                  "113-bitowej, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
-                  "(ponad 1536).");
+        EXPECT_EQ(
+            e.explanation(),
+            "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
+            "o podwyższonej precyzji, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
+            "(ponad 1536).");
     }
 }
 
