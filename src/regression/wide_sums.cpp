@@ -67,14 +67,20 @@ template <bool fused>
     bool inRange = true;
     for (int i = 0; i < count; ++i) {
         const WideSums::Point& p = points[i];
-        // Far from 2^±400 neither u² nor 1/u² loses bits below the doubles.
-        inRange &= p.uy > 0x1p-400 && p.uy < 0x1p400;
         const Pair X = balls::twoSum(p.x, -cx);
         const Pair R = balls::twoSum(p.y, -cy) - times<fused>(a, X);
-        const Pair w = reciprocal<fused>(exactProduct<fused>(p.uy, p.uy));
+        const bool usable = (p.uy > 0x1p-480) & (p.uy < 0x1p480);
+        const double uy = usable ? p.uy : 1;
+        const Pair u2 = exactProduct<fused>(uy, uy);
+        const Pair w = reciprocal<fused>(u2);
         const Pair wX = times<fused>(w, X), wR = times<fused>(w, R);
         const Pair term[6] = {
             w, wX, wR, times<fused>(wX, X), times<fused>(wX, R), times<fused>(wR, R)};
+        // The bounds hold where neither u² nor any product comes near the
+        // doubles' underflow or overflow: else the points' sums prove nothing.
+        const auto tiny = [](const Pair& v) { return (v.hi != 0) & (std::abs(v.hi) < 0x1p-960); };
+        inRange &= usable & !(tiny(X) | tiny(R) | tiny(u2) | tiny(w) | tiny(wX) | tiny(wR) |
+                              tiny(term[3]) | tiny(term[4]) | tiny(term[5]));
         for (int k = 0; k < 6; ++k) {
             const Pair s = balls::twoSum(high[k], term[k].hi);
             high[k] = s.hi;
@@ -134,15 +140,14 @@ void WideSums::endChunk() {
 // The block's pairs as balls, their radii from the bounds above: every Σ|t|
 // is its sum (S, SXX, SRR) or at most a geometric mean of two of them
 // (Cauchy–Schwarz); twice the whole covers the bounds' own second-order
-// terms and roundings. An underflow below the doubles costs at most
-// 2^-1074 an operation, some 60 a point.
+// terms and roundings.
 void WideSums::endBlock() {
     const auto m = [&](int k) { return static_cast<long double>(balls::magnitude(block_[k])); };
     const long double S = m(0), Sxx = m(3), Srr = m(5), slack = 1 + 0x1p-40L;
     const long double Sx = std::sqrt(S * Sxx) * slack, Sr = std::sqrt(S * Srr) * slack,
                       Sxr = std::sqrt(Sxx * Srr) * slack,
                       P = std::abs(static_cast<long double>(a_));
-    const long double eps = 0x1p-99L, sums = 15, floor = 64 * 0x1p-1074L * blockPoints_;
+    const long double eps = 0x1p-99L, sums = 15;
     const long double radius[6] = {(sums + 1) * S,
                                    (sums + 2) * Sx,
                                    (sums + 3) * Sr + P * Sx,
@@ -150,7 +155,7 @@ void WideSums::endBlock() {
                                    (sums + 4) * Sxr + P * Sxx,
                                    (sums + 5) * Srr + 2 * P * Sxr};
     for (int k = 0; k < 6; ++k) {
-        const long double r = radius[k] * slack * eps + floor;
+        const long double r = radius[k] * slack * eps;
         const bool finite = std::isfinite(block_[k].hi) && std::isfinite(block_[k].lo) &&
                             std::isfinite(r) && !outOfRange_;
         const balls::Quad v = balls::quadOf(block_[k]);

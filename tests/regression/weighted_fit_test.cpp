@@ -305,24 +305,38 @@ TEST(WeightedFit, WideSumsGiveTheDigitsOfTheExactRationals) {
     }
 }
 
-// Points exactly on their line: χ² is 0, which no bound proves; past the
-// rationals' reach the fit says so rather than guess.
+// Where the wide sums' bounds cannot prove the digits, past the rationals'
+// reach the fit says so rather than guess: points exactly on their line (χ²
+// is 0, which no bound proves), and a point whose u(y)² or weight leaves
+// the doubles' range, where its weight would be lost.
 TEST(WeightedFit, WideSumsRefuseWhatTheirBoundsCannotProve) {
-    WeightedCase c = everyUncertaintyItsOwn(
-        static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 10, 0, 2);
-    for (std::size_t i = 0; i < c.x.size(); ++i)
-        c.y[i] = 2 * static_cast<double>(i) + 1;
-    for (std::size_t i = 0; i < c.x.size(); ++i)
-        c.x[i] = static_cast<double>(i);
-    try {
-        fitWeighted(sumsOf(c.x, c.y, c.u));
-        ADD_FAILURE() << "a χ² of 0 taken as proven";
-    } catch (const platform::EInvalidOp& e) {
-        EXPECT_EQ(
-            e.explanation(),
-            "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
-            "o podwyższonej precyzji, a do rachunku dokładnego jest za dużo punktów o różnych u(y) "
-            "(ponad 1536).");
+    const int count = static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 10;
+    WeightedCase onLine = everyUncertaintyItsOwn(count, 0, 2);
+    for (std::size_t i = 0; i < onLine.x.size(); ++i) {
+        onLine.x[i] = static_cast<double>(i);
+        onLine.y[i] = 2 * static_cast<double>(i) + 1;
+    }
+    WeightedCase huge = everyUncertaintyItsOwn(count, 0, 2), small = huge, steep = huge;
+    huge.u.back() = 1e300;
+    small.u.back() = 1e-300;
+    steep.y.back() = 1e-290;
+    steep.x.back() = 1e-290;
+    steep.u.back() = 1e100;
+    const std::pair<const char*, const WeightedCase*> cases[] = {
+        {"on the line", &onLine}, {"u huge", &huge}, {"u tiny", &small}, {"tiny products", &steep}};
+    for (const auto& [name, c] : cases) {
+        SCOPED_TRACE(name);
+        const WeightedSums sums = sumsOf(c->x, c->y, c->u);
+        ASSERT_TRUE(sums.wide());
+        try {
+            fitWeighted(sums);
+            ADD_FAILURE() << "a result taken as proven";
+        } catch (const platform::EInvalidOp& e) {
+            EXPECT_EQ(e.explanation(),
+                      "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
+                      "o podwyższonej precyzji, a do rachunku dokładnego jest za dużo punktów "
+                      "o różnych u(y) (ponad 1536).");
+        }
     }
 }
 
