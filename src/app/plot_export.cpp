@@ -2,6 +2,7 @@
 #include "plot_export.h"
 
 #include "painter_canvas.h"
+#include "print_module.h"
 
 #include "files/file_access.h"
 #include "platform/exceptions.h"
@@ -11,7 +12,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 
 #include <algorithm>
 
@@ -117,17 +117,14 @@ QByteArray plotFileBytes(const plot::PlotFile& file, const PlotPicture& p, const
             throw platform::EOutOfMemory(); // the only way a PNG into memory fails
         break;
     }
-    case plot::PlotFormat::Svg: {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&out);
-        svg.setSize(reportSize(p));
-        svg.setViewBox(QRect(QPoint(0, 0), reportSize(p)));
-        svg.setTitle(QStringLiteral("Regresja liniowa"));
-        QPainter painter(&svg);
-        painter.setFont(figureFont()); // every group names the figure's family
-        paintReportPlot(painter, p);
+    case plot::PlotFormat::Svg:
+        printModule().writeSvg(out, reportSize(p), QStringLiteral("Regresja liniowa"),
+                               [&](QPainter& painter) {
+                                   // every group names the figure's family
+                                   painter.setFont(figureFont());
+                                   paintReportPlot(painter, p);
+                               });
         break;
-    }
     case plot::PlotFormat::Pdf: {
         QPdfWriter pdf(&out);
         pdf.setResolution(72); // one screen pixel, one point

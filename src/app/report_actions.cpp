@@ -4,8 +4,8 @@
 #include "figure_text_dialog.h"
 #include "figure_window.h"
 #include "keyboard_reach.h"
+#include "print_module.h"
 #include "residuals_window.h"
-#include "toolkit_translations.h"
 #include "window_placement.h"
 
 #include "commands/file_commands.h"
@@ -18,7 +18,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,11 +28,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPaintEngine>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
@@ -335,41 +331,23 @@ void ReportActions::paintReport(QPagedPaintDevice& device) {
 }
 
 void ReportActions::printPage(QPrinter& printer) {
-    // The preview draws into pictures; a print to a PDF file is made in
-    // memory first, so that a failure leaves no file cut short and is told.
-    const bool toFile = printer.paintEngine()->type() != QPaintEngine::Picture &&
-                        printer.outputFormat() == QPrinter::PdfFormat &&
-                        !printer.outputFileName().isEmpty();
-    if (!toFile) {
-        paintReport(printer);
-        return;
-    }
-    QByteArray bytes;
-    {
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&out);
-        pdf.setPageLayout(printer.pageLayout());
-        pdf.setResolution(printer.resolution());
-        pdf.setTitle(QStringLiteral("Regresja liniowa"));
-        paintReport(pdf);
-    }
-    writeReportFile("wydruku", QFile::encodeName(printer.outputFileName()).toStdString(), bytes);
+    printModule().printPage(
+        printer, [this](QPagedPaintDevice& device) { paintReport(device); },
+        [](const std::string& path, const QByteArray& bytes) {
+            writeReportFile("wydruku", path, bytes);
+        });
 }
 
 void ReportActions::printWithPreview() {
     refuseStaleResults();
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, window_);
-    preview.setWindowTitle(QStringLiteral("Podgląd wydruku"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { sources_.run([&] { printPage(*target); }); });
-    reachableByKeyboard(preview);
-    writeZoomWithSeparator(preview, sources_.separator ? sources_.separator() : '.');
+    const PrintModule& module = printModule();
     // The window's own Ctrl+P would make the preview's ambiguous.
     const bool printable = print->isEnabled();
     print->setEnabled(false);
-    preview.exec();
+    module.preview(
+        window_, QStringLiteral("Podgląd wydruku"), sources_.separator ? sources_.separator() : '.',
+        [this](QPrinter& target) { sources_.run([&] { printPage(target); }); },
+        [](QDialog& preview) { reachableByKeyboard(preview); });
     print->setEnabled(printable);
 }
 

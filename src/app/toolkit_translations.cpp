@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit_translations.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QRegularExpression>
-#include <QSignalBlocker>
 #include <QTranslator>
 
-#include <algorithm>
 #include <cstring>
 
 namespace app {
@@ -59,12 +52,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// "38.8%", "12.5%", "100%" as the toolkit writes a zoom.
-const QRegularExpression& toolkitZoom() {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:\\.(\\d+))?%$"));
-    return pattern;
-}
-
 } // namespace
 
 bool loadToolkitTranslations(const QLocale& locale) {
@@ -79,44 +66,6 @@ bool loadToolkitTranslations(const QLocale& locale) {
     const bool installed = QCoreApplication::installTranslator(translator);
     QCoreApplication::installTranslator(new GapTranslator(QCoreApplication::instance()));
     return installed;
-}
-
-void writeZoomWithSeparator(QPrintPreviewDialog& preview, char separator) {
-    auto* zoom = preview.findChild<QComboBox*>();
-    auto* widget = preview.findChild<QPrintPreviewWidget*>();
-    if (separator != ',' || !zoom || !zoom->lineEdit() || !widget)
-        return;
-    const auto polish = [](const QString& text) {
-        const QRegularExpressionMatch m = toolkitZoom().match(text);
-        if (!m.hasMatch())
-            return text;
-        return m.captured(1) + (m.captured(2).isEmpty() ? QString() : "," + m.captured(2)) +
-               QStringLiteral(" %");
-    };
-    for (int i = 0; i < zoom->count(); ++i)
-        zoom->setItemText(i, polish(zoom->itemText(i)));
-    QLineEdit* edit = zoom->lineEdit();
-    edit->setText(polish(edit->text()));
-    // The toolkit writes its own form again at each change of the zoom.
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, polish](const QString& text) {
-        const QString shown = polish(text);
-        if (shown != text) {
-            const QSignalBlocker quiet(edit);
-            edit->setText(shown);
-        }
-    });
-    // The toolkit reads only its own form; this reads the comma too.
-    const auto apply = [widget](QString text) {
-        text.remove(QLatin1Char('%')).replace(QLatin1Char(','), QLatin1Char('.'));
-        bool ok = false;
-        const double percent = text.trimmed().toDouble(&ok);
-        if (ok && percent > 0) {
-            widget->setZoomMode(QPrintPreviewWidget::CustomZoom);
-            widget->setZoomFactor(std::clamp(percent, 1.0, 1000.0) / 100);
-        }
-    };
-    QObject::connect(edit, &QLineEdit::returnPressed, zoom, [edit, apply] { apply(edit->text()); });
-    QObject::connect(zoom, &QComboBox::textActivated, zoom, apply);
 }
 
 } // namespace app

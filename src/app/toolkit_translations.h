@@ -3,8 +3,6 @@
 
 #include <QLocale>
 
-class QPrintPreviewDialog;
-
 namespace app {
 
 // Under a Polish locale, the toolkit's own Polish texts (file dialogs,
@@ -12,9 +10,5 @@ namespace app {
 // for the few that the toolkit's translation leaves in English, so that the
 // window speaks one language. True when they were found and installed.
 bool loadToolkitTranslations(const QLocale& locale = QLocale());
-
-// The preview's zoom as a Polish reader writes it where the decimal
-// separator is a comma ("38,8 %", "12,5 %"); typed either way, it zooms.
-void writeZoomWithSeparator(QPrintPreviewDialog& preview, char separator);
 
 } // namespace app

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,16 +24,26 @@ std::string ownPath() {
     return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The window's program beside this one.
+std::string windowProgram() {
+    return std::string(platform::splitPath(ownPath()).folder) + "/" + REGRESJA_WINDOW_PROGRAM;
+}
+
 } // namespace
+
+void becomeWindow(int argc, char** argv) {
+    if (batch::wantsCommandLine(argc, argv) ||
+        batch::windowUsageError(argc, argv, batch::userEnvironment(std::getenv)))
+        return;
+    ::execv(windowProgram().c_str(), argv);
+}
 
 int startWindow(int argc, char** argv, const batch::UserEnvironment& user) {
     if (const auto error = batch::windowUsageError(argc, argv, user)) {
         std::fputs(error->c_str(), stderr);
         return 2;
     }
-    const std::string own = ownPath();
-    const std::string window =
-        std::string(platform::splitPath(own).folder) + "/" + REGRESJA_WINDOW_PROGRAM;
+    const std::string window = windowProgram();
     ::execv(window.c_str(), argv);
     const int error = errno;
     std::fprintf(stderr,

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display the program says so in one line and fails, whether no
 # display is named or the named one cannot be opened, and names an unknown
-# platform plugin; the toolkit never aborts.
+# platform plugin; the toolkit never aborts. Without the window's program
+# beside it, the command line says so in the user's language, and a usage
+# error is still told first.
 set -u
 program=$1
 for display in "" ":7777"; do
@@ -18,4 +20,24 @@ status=$?
 [ "$status" -eq 1 ] || { echo "FAIL: QT_QPA_PLATFORM=nosuch gave status $status"; exit 1; }
 [ "$(printf '%s\n' "$output" | wc -l)" -eq 1 ] || { echo "FAIL: more than one line: $output"; exit 1; }
 grep -q '^regresja: the platform plugin "nosuch"' <<<"$output" || { echo "FAIL: $output"; exit 1; }
+
+alone=$(mktemp -d)
+trap 'rm -rf "$alone"' EXIT
+mkdir "$alone/bin"
+cp "$program" "$alone/bin/regresja"
+window="$alone/bin/../libexec/regresja/regresja"
+# language | arguments | status | the first line of standard error
+while IFS='|' read -r language arguments want_status want_line; do
+  # shellcheck disable=SC2086 # the arguments are words
+  output=$(env -i ${language:+LC_ALL=$language} "$alone/bin/regresja" $arguments 2>&1 >/dev/null)
+  status=$?
+  [ "$status" -eq "$want_status" ] || { echo "FAIL: $language '$arguments' gave status $status: $output"; exit 1; }
+  [ "$(head -n1 <<<"$output")" = "$want_line" ] || { echo "FAIL: $language '$arguments': $output"; exit 1; }
+done <<EOF
+||1|regresja: cannot start the window $window: No such file or directory
+pl_PL.UTF-8||1|regresja: nie można uruchomić okna $window: No such file or directory
+|a.dat|1|regresja: cannot start the window $window: No such file or directory
+|a.dat b.dat|2|regresja: only one FILE opens in the window
+pl_PL.UTF-8|--nosuch|2|regresja: nieznana opcja --nosuch
+EOF
 echo "no display: OK"

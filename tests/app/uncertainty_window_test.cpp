@@ -6,6 +6,7 @@
 #include "app/error_display.h"
 #include "app/paint_box.h"
 #include "app/plot_export.h"
+#include "app/print_module.h"
 #include "app/report_actions.h"
 #include "app/residuals_window.h"
 
@@ -141,6 +142,7 @@ class UncertaintyWindowTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { app::setPrintModuleFolder(QStringLiteral(REGRESJA_PRINT_MODULE_FOLDER)); }
     void init() {
         auto display = std::make_unique<RecordedErrors>();
         errors = display.get();

@@ -9,6 +9,7 @@
 #include "app/file_dialogs.h"
 #include "app/grid_model.h"
 #include "app/paint_box.h"
+#include "app/print_module.h"
 #include "app/report_actions.h"
 #include "app/residuals_window.h"
 #include "app/toolkit_translations.h"
@@ -64,6 +65,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -136,6 +138,7 @@ private:
 private slots:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true); // the figure's texts stored apart from the user's
+        app::setPrintModuleFolder(QStringLiteral(REGRESJA_PRINT_MODULE_FOLDER));
     }
     void init() {
         app::storeFigureText({}); // every test starts from the figure's defaults
@@ -2517,6 +2520,41 @@ private slots:
         // The same print with room on the disk: the whole page.
         form->report().printPage(printer);
         QVERIFY(textInsidePage(folder.filePath("wydruk.pdf")).contains("Liczba punktów"));
+    }
+
+    // Without the print and export module beside the program, an SVG save
+    // and the print say in Polish which file is missing, and the window goes
+    // on: PNG and PDF still save, and once the module is there again, so
+    // does the SVG.
+    void aMissingPrintModuleIsToldAndTheWindowGoesOn() {
+        drawAndFitThreePoints();
+        QTemporaryDir empty;
+        QTemporaryDir folder;
+        app::setPrintModuleFolder(empty.path());
+        // Found again by the tests after this one, whatever this one finds.
+        const auto found = qScopeGuard(
+            [] { app::setPrintModuleFolder(QStringLiteral(REGRESJA_PRINT_MODULE_FOLDER)); });
+        const std::string missing =
+            "regresja|Nie można wczytać modułu drukowania i eksportu do SVG „" +
+            QFile::encodeName(QDir(empty.path()).filePath("print_export.so")).toStdString() +
+            "”: nie ma takiego pliku; zainstaluj ponownie pakiet regresja.";
+        const auto saveAs = [&](const char* name) {
+            const std::string path = QFile::encodeName(folder.filePath(name)).toStdString();
+            form->report().setPlotFileChooser([path] { return plot::plotFile(path, 1); });
+            form->report().savePlot->trigger();
+            return QFileInfo(folder.filePath(name)).size();
+        };
+        QCOMPARE(saveAs("wykres.svg"), 0);
+        QVERIFY(saveAs("wykres.pdf") > 0); // the toolkit writes PDF itself
+        QVERIFY(form->report().print->isEnabled());
+        form->report().print->trigger();
+        QCOMPARE(errors->shown,
+                 (QStringList{QString::fromStdString(missing), QString::fromStdString(missing)}));
+        QVERIFY(form->report().print->isEnabled()); // the window's Ctrl+P is its own again
+        QVERIFY(saveAs("wykres.png") > 0);
+        app::setPrintModuleFolder(QStringLiteral(REGRESJA_PRINT_MODULE_FOLDER));
+        QVERIFY(saveAs("wykres.svg") > 0);
+        QCOMPARE(errors->shown.size(), 2);
     }
 
     // A load that takes long shows its progress; "Anuluj" leaves the table

@@ -33,13 +33,24 @@ fi
 build=$1
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for f in bin/regresja libexec/regresja/regresja share/applications/regresja.desktop \
+for f in bin/regresja libexec/regresja/regresja libexec/regresja/print_export.so \
+         share/applications/regresja.desktop \
          share/man/man1/regresja.1.gz share/man/pl/man1/regresja.1.gz \
          share/icons/hicolor/scalable/apps/regresja.svg share/metainfo/regresja.metainfo.xml \
          share/doc/regresja/copyright share/doc/regresja/changelog.gz; do
   [ -e "$scratch/prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$scratch/prefix/bin/regresja" ] || fail "the program is not executable"
+# The window's program starts without the toolkit's printing and SVG
+# libraries; the module beside it, loaded on first use, links them.
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+window_needs=$(needed "$scratch/prefix/libexec/regresja/regresja") || fail "readelf of the window's program"
+grep -q '^libQt6Widgets' <<<"$window_needs" || fail "no libraries read from the window's program"
+! grep -E '^libQt6(Svg|PrintSupport)' <<<"$window_needs" || fail "the window's program links printing or SVG"
+module_needs=$(needed "$scratch/prefix/libexec/regresja/print_export.so") || fail "readelf of the module"
+for lib in libQt6Svg libQt6PrintSupport; do
+  grep -q "^$lib" <<<"$module_needs" || fail "the print and export module lacks $lib: $module_needs"
+done
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$scratch/prefix/share/applications/regresja.desktop" || fail "desktop entry"
 fi
@@ -82,7 +93,8 @@ if command -v dpkg-shlibdeps >/dev/null; then
   done
   [ "$(dpkg-deb -f "$deb" Package)" = regresja ] || fail "package name"
   dpkg-deb -x "$deb" "$scratch/unpacked"
-  for f in usr/bin/regresja usr/libexec/regresja/regresja usr/share/man/pl/man1/regresja.1.gz \
+  for f in usr/bin/regresja usr/libexec/regresja/regresja usr/libexec/regresja/print_export.so \
+           usr/share/man/pl/man1/regresja.1.gz \
            usr/share/applications/regresja.desktop \
            usr/share/icons/hicolor/scalable/apps/regresja.svg usr/share/metainfo/regresja.metainfo.xml; do
     [ -e "$scratch/unpacked/$f" ] || fail "not in the package: $f"
