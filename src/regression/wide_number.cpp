@@ -5,6 +5,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace regression {
@@ -64,6 +65,39 @@ mpq_class rational(const Wide& value) {
 // x^(k+1/2)/Γ(k+3/2) for an odd one.
 constexpr long long summedDegrees = 1000;
 
+namespace {
+
+// erfc(√x) from e^-x, to within `share` of erfc(√x) + `rest`, by Laplace's
+// continued fraction (Abramowitz and Stegun 7.1.14, each level doubled to
+// integer numerators): erfc(z) = 2 e^-z² / (√π h) with h = 2z + 2/(2z +
+// 4/(2z + 6/(2z + …))). Its numerators and denominators are all positive,
+// so its convergents lie alternately above and below h: the step between
+// two of them bounds the error of either. Most of the tail's cost at 50
+// digits went into the general erfc; this one stops as soon as erfc's share
+// of the tail is known well enough (a tail of many terms needs few of its
+// digits). Nothing where it converges too slowly (a small x).
+std::optional<Wide> erfcOfRoot(const Wide& root, const Wide& expMinusX, const Wide& rest,
+                               const Wide& share) {
+    const Wide w = 2 * root, twice = 2 * expMinusX;
+    const Wide restWeight = share * rest * boost::math::constants::root_pi<Wide>(),
+               ownWeight = share * expMinusX;
+    Wide h = w, C = w, D = 0;
+    for (unsigned long long k = 1; k <= 200; ++k) {
+        D = w + D * (2 * k);
+        D = 1 / D;
+        C = w + Wide(2 * k) / C;
+        const Wide step = C * D;
+        h *= step;
+        // |h_k − h| <= h_k |step − 1| / step: erfc's error below twice
+        // erfc |step − 1|, which is to be below share (rest + erfc).
+        if (twice * abs(step - 1) <= restWeight * h + ownWeight)
+            return twice / (boost::math::constants::root_pi<Wide>() * h);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
     const Wide value = wide(chi2);
     if (degrees > summedDegrees || value < 0) {
@@ -71,9 +105,10 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
         return boost::math::cdf(boost::math::complement(distribution, value));
     }
     const Wide x = value / 2;
+    const Wide e = exp(-x);
     Wide sum = 0;
     if (degrees % 2 == 0) {
-        Wide term = exp(-x);
+        Wide term = e;
         for (long long k = 0; k < degrees / 2; ++k) {
             sum += term;
             term *= x;
@@ -81,14 +116,18 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
         }
         return sum;
     }
-    const Wide root = sqrt(x);
-    Wide term =
-        2 * exp(-x) * root / boost::math::constants::root_pi<Wide>(); // k = 0: Γ(3/2) = √π/2
-    for (long long k = 0; k < (degrees - 1) / 2; ++k) {
+    const Wide root = sqrt(x), twoX = 2 * x;
+    Wide term = 2 * e * root / boost::math::constants::root_pi<Wide>(); // k = 0: Γ(3/2) = √π/2
+    for (unsigned long long k = 0; k < static_cast<unsigned long long>(degrees - 1) / 2; ++k) {
         sum += term;
-        term *= x;
-        term /= Wide(2 * k + 3) / 2;
+        term *= twoX; // x / Γ-ratio (k + 3/2) = 2x / (2k + 3)
+        term /= 2 * k + 3;
     }
+    // The continued fraction takes a few dozen levels from about x = 4 on.
+    static const Wide share("1e-49"); // of the tail: below its 50 digits' last
+    if (x >= 4)
+        if (const auto tail = erfcOfRoot(root, e, sum, share))
+            return *tail + sum;
     return boost::math::erfc(root) + sum;
 }
 
