@@ -138,7 +138,7 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
         const boost::math::chi_squared_distribution<Wide> distribution{Wide(degrees)};
         return boost::math::cdf(boost::math::complement(distribution, value));
     }
-    const Wide x = value / 2;
+    const Wide x = ldexp(value, -1);
     const Wide e = exp(-x);
     Wide sum = 0;
     if (degrees % 2 == 0) {
@@ -150,8 +150,15 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
         }
         return sum;
     }
-    const Wide root = sqrt(x), twoX = 2 * x;
-    Wide term = 2 * e * root / root_pi<Wide>(); // k = 0: Γ(3/2) = √π/2
+    // √x by Newton's steps from the double's: 53, 106, then over 200 bits,
+    // a third of the general square root's time.
+    Wide root = std::sqrt(static_cast<double>(x));
+    if (x > 0)
+        for (int step = 0; step < 3; ++step)
+            root = ldexp(root + x / root, -1);
+    const Wide twoX = ldexp(x, 1);
+    Wide term =
+        ldexp(e * root, 1) * boost::math::constants::one_div_root_pi<Wide>(); // Γ(3/2) = √π/2
     const auto m = static_cast<unsigned long long>(degrees - 1) / 2;
     for (unsigned long long k = 0; k < m; ++k) {
         sum += term;
