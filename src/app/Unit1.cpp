@@ -209,6 +209,7 @@ void TForm1::setUpReport() {
         }
         return picture;
     };
+    sources.drawn = [this] { return !ui_->rys1->picture().empty(); };
     sources.run = [this](const std::function<void()>& command) { run(command); };
     sources.ask = [this](const std::string& text) { return question_->askYesNo(text); };
     sources.separator = [this] { return decimalSeparator_; };

@@ -120,7 +120,9 @@ void ReportActions::editFigureText() {
 
 void ReportActions::refresh() {
     const bool fitted = sources_.fit() != nullptr;
-    const bool drawn = sources_.picture().has_value();
+    // Whether there is a picture, not the picture: a copy of every drawing
+    // call and the legend's texts, on every press.
+    const bool drawn = sources_.drawn ? sources_.drawn() : sources_.picture().has_value();
     copyResults->setEnabled(fitted);
     residuals->setEnabled(fitted);
     copyPlot->setEnabled(drawn);

@@ -32,8 +32,9 @@ class ReportActions : public QObject {
     Q_OBJECT
 public:
     struct Sources {
-        std::function<const regression::FitRecord*()> fit;     // the last completed fit, or none
-        std::function<std::optional<PlotPicture>()> picture;   // what the plot shows, or none
+        std::function<const regression::FitRecord*()> fit;   // the last completed fit, or none
+        std::function<std::optional<PlotPicture>()> picture; // what the plot shows, or none
+        std::function<bool()> drawn; // whether it shows anything, without making the picture
         std::function<void(const std::function<void()>&)> run; // through the error display
         std::function<bool(const std::string&)> ask;           // a yes/no question
         std::function<char()> separator;                       // the window's decimal separator

@@ -272,7 +272,7 @@ FitRecord fitAndShow(const FitTargets& t) {
     const std::span<const double> x(xs.data(), n), y(ys.data(), n);
     std::array<double, points::PointStore::capacity> uxs{}, uys{};
     if (t.uncertainties)
-        points::ReadTableUncertainties(t.table, first, last, uxs, uys, t.separator);
+        points::ReadTableUncertainties(t.table, rows, uxs, uys, t.separator);
     const FitMethod method =
         chooseFit(std::span<const double>(uxs.data(), n), std::span<const double>(uys.data(), n),
                   rows, t.throughOrigin);

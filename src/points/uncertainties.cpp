@@ -54,6 +54,16 @@ int ReadTableUncertainties(const platform::StringGrid& table, int first, int las
     return n;
 }
 
+int ReadTableUncertainties(const platform::StringGrid& table, std::span<const int> rows,
+                           std::span<double> uxs, std::span<double> uys, char separator) {
+    assert(rows.size() <= uxs.size() && rows.size() <= uys.size());
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        uxs[n] = uncertaintyOf(table, uxColumn, rows[n], separator);
+        uys[n] = uncertaintyOf(table, uyColumn, rows[n], separator);
+    }
+    return static_cast<int>(rows.size());
+}
+
 int readMeasurementsIntoStore(const platform::StringGrid& table, PointStore& store,
                               platform::TextBox& ilpunk, platform::TextBox& pkon, char separator,
                               bool uncertainties) {

@@ -21,6 +21,11 @@ namespace points {
 int ReadTableUncertainties(const platform::StringGrid& table, int first, int last,
                            std::span<double> uxs, std::span<double> uys, char separator);
 
+// The same for the point rows `rows` as ReadTableRows gave them, without
+// looking at their x and y again.
+int ReadTableUncertainties(const platform::StringGrid& table, std::span<const int> rows,
+                           std::span<double> uxs, std::span<double> uys, char separator);
+
 // What the user is told about a u cell that is not a number above 0.
 std::string badUncertaintyMessage(int row, int col, const std::string& text);
 

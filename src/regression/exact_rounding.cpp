@@ -56,15 +56,22 @@ mpz_class nearestOf(const Fraction& t, bool root) {
     return m + 1;
 }
 
+// log2 of a positive integer, to a double's precision.
+double log2Of(const mpz_class& v) {
+    long exponent = 0;
+    const double fraction = mpz_get_d_2exp(&exponent, v.get_mpz_t()); // in [0.5, 1)
+    return std::log2(fraction) + static_cast<double>(exponent);
+}
+
 // The power k for which floor(v · base^k) lies in [low, base·low), v being
-// t or sqrt(t) > 0, starting from an estimate by bit lengths.
+// t or sqrt(t) > 0, starting from an estimate by logarithms in doubles
+// (right but where v · base^k lies within about 1e-13 of low, or of base·low:
+// each wrong guess costs a division of the exact numbers).
 long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
-    const double bits = static_cast<double>(mpz_sizeinbase(t.get_num_mpz_t(), 2)) -
-                        static_cast<double>(mpz_sizeinbase(t.get_den_mpz_t(), 2));
+    const double bits = log2Of(t.get_num()) - log2Of(t.get_den());
     const double log2Value = root ? bits / 2 : bits;
     long k = static_cast<long>(
-        std::floor((static_cast<double>(mpz_sizeinbase(low.get_mpz_t(), 2)) - log2Value) /
-                   std::log2(static_cast<double>(base))));
+        std::ceil((log2Of(low) - log2Value) / std::log2(static_cast<double>(base))));
     const mpz_class high = low * base;
     for (;;) {
         const mpz_class f = floorOf(scaled(t, base, root ? 2 * k : k), root);

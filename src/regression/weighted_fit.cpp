@@ -461,32 +461,66 @@ UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
 
 } // namespace
 
+namespace {
+
+// num / den, den > 0, in lowest terms.
+mpq_class ratio(const mpz_class& num, const mpz_class& den) {
+    mpq_class q(num, den);
+    q.canonicalize();
+    return q;
+}
+
+} // namespace
+
 UncertainFit fitWeighted(const WeightedSums& sums) {
     if (sums.wide())
         return wideLine(sums);
     const WeightedSums s = sums.settled();
     if (s.n < 3)
         throw platform::EInvalidOp(); // ν = 0: χ²/ν is 0/0
-    const mpq_class delta = s.S * s.Sxx - s.Sx * s.Sx;
+    // The sums times their common denominator D, as integers: every result
+    // is then a ratio of integers, reduced once, where rationals would
+    // reduce every product and difference on the way (a gcd each).
+    mpz_class D = 1;
+    for (const mpq_class* q : {&s.S, &s.Sx, &s.Sy, &s.Sxx, &s.Sxy, &s.Syy})
+        mpz_lcm(D.get_mpz_t(), D.get_mpz_t(), q->get_den_mpz_t());
+    const auto scaled = [&D](const mpq_class& q) {
+        mpz_class v;
+        mpz_divexact(v.get_mpz_t(), D.get_mpz_t(), q.get_den_mpz_t());
+        return mpz_class(v * q.get_num());
+    };
+    const mpz_class S = scaled(s.S), Sx = scaled(s.Sx), Sy = scaled(s.Sy), Sxx = scaled(s.Sxx),
+                    Sxy = scaled(s.Sxy), Syy = scaled(s.Syy);
+    const mpz_class delta = S * Sxx - Sx * Sx; // Δ D²
     if (sgn(delta) == 0)
         throw platform::EInvalidOp(); // every weight on one x: A is 0/0
     UncertainFit f;
     f.method = FitMethod::Weighted;
     f.n = s.n;
     f.dof = s.n - 2;
-    const mpq_class numerator = s.S * s.Sxy - s.Sx * s.Sy;
-    const mpq_class A = numerator / delta;
-    const mpq_class B = (s.Sxx * s.Sy - s.Sx * s.Sxy) / delta;
-    const mpq_class sA2 = s.S / delta, sB2 = s.Sxx / delta;
-    f.A = exactOf(A);
-    f.B = exactOf(B);
-    f.sA = exactOf(sA2, true);
-    f.sB = exactOf(sB2, true);
-    f.cov = exactOf(mpq_class(-s.Sx / delta));
-    addChiSquared(f, s.Syy - A * s.Sxy - B * s.Sy, sA2, sB2);
-    const mpq_class spreadY = s.S * s.Syy - s.Sy * s.Sy;
+    const mpz_class numerator = S * Sxy - Sx * Sy;    // (S Sxy − Sx Sy) D²
+    const mpz_class numeratorB = Sxx * Sy - Sx * Sxy; // (Sxx Sy − Sx Sxy) D²
+    const mpz_class sA2 = S * D, sB2 = Sxx * D;       // over Δ D²
+    f.A = exactOf(ratio(numerator, delta));
+    f.B = exactOf(ratio(numeratorB, delta));
+    f.sA = exactOf(ratio(sA2, delta), true);
+    f.sB = exactOf(ratio(sB2, delta), true);
+    f.cov = exactOf(ratio(mpz_class(-(Sx * D)), delta));
+    // χ² = Syy − A Sxy − B Sy, over Δ D³.
+    const mpz_class chi2 = Syy * delta - numerator * Sxy - numeratorB * Sy;
+    const mpz_class chi2Under = delta * D;
+    const auto nu = static_cast<long>(f.dof);
+    f.chi2 = exactOf(ratio(chi2, chi2Under));
+    const mpz_class perDofUnder = chi2Under * nu;
+    f.chi2PerDof = exactOf(ratio(chi2, perDofUnder));
+    f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
+    const mpz_class scaledUnder = delta * perDofUnder;
+    f.sAScaled = exactOf(ratio(mpz_class(sA2 * chi2), scaledUnder), true);
+    f.sBScaled = exactOf(ratio(mpz_class(sB2 * chi2), scaledUnder), true);
+    const mpz_class spreadY = S * Syy - Sy * Sy; // over D²
     if (sgn(spreadY) != 0) {
-        const mpq_class squared = numerator * numerator / (delta * spreadY);
+        const mpq_class squared =
+            ratio(mpz_class(numerator * numerator), mpz_class(delta * spreadY));
         f.r = signedRoot(squared, sgn(numerator));
         f.rSquared = exactOf(squared);
     }

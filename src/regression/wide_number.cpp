@@ -4,7 +4,11 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
+#include <optional>
 #include <string>
 
 namespace regression {
@@ -64,16 +68,81 @@ mpq_class rational(const Wide& value) {
 // x^(k+1/2)/Γ(k+3/2) for an odd one.
 constexpr long long summedDegrees = 1000;
 
+namespace {
+
+using boost::math::constants::root_pi;
+
+// erfc(√x) from e^-x, to within `share` of erfc(√x) + `rest`, by Laplace's
+// continued fraction (Abramowitz and Stegun 7.1.14, each level doubled to
+// integer numerators): erfc(z) = 2 e^-z² / (√π h) with h = 2z + 2/(2z +
+// 4/(2z + 6/(2z + …))). Its numerators and denominators are all positive,
+// so its convergents lie alternately above and below h: the step between
+// two of them bounds the error of either. It stops as soon as erfc's share
+// of the tail is known well enough (beside a large sum, few of its digits
+// count); nothing after `levels` levels.
+std::optional<Wide> erfcOfRoot(const Wide& root, const Wide& expMinusX, const Wide& rest,
+                               const Wide& share, unsigned long long levels) {
+    const Wide w = 2 * root, twice = 2 * expMinusX;
+    const Wide restWeight = share * rest * root_pi<Wide>(), ownWeight = share * expMinusX;
+    Wide h = w, C = w, D = 0;
+    for (unsigned long long k = 1; k <= levels; ++k) {
+        D = w + D * (2 * k);
+        D = 1 / D;
+        C = w + Wide(2 * k) / C;
+        const Wide step = C * D;
+        h *= step;
+        // |h_k − h| <= h_k |step − 1| / step: erfc's error below twice
+        // erfc |step − 1|, which is to be below share (rest + erfc).
+        if (twice * abs(step - 1) <= restWeight * h + ownWeight)
+            return twice / (root_pi<Wide>() * h);
+    }
+    return std::nullopt;
+}
+
+// 1 − Σ_{k>=m} t_k from t_m on, t_{k+1} = t_k 2x/(2k + 3): the whole series
+// Σ t_k is erf(√x) (Abramowitz and Stegun 7.1.6), so this is erfc(√x) plus
+// the terms before t_m, to within `below` (absolute); nothing after `terms`
+// terms. Once the ratio r of the next terms falls below 1, all after a term
+// t are below t/(1 − r): checked at 50 digits only where the terms' size,
+// followed in doubles, says it may hold.
+std::optional<Wide> lessTheRest(Wide term, unsigned long long m, const Wide& twoX,
+                                const Wide& below, unsigned long long terms) {
+    const double twoXNear = static_cast<double>(twoX);
+    const double logBelow = std::log(static_cast<double>(below));
+    int exponent = 0;
+    const Wide fraction = frexp(term, &exponent);
+    double logTerm = fraction > 0
+                         ? std::log(static_cast<double>(fraction)) + exponent * std::numbers::ln2
+                         : -HUGE_VAL;
+    Wide rest = 0;
+    for (unsigned long long k = m; k < m + terms; ++k) {
+        rest += term;
+        term *= twoX;
+        term /= 2 * k + 3;
+        const double next = 2.0 * static_cast<double>(k) + 5; // t_{k+2} = t_{k+1} 2x / (2k + 5)
+        logTerm += std::log(twoXNear / (next - 2));
+        if (next > twoXNear && logTerm + std::log(next / (next - twoXNear)) <= logBelow + 1) {
+            const Wide n = Wide(2 * k + 5);
+            if (n > twoX && term * n <= below * (n - twoX))
+                return 1 - rest;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
     const Wide value = wide(chi2);
     if (degrees > summedDegrees || value < 0) {
         const boost::math::chi_squared_distribution<Wide> distribution{Wide(degrees)};
         return boost::math::cdf(boost::math::complement(distribution, value));
     }
-    const Wide x = value / 2;
+    const Wide x = ldexp(value, -1);
+    const Wide e = exp(-x);
     Wide sum = 0;
     if (degrees % 2 == 0) {
-        Wide term = exp(-x);
+        Wide term = e;
         for (long long k = 0; k < degrees / 2; ++k) {
             sum += term;
             term *= x;
@@ -81,13 +150,50 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
         }
         return sum;
     }
-    const Wide root = sqrt(x);
+    // √x by Newton's steps from the double's: 53, 106, then over 200 bits,
+    // a third of the general square root's time.
+    Wide root = std::sqrt(static_cast<double>(x));
+    if (x > 0)
+        for (int step = 0; step < 3; ++step)
+            root = ldexp(root + x / root, -1);
+    const Wide twoX = ldexp(x, 1);
     Wide term =
-        2 * exp(-x) * root / boost::math::constants::root_pi<Wide>(); // k = 0: Γ(3/2) = √π/2
-    for (long long k = 0; k < (degrees - 1) / 2; ++k) {
+        ldexp(e * root, 1) * boost::math::constants::one_div_root_pi<Wide>(); // Γ(3/2) = √π/2
+    const auto m = static_cast<unsigned long long>(degrees - 1) / 2;
+    for (unsigned long long k = 0; k < m; ++k) {
         sum += term;
-        term *= x;
-        term /= Wide(2 * k + 3) / 2;
+        term *= twoX; // x / ((k + 3/2) Γ(k + 3/2)) = 2x / (2k + 3)
+        term /= 2 * k + 3;
+    }
+    // erfc(√x) by whichever of two routes takes fewer steps, estimated in
+    // doubles; the general erfc where neither does. The continued fraction
+    // needs about (L/2z)²/2 levels (each of about twelve terms' work) for e^-L
+    // of erfc, L = 113 less how many times the sum outweighs erfc. The rest
+    // of erf's series loses what p lacks of 1 to cancellation, so it is taken
+    // only for p above 1/500: it takes until its terms have fallen by e^-115.
+    static const Wide share("1e-49"), below("1e-52"); // of the 50 digits: below the last
+    const double xd = static_cast<double>(x), z = std::sqrt(xd);
+    const double erfcNear = std::erfc(z);
+    int sumExponent = 0;
+    const double sumNear = sum > 0 ? static_cast<double>(frexp(sum, &sumExponent)) : 0;
+    const double logErfc =
+        erfcNear > 1e-300 ? std::log(erfcNear) : -xd - std::log(z * std::sqrt(std::numbers::pi));
+    const double logSum = sum > 0 ? std::log(sumNear) + sumExponent * std::numbers::ln2 : -HUGE_VAL;
+    const double L = 113 - std::max(0.0, logSum - logErfc);
+    const double levels = z > 0 ? std::pow(std::max(L, 0.0) / (2 * z), 2) / 2 + 3 : HUGE_VAL;
+    const bool near1 = static_cast<double>(sum) + erfcNear > 2e-3;
+    const double md = static_cast<double>(m) + 1.5;
+    // Σ_{i<j} ln((m + 3/2 + i)/x) >= 115 about where j²/(2(m + 3/2)) + j ln((m + 3/2)/x) does.
+    const double a = xd > 0 ? std::log(md / xd) : HUGE_VAL;
+    const double terms = xd <= 0   ? 3
+                         : xd < md ? md * (std::sqrt(a * a + 230 / md) - a) + 3
+                                   : xd - md + std::sqrt(230 * xd) + 3;
+    if (levels <= 250 && (!near1 || 12 * levels <= terms)) {
+        if (const auto tail = erfcOfRoot(root, e, sum, share, 300))
+            return *tail + sum;
+    } else if (near1 && terms <= 3000) {
+        if (const auto tail = lessTheRest(term, m, twoX, below, 4000))
+            return *tail;
     }
     return boost::math::erfc(root) + sum;
 }

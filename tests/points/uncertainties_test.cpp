@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 using namespace points;
 using testing_support::FakeTextBox;
 using testing_support::messageOf;
@@ -57,6 +60,11 @@ TEST_F(Measurements, UncertaintiesFollowTheRowRuleAndAnEmptyCellIsZero) {
               (std::array{2.0, 1e-3, 0.0, -1.0}));
     EXPECT_EQ(ilpunk.value, "3");
     EXPECT_EQ(pkon.value, "3");
+    // By the point rows as ReadTableRows gives them, the same values.
+    std::array<double, PointStore::capacity> ux{}, uy{};
+    EXPECT_EQ(ReadTableUncertainties(table, std::vector<int>{1, 4, 5}, ux, uy, ','), 3);
+    EXPECT_EQ((std::array{ux[0], ux[1], ux[2]}), (std::array{0.5, 0.0, 0.0}));
+    EXPECT_EQ((std::array{uy[0], uy[1], uy[2]}), (std::array{2.0, 1e-3, 0.0}));
     EXPECT_TRUE(anyUx(store, 3));
     EXPECT_FALSE(anyUx(store, 0));
     EXPECT_TRUE(anyUy(store, 3));
@@ -84,11 +92,17 @@ TEST_F(Measurements, ABadUncertaintyStopsTheReadingNamingItsRowAndColumn) {
         table.setCell(c.col, 3, c.text);
         ilpunk.value = "100";
         const std::string column = c.col == uxColumn ? "u(x)" : "u(y)";
+        const std::string message = "Wiersz 3, kolumna " + column + ": „" + c.text +
+                                    "” nie jest niepewnością; niepewność to liczba większa od "
+                                    "zera albo puste pole";
         EXPECT_EQ(
             messageOf([&] { readMeasurementsIntoStore(table, store, ilpunk, pkon, '.', true); }),
-            "Wiersz 3, kolumna " + column + ": „" + c.text +
-                "” nie jest niepewnością; niepewność to liczba większa od zera albo puste "
-                "pole");
+            message);
+        EXPECT_EQ(
+            messageOf([&] {
+                ReadTableUncertainties(table, std::vector<int>{1, 3}, store.uxs, store.uys, '.');
+            }),
+            message);
         EXPECT_EQ(ilpunk.value, "100"); // the count is not written
         EXPECT_EQ(store.uys[0], 0.1);   // what came before is stored
         EXPECT_THROW(ReadTableUncertainties(table, 1, 99, store.uxs, store.uys, '.'),

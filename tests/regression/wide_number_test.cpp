@@ -14,10 +14,14 @@ using regression::Wide;
 
 // The tail's finite sums (even and odd ν, up to 1000 degrees) against the
 // regularised upper incomplete gamma function Q(ν/2, χ²/2) at 50 digits,
-// and past 1000 degrees, where the tail is that function itself.
+// and past 1000 degrees, where the tail is that function itself. For an odd
+// ν the cases take each of erfc's routes: the continued fraction (χ² = 200,
+// ν = 1 among them, where erfc is the whole tail), the rest of erf's series
+// (χ² = ν = 97, p near 1/2, and ν = 97, χ² = 11,87, p near 1) and the
+// general erfc (ν = 1, χ² = 11,87).
 TEST(ChiSquaredTail, AgreesWithTheIncompleteGammaFunctionToFortyFourDigits) {
     for (const long long nu : {1LL, 2LL, 3LL, 8LL, 97LL, 98LL, 999LL, 1000LL, 1001LL}) {
-        for (const std::string chi2 : {"1/1000", "1/2", "1187/100", "nu", "3nu"}) {
+        for (const std::string chi2 : {"1/1000", "1/2", "1187/100", "200", "nu", "3nu"}) {
             mpq_class value;
             if (chi2 == "nu")
                 value = static_cast<long>(nu);
