@@ -113,62 +113,26 @@ void WeightedSums::add(double x, double y, double uy) {
     group.sums.add(x, y);
 }
 
-WeightedSums WeightedSums::settled() const {
-    WeightedSums s(aboutOrigin_);
-    s.S = S;
-    s.Sx = Sx;
-    s.Sy = Sy;
-    s.Sxx = Sxx;
-    s.Sxy = Sxy;
-    s.Syy = Syy;
-    s.addWeighted(singles_);
-    for (const auto& [key, group] : groups_) {
-        double uy = 0;
-        std::memcpy(&uy, &key, sizeof uy);
-        s.add(group.sums, uy);
-    }
-    s.n = n;
-    return s;
-}
+namespace {
 
-// Each sum of the points' terms taken pairwise, so that a sum of two holds
-// about as many bits as the two: n different weights then cost n log n,
-// not n².
-void WeightedSums::addWeighted(const std::vector<Single>& points) {
-    std::array<std::vector<mpq_class>, 6> terms;
-    for (const Single& p : points) {
-        mpq_class w(p.uy);
-        w *= w;
-        w = 1 / w;
-        const mpq_class X(p.x), Y(p.y);
-        const mpq_class wx = w * X, wy = w * Y;
-        terms[0].push_back(w);
-        terms[1].push_back(wx);
-        terms[2].push_back(wy);
-        terms[3].push_back(wx * X);
-        terms[4].push_back(wx * Y);
-        terms[5].push_back(wy * Y);
-    }
-    mpq_class* sums[6] = {&S, &Sx, &Sy, &Sxx, &Sxy, &Syy};
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        std::vector<mpq_class>& t = terms[i];
-        for (std::size_t width = 1; width < t.size(); width *= 2)
-            for (std::size_t j = 0; j + width < t.size(); j += 2 * width)
-                t[j] += t[j + width];
-        if (!t.empty())
-            *sums[i] += t[0];
-    }
-}
+using Terms = std::array<mpq_class, 6>; // w, wx, wy, wx², wxy, wy²
 
-void WeightedSums::add(double x, double y) {
-    add(x, y, 1.0); // weight 1
-}
-
-void WeightedSums::add(const LineSums& points, double uy) {
-    const BigSums b = points.exact();
+mpq_class weightOf(double uy) {
     mpq_class w(uy);
     w *= w;
-    w = 1 / w;
+    return 1 / w;
+}
+
+Terms termsOf(double x, double y, double uy) {
+    const mpq_class w = weightOf(uy), X(x), Y(y);
+    const mpq_class wx = w * X, wy = w * Y;
+    return {w, wx, wy, wx * X, wx * Y, wy * Y};
+}
+
+// A group's plain sums, weighted once.
+Terms termsOf(const LineSums& points, double uy) {
+    const BigSums b = points.exact();
+    const mpq_class w = weightOf(uy);
     // A sum of integers at a scale: the integer times 2^scale.
     const auto at = [&](const mpz_class& v, long scale) {
         mpq_class q(v);
@@ -178,13 +142,65 @@ void WeightedSums::add(const LineSums& points, double uy) {
             mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
         return mpq_class(w * q);
     };
+    return {at(b.n, 0),
+            at(b.SX, b.xScale),
+            at(b.SY, b.yScale),
+            at(b.SXX, 2 * b.xScale),
+            at(b.SXY, b.xScale + b.yScale),
+            at(b.SYY, 2 * b.yScale)};
+}
+
+} // namespace
+
+// Each sum of the terms of the points kept and of the groups taken
+// pairwise, so that a sum of two holds about as many bits as the two: n
+// different weights then cost n log n, not n².
+WeightedSums WeightedSums::settled() const {
+    std::array<std::vector<mpq_class>, 6> terms;
+    const auto keep = [&](Terms&& t) {
+        for (std::size_t i = 0; i < t.size(); ++i)
+            terms[i].push_back(std::move(t[i]));
+    };
+    for (const Single& p : singles_)
+        keep(termsOf(p.x, p.y, p.uy));
+    for (const auto& [key, group] : groups_) {
+        double uy = 0;
+        std::memcpy(&uy, &key, sizeof uy);
+        keep(termsOf(group.sums, uy));
+    }
+    WeightedSums s(aboutOrigin_);
+    s.S = S;
+    s.Sx = Sx;
+    s.Sy = Sy;
+    s.Sxx = Sxx;
+    s.Sxy = Sxy;
+    s.Syy = Syy;
+    mpq_class* sums[6] = {&s.S, &s.Sx, &s.Sy, &s.Sxx, &s.Sxy, &s.Syy};
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        std::vector<mpq_class>& t = terms[i];
+        for (std::size_t width = 1; width < t.size(); width *= 2)
+            for (std::size_t j = 0; j + width < t.size(); j += 2 * width)
+                t[j] += t[j + width];
+        if (!t.empty())
+            *sums[i] += t[0];
+    }
+    s.n = n;
+    return s;
+}
+
+void WeightedSums::add(double x, double y) {
+    add(x, y, 1.0); // weight 1
+}
+
+void WeightedSums::add(const LineSums& points, double uy) {
+    const Terms t = termsOf(points, uy);
     n += points.count();
-    S += at(b.n, 0);
-    Sx += at(b.SX, b.xScale);
-    Sy += at(b.SY, b.yScale);
-    Sxx += at(b.SXX, 2 * b.xScale);
-    Sxy += at(b.SXY, b.xScale + b.yScale);
-    Syy += at(b.SYY, 2 * b.yScale);
+    S += t[0];
+    Sx += t[1];
+    Sy += t[2];
+    Sxx += t[3];
+    Sxy += t[4];
+    Syy += t[5];
 }
 
 // ---------------------------------------------------------------------------

@@ -86,7 +86,6 @@ public:
     const std::vector<Single>& singles() const { return singles_; }
 
 private:
-    void addWeighted(const std::vector<Single>& points);
     std::unordered_map<std::uint64_t, Group> groups_; // by the bits of u(y)
     struct Slot {
         std::uint64_t key = 0; // no u(y) has the bits of 0
