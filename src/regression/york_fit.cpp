@@ -124,16 +124,29 @@ bool moderate(const YorkPoints& points) {
 }
 
 // ---------------------------------------------------------------------------
-// York's equations at a slope, in balls: pass A the W-weighted means, pass
-// B the sums of g and of the results. Several slopes share each pass.
+// York's equations at a slope, in balls, in one pass over the points.
+//
+// With x and y taken from a centre, e0 = y − b x, the means X̄ and
+// c = Ȳ − b X̄ (so that e = V − b U = e0 − c) and Q = W² u(x)²: since
+// U u(y)² + b V u(x)² = U/W + b e u(x)², Wβ = W U + b Q e, and so
+// g = ΣWβe = ΣW U e + b ΣQ e². Both sums, and those of the results, expand
+// into sums over the points that need neither mean, so one pass gives them
+// all; the means are then those sums' ratios. The centre lies near the
+// means, so the expansion cancels little, and the terms W U e are smaller
+// than the W β V of the equations as written by the ratio of a residual to
+// the spread of y: a bound of their rounding as tight as theirs or tighter.
+// Several slopes share each pass.
 
 template <class B> struct Sums {
     double cx = 0, cy = 0;     // the centre the points are taken from (the same for every slope)
     B b, b2;                   // the slope (a point, or the bracket as a ball) and its square
-    B S0, SX, SY;              // pass A
-    B X, Y;                    // the means, from the centre
-    B T, Bt;                   // ΣWβV, ΣWβU
-    B Sb, Sbb, SS;             // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
+    B S0, SX, SE, SXE;         // ΣW, ΣWx, ΣWe0, ΣWxe0
+    B SQ, SQE, SQEE;           // ΣQ, ΣQe0, ΣQe0²
+    B SEE;                     // ΣWe0²: S
+    B SXX, SQX, SQXE;          // ΣWx², ΣQx, ΣQxe0: the results only
+    B SR, SRE, SREE;           // ΣR, ΣRe0, ΣRe0² with R = W³ u(x)⁴: the results only
+    B X, c;                    // X̄ and Ȳ − b X̄ from the centre
+    B g, Sb, Sbb, SS;          // g; ΣWβ, ΣWβ² (the results); ΣWe² (S)
     bool results = false;      // Sb and Sbb too
     bool sumOfSquares = false; // SS too
 };
@@ -229,72 +242,74 @@ void chunked(std::span<const YorkPoint> block, double cx, double cy, const Each&
     }
 }
 
-template <class B> void passA(const YorkPoints& points, std::vector<Sums<B>>& at) {
+template <class B> void evaluate(const YorkPoints& points, std::vector<Sums<B>>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
         chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
             for (Sums<B>& s : at) {
-                B S0, SX, SY;
-                for (std::size_t i = 0; i < c.size; ++i) {
-                    const B W = reciprocal(B{c.vy[i], 0} + s.b2 * B{c.vx[i], 0});
-                    S0 += W;
-                    SX += W * c.x[i];
-                    SY += W * c.y[i];
-                }
-                s.S0 += S0;
-                s.SX += SX;
-                s.SY += SY;
-            }
-        });
-    });
-    for (Sums<B>& s : at) {
-        const B inverse = reciprocal(s.S0);
-        s.X = s.SX * inverse;
-        s.Y = s.SY * inverse;
-    }
-}
-
-template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at) {
-    points.pass([&](std::span<const YorkPoint> block) {
-        chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
-            for (Sums<B>& s : at) {
-                B T, Bt, Sb, Sbb, SS;
+                B S0, SX, SE, SXE, SQ, SQE, SQEE, SEE, SXX, SQX, SQXE, SR, SRE, SREE;
                 for (std::size_t i = 0; i < c.size; ++i) {
                     const B vx{c.vx[i], 0}, vy{c.vy[i], 0};
                     const B W = reciprocal(vy + s.b2 * vx);
-                    const B U = c.x[i] - s.X, V = c.y[i] - s.Y;
-                    const B beta = W * (U * vy + s.b * (V * vx));
-                    const B Wbeta = W * beta;
-                    T += Wbeta * V;
-                    Bt += Wbeta * U;
+                    const B e0 = c.y[i] - s.b * c.x[i];
+                    const B Wx = W * c.x[i], We = W * e0, Wv = W * vx;
+                    const B Q = W * Wv, Qe = Q * e0;
+                    S0 += W;
+                    SX += Wx;
+                    SE += We;
+                    SXE += Wx * e0;
+                    SQ += Q;
+                    SQE += Qe;
+                    SQEE += Qe * e0;
+                    if (s.sumOfSquares)
+                        SEE += We * e0;
                     if (s.results) {
-                        Sb += Wbeta;
-                        Sbb += Wbeta * beta;
-                    }
-                    if (s.sumOfSquares) {
-                        // From the means' midpoints: see below.
-                        const B e = (c.y[i] - B{s.Y.v, 0}) - s.b * (c.x[i] - B{s.X.v, 0});
-                        SS += W * (e * e);
+                        const B Qx = Q * c.x[i], R = Q * Wv, Re = R * e0;
+                        SXX += Wx * c.x[i];
+                        SQX += Qx;
+                        SQXE += Qx * e0;
+                        SR += R;
+                        SRE += Re;
+                        SREE += Re * e0;
                     }
                 }
-                s.T += T;
-                s.Bt += Bt;
-                s.Sb += Sb;
-                s.Sbb += Sbb;
-                s.SS += SS;
+                s.S0 += S0;
+                s.SX += SX;
+                s.SE += SE;
+                s.SXE += SXE;
+                s.SQ += SQ;
+                s.SQE += SQE;
+                s.SQEE += SQEE;
+                s.SEE += SEE;
+                s.SXX += SXX;
+                s.SQX += SQX;
+                s.SQXE += SQXE;
+                s.SR += SR;
+                s.SRE += SRE;
+                s.SREE += SREE;
             }
         });
     });
-    // S is stationary in the intercept too (ΣWe = 0 at the true means): the
-    // residuals e0 = e − δ from the means' midpoints, δ the same for every
-    // point, give ΣW e0² = S + δ² ΣW. So S lies within δ² ΣW below the sum
-    // from the midpoints, whose radius then holds only its own rounding, not
-    // every point's share of the means' radii.
-    using R = typename B::Radius;
-    for (Sums<B>& s : at)
-        if (s.sumOfSquares) {
-            const R delta = s.Y.r + (magnitude(s.b.v) + s.b.r) * s.X.r;
-            s.SS.r = (s.SS.r + delta * delta * (magnitude(s.S0.v) + s.S0.r)) * (1 + 0x1p-50L);
+    // The true means make ΣW U = 0 and ΣW e = 0 exactly: the identities
+    // below hold for the true sums, so the balls of both sides agree.
+    for (Sums<B>& s : at) {
+        const B inverse = reciprocal(s.S0);
+        s.X = s.SX * inverse;
+        s.c = s.SE * inverse;
+        const B SQe = s.SQE - s.c * s.SQ;           // ΣQe
+        const B WUe = s.SXE - s.X * s.SE;           // ΣW U e
+        const B Qee = s.SQEE - s.c * (s.SQE + SQe); // ΣQe²
+        s.g = WUe + s.b * Qee;
+        if (s.sumOfSquares)
+            s.SS = s.SEE - s.c * s.SE; // ΣW(e0 − c)²
+        if (s.results) {
+            s.Sb = s.b * SQe; // ΣWβ = ΣW U + b ΣQe
+            const B WUU = s.SXX - s.X * s.SX;
+            const B QUe = (s.SQXE - s.c * s.SQX) - s.X * SQe;
+            const B Ree = s.SREE - s.c * (s.SRE + (s.SRE - s.c * s.SR));
+            // Wβ² = W U² + 2b Q U e + b² R e².
+            s.Sbb = WUU + s.b * ((QUe + QUe) + s.b * Ree);
         }
+    }
 }
 
 template <class B> Sums<B> at(Quad slope, long double radius, bool results, double cx, double cy) {
@@ -308,7 +323,7 @@ template <class B> Sums<B> at(Quad slope, long double radius, bool results, doub
 }
 
 template <class B> B gOf(const Sums<B>& s) {
-    return s.T - s.b * s.Bt;
+    return s.g;
 }
 
 // Every result proven from the sums over the bracket, or nullopt; S from
@@ -327,7 +342,7 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
     const K inverse = reciprocal(s.S0);
     // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
     const K cx = exact<K>(s.cx), cy = exact<K>(s.cy);
-    const K a = (s.Y - s.b * s.X) + (cy - s.b * cx);
+    const K a = s.c + (cy - s.b * cx);
     const K xBar = (s.X + s.Sb * inverse) + cx;
     const K spread = s.Sbb - s.Sb * s.Sb * inverse;
     if (provenSign(spread) != 1)
@@ -381,16 +396,18 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
 // double-double numbers without error bounds (for moderate data only),
 // several times faster than the balls. Nothing is proven from these.
 
-// g at each slope and Σ|WβV| + |b| Σ|WβU|, the size of the terms it
-// cancels, in double-double numbers.
+// g at each slope and a bound of the size of what its rounding adds up:
+// Σ W|x|m + |b| ΣQ|e0|·2m, m = |y| + |b x| the size of the cancelling e0,
+// in double-double numbers, in one pass as the balls' (the centre as
+// theirs).
 struct Located {
     std::vector<Quad> g;
     std::vector<double> size;
 };
 
-Located locate(const YorkPoints& points, const std::vector<Quad>& slopes) {
+Located locate(const YorkPoints& points, const std::vector<Quad>& slopes, double cx, double cy) {
     const std::size_t k = slopes.size();
-    std::vector<Pair> b(k), b2(k), S0(k), SX(k), SY(k), X(k), Y(k), T(k), Bt(k);
+    std::vector<Pair> b(k), b2(k), S0(k), SX(k), SE(k), SXE(k), SQ(k), SQE(k), SQEE(k);
     std::vector<double> size(k);
     for (std::size_t j = 0; j < k; ++j) {
         b[j] = pairOf(slopes[j]);
@@ -399,35 +416,29 @@ Located locate(const YorkPoints& points, const std::vector<Quad>& slopes) {
     points.pass([&](std::span<const YorkPoint> block) {
         for (const YorkPoint& p : block) {
             const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
+            const Pair x = twoSum(p.x, -cx), y = twoSum(p.y, -cy);
             for (std::size_t j = 0; j < k; ++j) {
                 const Pair W = inverse(vy + b2[j] * vx);
+                const Pair e0 = y - b[j] * x;
+                const Pair Wx = W * x, Q = W * (W * vx), Qe = Q * e0;
                 S0[j] = S0[j] + W;
-                SX[j] = SX[j] + W * Pair{p.x, 0};
-                SY[j] = SY[j] + W * Pair{p.y, 0};
-            }
-        }
-    });
-    for (std::size_t j = 0; j < k; ++j) {
-        X[j] = SX[j] * inverse(S0[j]);
-        Y[j] = SY[j] * inverse(S0[j]);
-    }
-    points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
-            for (std::size_t j = 0; j < k; ++j) {
-                const Pair W = inverse(vy + b2[j] * vx);
-                const Pair U = Pair{p.x, 0} - X[j], V = Pair{p.y, 0} - Y[j];
-                const Pair Wbeta = W * (W * (U * vy + b[j] * (V * vx)));
-                const Pair top = Wbeta * V, bottom = Wbeta * U;
-                T[j] = T[j] + top;
-                Bt[j] = Bt[j] + bottom;
-                size[j] += std::abs(top.hi) + std::abs(b[j].hi * bottom.hi);
+                SX[j] = SX[j] + Wx;
+                SE[j] = SE[j] + W * e0;
+                SXE[j] = SXE[j] + Wx * e0;
+                SQ[j] = SQ[j] + Q;
+                SQE[j] = SQE[j] + Qe;
+                SQEE[j] = SQEE[j] + Qe * e0;
+                const double m = std::abs(y.hi) + std::abs(b[j].hi * x.hi);
+                size[j] += (std::abs(Wx.hi) + 2 * std::abs(b[j].hi * Qe.hi)) * m;
             }
         }
     });
     Located l;
     for (std::size_t j = 0; j < k; ++j) {
-        l.g.push_back(quadOf(T[j] - b[j] * Bt[j]));
+        const Pair inv = inverse(S0[j]), X = SX[j] * inv, c = SE[j] * inv;
+        const Pair SQe = SQE[j] - c * SQ[j];
+        const Pair g = (SXE[j] - X * SE[j]) + b[j] * (SQEE[j] - c * (SQE[j] + SQe));
+        l.g.push_back(quadOf(g));
         l.size.push_back(size[j]);
     }
     return l;
@@ -461,7 +472,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // whose ends g just clears its own rounding at: about 2^-112 of the
         // terms it cancels for each addition a partial sum goes through.
         const Quad lo = centre - half, hi = centre + half;
-        const Located l = locate(points, {lo, centre, hi});
+        const Located l = locate(points, {lo, centre, hi}, cx, cy);
         if (l.g[0] != 0 && l.g[2] != 0 && (l.g[0] < 0) != (l.g[2] < 0)) {
             const Quad slopeOfG = (l.g[0] - l.g[2]) / (hi - lo);
             const double terms = std::max({l.size[0], l.size[1], l.size[2]});
@@ -489,8 +500,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
                            magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2), true,
                            cx, cy)
                    : at<B>(centre, 0, false, cx, cy));
-        passA(points, sums);
-        passB(points, sums);
+        evaluate(points, sums);
         const B gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
         const Quad dLo = toQuad(gLo.v), dHi = toQuad(gHi.v), dMid = toQuad(gOf(sums[2]).v);
@@ -504,8 +514,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
                 const Quad root = *sLo == 0 ? lo : hi;
                 std::vector<Sums<B>> exactly = {at<B>(root, 0, true, cx, cy)};
                 exactly[0].sumOfSquares = true;
-                passA(points, exactly);
-                passB(points, exactly);
+                evaluate(points, exactly);
                 lastLo = lastHi = rationalOf(root);
                 return resultsOf(exactly[0], exactly[0].SS, root, root, n);
             }
