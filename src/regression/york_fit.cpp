@@ -124,6 +124,86 @@ bool moderate(const YorkPoints& points) {
 }
 
 // ---------------------------------------------------------------------------
+// The pair arithmetic with the exact error of a product from a fused
+// multiply-add, where the processor has one: the same numbers, bit for bit,
+// as Pair's, whose product takes it from halves split off (both give the
+// exact error wherever no part is subnormal, and the bounds of a rounding
+// cover those that are), several times faster.
+
+struct Fused {
+    double hi = 0, lo = 0;
+    constexpr Fused() = default;
+    constexpr Fused(double h, double l = 0) : hi(h), lo(l) {} // NOLINT: a double is one
+};
+using balls::inverseOf, balls::magnitude, balls::positive, balls::rounding;
+inline Pair plain(Fused f) {
+    return {f.hi, f.lo};
+}
+inline Fused fused(Pair p) {
+    return {p.hi, p.lo};
+}
+inline Fused operator+(Fused a, Fused b) {
+    return fused(plain(a) + plain(b));
+}
+inline Fused operator-(Fused a, Fused b) {
+    return fused(plain(a) - plain(b));
+}
+inline Fused operator-(Fused a) {
+    return {-a.hi, -a.lo};
+}
+inline Fused operator*(Fused a, Fused b) { // as Pair's, twoProduct by a fused multiply-add
+    const double p = a.hi * b.hi;
+    const double lo = __builtin_fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+    return fused(quickSum(p, lo));
+}
+inline Fused inverseOf(Fused d) { // as inverse() of a Pair
+    const double w = 1 / d.hi;
+    const Fused r = d * Fused{w, 0};
+    const double e = (1 - r.hi) - r.lo;
+    return fused(quickSum(w, w * e));
+}
+inline double magnitude(const Fused& v) {
+    return magnitude(plain(v));
+}
+inline double rounding(const Fused& v) {
+    return rounding(plain(v));
+}
+inline bool positive(const Fused& v) {
+    return v.hi > 0;
+}
+using FusedBall = BallOf<Fused, double>;
+
+// Whether this processor multiplies and adds in one rounding.
+bool fusedProducts() {
+    static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
+
+// A number or a ball of one kind as the same number of another.
+template <class T, class F> T as(const F& v) {
+    if constexpr (std::is_same_v<T, F>)
+        return v;
+    else if constexpr (std::is_same_v<T, Fused>)
+        return fused(v);
+    else if constexpr (std::is_same_v<T, Pair>)
+        return plain(v);
+    else if constexpr (std::is_same_v<T, FusedBall>)
+        return {fused(v.v), v.r};
+    else
+        return {plain(v.v), v.r};
+}
+
+// A ball times a number and plus a number known exactly (a variance).
+template <class K> K times(const K& a, const typename K::Value& v) {
+    const typename K::Value p = a.v * v;
+    return {p, magnitude(v) * a.r + rounding(p)};
+}
+template <class K> K plus(const K& a, const typename K::Value& v) {
+    const typename K::Value s = a.v + v;
+    return {s, a.r + rounding(s)};
+}
+
+// ---------------------------------------------------------------------------
 // York's equations at a slope, in balls, in one pass over the points.
 //
 // With x and y taken from a centre, e0 = y − b x, the means X̄ and
@@ -242,52 +322,76 @@ void chunked(std::span<const YorkPoint> block, double cx, double cy, const Each&
     }
 }
 
+// One chunk's sums at one slope, worked out in balls of the kind K: the
+// chunk's own (B) or, for pairs, the same numbers with fused products.
+template <class K, class B> void addChunk(const Chunk<B>& c, Sums<B>& s) {
+    K S0, SX, SE, SXE, SQ, SQE, SQEE, SEE, SXX, SQX, SQXE, SR, SRE, SREE;
+    const K b = as<K>(s.b), b2 = as<K>(s.b2);
+    for (std::size_t i = 0; i < c.size; ++i) {
+        const auto vx = as<typename K::Value>(c.vx[i]), vy = as<typename K::Value>(c.vy[i]);
+        const K x = as<K>(c.x[i]), y = as<K>(c.y[i]);
+        const K W = reciprocal(plus(times(b2, vx), vy));
+        const K e0 = y - b * x;
+        const K Wx = W * x, We = W * e0, Wv = times(W, vx);
+        const K Q = W * Wv, Qe = Q * e0;
+        S0 += W;
+        SX += Wx;
+        SE += We;
+        SXE += Wx * e0;
+        SQ += Q;
+        SQE += Qe;
+        SQEE += Qe * e0;
+        if (s.sumOfSquares)
+            SEE += We * e0;
+        if (s.results) {
+            const K Qx = Q * x, R = Q * Wv, Re = R * e0;
+            SXX += Wx * x;
+            SQX += Qx;
+            SQXE += Qx * e0;
+            SR += R;
+            SRE += Re;
+            SREE += Re * e0;
+        }
+    }
+    s.S0 += as<B>(S0);
+    s.SX += as<B>(SX);
+    s.SE += as<B>(SE);
+    s.SXE += as<B>(SXE);
+    s.SQ += as<B>(SQ);
+    s.SQE += as<B>(SQE);
+    s.SQEE += as<B>(SQEE);
+    s.SEE += as<B>(SEE);
+    s.SXX += as<B>(SXX);
+    s.SQX += as<B>(SQX);
+    s.SQXE += as<B>(SQXE);
+    s.SR += as<B>(SR);
+    s.SRE += as<B>(SRE);
+    s.SREE += as<B>(SREE);
+}
+
+template <class B, class K>
+void evaluateBlock(std::span<const YorkPoint> block, std::vector<Sums<B>>& at) {
+    chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
+        for (Sums<B>& s : at)
+            addChunk<K>(c, s);
+    });
+}
+
+// The pairs' pass compiled for a processor with fused multiply-adds,
+// everything it calls inlined into it, so that the products use them.
+[[gnu::target("fma"), gnu::flatten]] void evaluateFused(std::span<const YorkPoint> block,
+                                                        std::vector<Sums<PairBall>>& at) {
+    evaluateBlock<PairBall, FusedBall>(block, at);
+}
+
 template <class B> void evaluate(const YorkPoints& points, std::vector<Sums<B>>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
-        chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
-            for (Sums<B>& s : at) {
-                B S0, SX, SE, SXE, SQ, SQE, SQEE, SEE, SXX, SQX, SQXE, SR, SRE, SREE;
-                for (std::size_t i = 0; i < c.size; ++i) {
-                    const B vx{c.vx[i], 0}, vy{c.vy[i], 0};
-                    const B W = reciprocal(vy + s.b2 * vx);
-                    const B e0 = c.y[i] - s.b * c.x[i];
-                    const B Wx = W * c.x[i], We = W * e0, Wv = W * vx;
-                    const B Q = W * Wv, Qe = Q * e0;
-                    S0 += W;
-                    SX += Wx;
-                    SE += We;
-                    SXE += Wx * e0;
-                    SQ += Q;
-                    SQE += Qe;
-                    SQEE += Qe * e0;
-                    if (s.sumOfSquares)
-                        SEE += We * e0;
-                    if (s.results) {
-                        const B Qx = Q * c.x[i], R = Q * Wv, Re = R * e0;
-                        SXX += Wx * c.x[i];
-                        SQX += Qx;
-                        SQXE += Qx * e0;
-                        SR += R;
-                        SRE += Re;
-                        SREE += Re * e0;
-                    }
-                }
-                s.S0 += S0;
-                s.SX += SX;
-                s.SE += SE;
-                s.SXE += SXE;
-                s.SQ += SQ;
-                s.SQE += SQE;
-                s.SQEE += SQEE;
-                s.SEE += SEE;
-                s.SXX += SXX;
-                s.SQX += SQX;
-                s.SQXE += SQXE;
-                s.SR += SR;
-                s.SRE += SRE;
-                s.SREE += SREE;
+        if constexpr (std::is_same_v<B, PairBall>)
+            if (fusedProducts()) {
+                evaluateFused(block, at);
+                return;
             }
-        });
+        evaluateBlock<B, B>(block, at);
     });
     // The true means make ΣW U = 0 and ΣW e = 0 exactly: the identities
     // below hold for the true sums, so the balls of both sides agree.
@@ -405,41 +509,78 @@ struct Located {
     std::vector<double> size;
 };
 
+// The running sums of locate(), one of each per slope.
+struct LocateSums {
+    std::vector<Pair> b, b2, S0, SX, SE, SXE, SQ, SQE, SQEE;
+    std::vector<double> size;
+    double cx = 0, cy = 0;
+};
+
+template <class P> void locateBlock(std::span<const YorkPoint> block, LocateSums& s) {
+    const std::size_t k = s.b.size();
+    for (std::size_t j = 0; j < k; ++j) {
+        const P b = as<P>(s.b[j]), b2 = as<P>(s.b2[j]);
+        P S0, SX, SE, SXE, SQ, SQE, SQEE;
+        double size = 0;
+        for (const YorkPoint& p : block) {
+            const P vx = as<P>(twoProduct(p.ux, p.ux)), vy = as<P>(twoProduct(p.uy, p.uy));
+            const P x = as<P>(twoSum(p.x, -s.cx)), y = as<P>(twoSum(p.y, -s.cy));
+            const P W = inverseOf(vy + b2 * vx);
+            const P e0 = y - b * x;
+            const P Wx = W * x, Q = W * (W * vx), Qe = Q * e0;
+            S0 = S0 + W;
+            SX = SX + Wx;
+            SE = SE + W * e0;
+            SXE = SXE + Wx * e0;
+            SQ = SQ + Q;
+            SQE = SQE + Qe;
+            SQEE = SQEE + Qe * e0;
+            const double m = std::abs(y.hi) + std::abs(b.hi * x.hi);
+            size += (std::abs(Wx.hi) + 2 * std::abs(b.hi * Qe.hi)) * m;
+        }
+        s.S0[j] = s.S0[j] + as<Pair>(S0);
+        s.SX[j] = s.SX[j] + as<Pair>(SX);
+        s.SE[j] = s.SE[j] + as<Pair>(SE);
+        s.SXE[j] = s.SXE[j] + as<Pair>(SXE);
+        s.SQ[j] = s.SQ[j] + as<Pair>(SQ);
+        s.SQE[j] = s.SQE[j] + as<Pair>(SQE);
+        s.SQEE[j] = s.SQEE[j] + as<Pair>(SQEE);
+        s.size[j] += size;
+    }
+}
+
+[[gnu::target("fma"), gnu::flatten]] void locateFused(std::span<const YorkPoint> block,
+                                                      LocateSums& s) {
+    locateBlock<Fused>(block, s);
+}
+
 Located locate(const YorkPoints& points, const std::vector<Quad>& slopes, double cx, double cy) {
     const std::size_t k = slopes.size();
-    std::vector<Pair> b(k), b2(k), S0(k), SX(k), SE(k), SXE(k), SQ(k), SQE(k), SQEE(k);
-    std::vector<double> size(k);
+    LocateSums s;
+    for (auto* v : {&s.b, &s.b2, &s.S0, &s.SX, &s.SE, &s.SXE, &s.SQ, &s.SQE, &s.SQEE})
+        v->resize(k);
+    s.size.resize(k);
+    s.cx = cx;
+    s.cy = cy;
     for (std::size_t j = 0; j < k; ++j) {
-        b[j] = pairOf(slopes[j]);
-        b2[j] = b[j] * b[j];
+        s.b[j] = pairOf(slopes[j]);
+        s.b2[j] = s.b[j] * s.b[j];
     }
+    // Each block gone over slope by slope: a block's partial sums then
+    // round with the block's size, as the balls' do with their chunk's.
     points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
-            const Pair x = twoSum(p.x, -cx), y = twoSum(p.y, -cy);
-            for (std::size_t j = 0; j < k; ++j) {
-                const Pair W = inverse(vy + b2[j] * vx);
-                const Pair e0 = y - b[j] * x;
-                const Pair Wx = W * x, Q = W * (W * vx), Qe = Q * e0;
-                S0[j] = S0[j] + W;
-                SX[j] = SX[j] + Wx;
-                SE[j] = SE[j] + W * e0;
-                SXE[j] = SXE[j] + Wx * e0;
-                SQ[j] = SQ[j] + Q;
-                SQE[j] = SQE[j] + Qe;
-                SQEE[j] = SQEE[j] + Qe * e0;
-                const double m = std::abs(y.hi) + std::abs(b[j].hi * x.hi);
-                size[j] += (std::abs(Wx.hi) + 2 * std::abs(b[j].hi * Qe.hi)) * m;
-            }
-        }
+        if (fusedProducts())
+            locateFused(block, s);
+        else
+            locateBlock<Pair>(block, s);
     });
     Located l;
     for (std::size_t j = 0; j < k; ++j) {
-        const Pair inv = inverse(S0[j]), X = SX[j] * inv, c = SE[j] * inv;
-        const Pair SQe = SQE[j] - c * SQ[j];
-        const Pair g = (SXE[j] - X * SE[j]) + b[j] * (SQEE[j] - c * (SQE[j] + SQe));
+        const Pair inv = inverse(s.S0[j]), X = s.SX[j] * inv, c = s.SE[j] * inv;
+        const Pair SQe = s.SQE[j] - c * s.SQ[j];
+        const Pair g = (s.SXE[j] - X * s.SE[j]) + s.b[j] * (s.SQEE[j] - c * (s.SQE[j] + SQe));
         l.g.push_back(quadOf(g));
-        l.size.push_back(size[j]);
+        l.size.push_back(s.size[j]);
     }
     return l;
 }
