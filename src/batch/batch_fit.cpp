@@ -297,10 +297,13 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     int fields = 0;
     const auto add = [&](long long number, double x, double y, double ux, double uy) {
         const bool spooling = !throughOrigin && fields == 4 && !unspooled;
-        if (throughOrigin)
-            unit.add(x, y);
-        else
-            sums.add(x, y);
+        // A u(y) on any point rules the unweighted fits out.
+        if (tally.firstWithUy == 0 && uy == 0) {
+            if (throughOrigin)
+                unit.add(x, y);
+            else
+                sums.add(x, y);
+        }
         if (uy != 0 && tally.firstWithoutUy == 0) {
             if (ux == 0 && tally.firstWithUx == 0)
                 weighted.add(x, y, uy);

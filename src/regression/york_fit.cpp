@@ -612,15 +612,20 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // Located first without bounds; the balls then start from a bracket
         // whose ends g just clears its own rounding at: about 2^-112 of the
         // terms it cancels for each addition a partial sum goes through.
-        const Quad lo = centre - half, hi = centre + half;
-        const Located l = locate(points, {lo, centre, hi}, cx, cy);
-        if (l.g[0] != 0 && l.g[2] != 0 && (l.g[0] < 0) != (l.g[2] < 0)) {
-            const Quad slopeOfG = (l.g[0] - l.g[2]) / (hi - lo);
-            const double terms = std::max({l.size[0], l.size[1], l.size[2]});
+        // The secant through g at two slopes 10^-13 of the slope apart,
+        // the iterate between them or near, errs by about the square of
+        // that distance times g''/g': far less than such a bracket.
+        const Quad near = static_cast<Quad>(size) * static_cast<Quad>(1e-13);
+        const Quad lo = centre - near, hi = centre + near;
+        const Located l = locate(points, {lo, hi}, cx, cy);
+        const Quad rise = l.g[1] - l.g[0];
+        if (rise != 0 && std::isfinite(static_cast<double>(rise))) {
+            const Quad slopeOfG = rise / (hi - lo);
+            const double terms = std::max(l.size[0], l.size[1]);
             const double additions = 16 + static_cast<double>(std::min<long long>(n, 256)) +
                                      static_cast<double>(n) / 256;
             const double radius = Resolution<B>::unit * terms * additions * 8;
-            centre = rootEstimate(lo, centre, hi, l.g[0], l.g[1], l.g[2]);
+            centre = lo - l.g[0] / slopeOfG;
             const double wanted = 4 * radius / std::abs(static_cast<double>(slopeOfG));
             half = static_cast<Quad>(std::max(wanted, size * Resolution<B>::located));
             located = true;
