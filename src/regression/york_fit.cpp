@@ -229,6 +229,8 @@ template <class B> struct Sums {
     B g, Sb, Sbb, SS;          // g; ΣWβ, ΣWβ² (the results); ΣWe² (S)
     bool results = false;      // Sb and Sbb too
     bool sumOfSquares = false; // SS too
+    int twinOf = -1;           // the slope whose midpoint this one shares (its results)
+    bool hasTwin = false;      // that slope
 };
 
 // The sums go point by point into a chunk's, and chunk by chunk into the
@@ -369,11 +371,118 @@ template <class K, class B> void addChunk(const Chunk<B>& c, Sums<B>& s) {
     s.SREE += as<B>(SREE);
 }
 
+// Two balls about one midpoint, the slope's own and the bracket's: the
+// ball arithmetic of each, the midpoints worked out once for both.
+template <class K> struct Twin {
+    typename K::Value v;
+    typename K::Radius r = 0, R = 0; // the slope's radius, the bracket's
+};
+template <class K> Twin<K> twin(const K& one, const K& other) { // one midpoint
+    return {one.v, one.r, other.r};
+}
+template <class K> Twin<K> operator+(const Twin<K>& a, const Twin<K>& b) {
+    const typename K::Value v = a.v + b.v;
+    const auto rounded = rounding(v);
+    return {v, a.r + b.r + rounded, a.R + b.R + rounded};
+}
+template <class K> Twin<K> operator-(const Twin<K>& a, const Twin<K>& b) {
+    const typename K::Value v = a.v - b.v;
+    const auto rounded = rounding(v);
+    return {v, a.r + b.r + rounded, a.R + b.R + rounded};
+}
+template <class K> Twin<K> operator*(const Twin<K>& a, const Twin<K>& b) {
+    const typename K::Value v = a.v * b.v;
+    const auto rounded = rounding(v);
+    const auto ma = magnitude(a.v), mb = magnitude(b.v);
+    return {v, ma * b.r + mb * a.r + a.r * b.r + rounded,
+            ma * b.R + mb * a.R + a.R * b.R + rounded};
+}
+template <class K> Twin<K> times(const Twin<K>& a, const typename K::Value& x) {
+    const typename K::Value v = a.v * x;
+    const auto rounded = rounding(v);
+    const auto m = magnitude(x);
+    return {v, m * a.r + rounded, m * a.R + rounded};
+}
+template <class K> Twin<K> plus(const Twin<K>& a, const typename K::Value& x) {
+    const typename K::Value v = a.v + x;
+    const auto rounded = rounding(v);
+    return {v, a.r + rounded, a.R + rounded};
+}
+template <class K> Twin<K> reciprocal(const Twin<K>& d) {
+    const K one = reciprocal(K{d.v, d.r}), other = reciprocal(K{d.v, d.R});
+    return {one.v, one.r, other.r};
+}
+template <class K> K first(const Twin<K>& t) {
+    return {t.v, t.r};
+}
+template <class K> K second(const Twin<K>& t) {
+    return {t.v, t.R};
+}
+
+// One chunk's sums at a slope (`one`, exactly there) and over a bracket
+// about it (`other`, with the results), the midpoints shared.
+template <class K, class B> void addTwinChunk(const Chunk<B>& c, Sums<B>& one, Sums<B>& other) {
+    using T = Twin<K>;
+    T S0, SX, SE, SXE, SQ, SQE, SQEE;
+    K SEE, SXX, SQX, SQXE, SR, SRE, SREE; // of `one`; the results of `other`
+    const T b = twin(as<K>(one.b), as<K>(other.b)), b2 = twin(as<K>(one.b2), as<K>(other.b2));
+    for (std::size_t i = 0; i < c.size; ++i) {
+        const auto vx = as<typename K::Value>(c.vx[i]), vy = as<typename K::Value>(c.vy[i]);
+        const K xk = as<K>(c.x[i]), yk = as<K>(c.y[i]);
+        const T x = twin(xk, xk), y = twin(yk, yk);
+        const T W = reciprocal(plus(times(b2, vx), vy));
+        const T e0 = y - b * x;
+        const T Wx = W * x, We = W * e0, Wv = times(W, vx);
+        const T Q = W * Wv, Qe = Q * e0;
+        S0 = S0 + W;
+        SX = SX + Wx;
+        SE = SE + We;
+        SXE = SXE + Wx * e0;
+        SQ = SQ + Q;
+        SQE = SQE + Qe;
+        SQEE = SQEE + Qe * e0;
+        if (one.sumOfSquares)
+            SEE += first(We) * first(e0);
+        const K Qo = second(Q), Wvo = second(Wv), eo = second(e0);
+        const K Qx = Qo * xk, R = Qo * Wvo, Re = R * eo;
+        SXX += second(Wx) * xk;
+        SQX += Qx;
+        SQXE += Qx * eo;
+        SR += R;
+        SRE += Re;
+        SREE += Re * eo;
+    }
+    one.S0 += as<B>(first(S0));
+    one.SX += as<B>(first(SX));
+    one.SE += as<B>(first(SE));
+    one.SXE += as<B>(first(SXE));
+    one.SQ += as<B>(first(SQ));
+    one.SQE += as<B>(first(SQE));
+    one.SQEE += as<B>(first(SQEE));
+    other.S0 += as<B>(second(S0));
+    other.SX += as<B>(second(SX));
+    other.SE += as<B>(second(SE));
+    other.SXE += as<B>(second(SXE));
+    other.SQ += as<B>(second(SQ));
+    other.SQE += as<B>(second(SQE));
+    other.SQEE += as<B>(second(SQEE));
+    one.SEE += as<B>(SEE);
+    other.SXX += as<B>(SXX);
+    other.SQX += as<B>(SQX);
+    other.SQXE += as<B>(SQXE);
+    other.SR += as<B>(SR);
+    other.SRE += as<B>(SRE);
+    other.SREE += as<B>(SREE);
+}
+
 template <class B, class K>
 void evaluateBlock(std::span<const YorkPoint> block, std::vector<Sums<B>>& at) {
     chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
-        for (Sums<B>& s : at)
-            addChunk<K>(c, s);
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (at[j].twinOf < 0 && !at[j].hasTwin)
+                addChunk<K>(c, at[j]);
+            else if (at[j].twinOf >= 0)
+                addTwinChunk<K>(c, at[static_cast<std::size_t>(at[j].twinOf)], at[j]);
     });
 }
 
@@ -500,53 +609,67 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
 // double-double numbers without error bounds (for moderate data only),
 // several times faster than the balls. Nothing is proven from these.
 
-// g at each slope and a bound of the size of what its rounding adds up:
-// Σ W|x|m + |b| ΣQ|e0|·2m, m = |y| + |b x| the size of the cancelling e0,
-// in double-double numbers, in one pass as the balls' (the centre as
-// theirs).
+// g at a slope, its derivative there and a bound of the size of what its
+// rounding adds up: Σ W|x|m + |b| ΣQ|e0|·2m, m = |y| + |b x| the size of
+// the cancelling e0. g in double-double numbers, its derivative (needed
+// to far fewer digits) in doubles, in one pass as the balls' (the centre
+// as theirs). Nothing is proven from these.
 struct Located {
-    std::vector<Quad> g;
-    std::vector<double> size;
+    Quad g = 0, slope = 0;
+    double size = 0;
 };
 
-// The running sums of locate(), one of each per slope.
+// The running sums of locate(): those of g in pairs, those only its
+// derivative needs in doubles (with R = W³ u(x)⁴), a block's added up
+// before they join the pass's.
 struct LocateSums {
-    std::vector<Pair> b, b2, S0, SX, SE, SXE, SQ, SQE, SQEE;
-    std::vector<double> size;
+    Pair b, b2, S0, SX, SE, SXE, SQ, SQE, SQEE;
+    Pair SXX, SQX, SQXE, SR, SRE, SREE;
+    double size = 0;
     double cx = 0, cy = 0;
 };
 
 template <class P> void locateBlock(std::span<const YorkPoint> block, LocateSums& s) {
-    const std::size_t k = s.b.size();
-    for (std::size_t j = 0; j < k; ++j) {
-        const P b = as<P>(s.b[j]), b2 = as<P>(s.b2[j]);
-        P S0, SX, SE, SXE, SQ, SQE, SQEE;
-        double size = 0;
-        for (const YorkPoint& p : block) {
-            const P vx = as<P>(twoProduct(p.ux, p.ux)), vy = as<P>(twoProduct(p.uy, p.uy));
-            const P x = as<P>(twoSum(p.x, -s.cx)), y = as<P>(twoSum(p.y, -s.cy));
-            const P W = inverseOf(vy + b2 * vx);
-            const P e0 = y - b * x;
-            const P Wx = W * x, Q = W * (W * vx), Qe = Q * e0;
-            S0 = S0 + W;
-            SX = SX + Wx;
-            SE = SE + W * e0;
-            SXE = SXE + Wx * e0;
-            SQ = SQ + Q;
-            SQE = SQE + Qe;
-            SQEE = SQEE + Qe * e0;
-            const double m = std::abs(y.hi) + std::abs(b.hi * x.hi);
-            size += (std::abs(Wx.hi) + 2 * std::abs(b.hi * Qe.hi)) * m;
-        }
-        s.S0[j] = s.S0[j] + as<Pair>(S0);
-        s.SX[j] = s.SX[j] + as<Pair>(SX);
-        s.SE[j] = s.SE[j] + as<Pair>(SE);
-        s.SXE[j] = s.SXE[j] + as<Pair>(SXE);
-        s.SQ[j] = s.SQ[j] + as<Pair>(SQ);
-        s.SQE[j] = s.SQE[j] + as<Pair>(SQE);
-        s.SQEE[j] = s.SQEE[j] + as<Pair>(SQEE);
-        s.size[j] += size;
+    const P b = as<P>(s.b), b2 = as<P>(s.b2);
+    P S0, SX, SE, SXE, SQ, SQE, SQEE;
+    double SXX = 0, SQX = 0, SQXE = 0, SR = 0, SRE = 0, SREE = 0, size = 0;
+    for (const YorkPoint& p : block) {
+        const P vx = as<P>(twoProduct(p.ux, p.ux)), vy = as<P>(twoProduct(p.uy, p.uy));
+        const P x = as<P>(twoSum(p.x, -s.cx)), y = as<P>(twoSum(p.y, -s.cy));
+        const P W = inverseOf(vy + b2 * vx);
+        const P e0 = y - b * x;
+        const P Wx = W * x, Wv = W * vx, Q = W * Wv, Qe = Q * e0;
+        S0 = S0 + W;
+        SX = SX + Wx;
+        SE = SE + W * e0;
+        SXE = SXE + Wx * e0;
+        SQ = SQ + Q;
+        SQE = SQE + Qe;
+        SQEE = SQEE + Qe * e0;
+        const double Qx = Q.hi * x.hi, R = Q.hi * Wv.hi, Re = R * e0.hi;
+        SXX += Wx.hi * x.hi;
+        SQX += Qx;
+        SQXE += Qx * e0.hi;
+        SR += R;
+        SRE += Re;
+        SREE += Re * e0.hi;
+        const double m = std::abs(y.hi) + std::abs(b.hi * x.hi);
+        size += (std::abs(Wx.hi) + 2 * std::abs(b.hi * Qe.hi)) * m;
     }
+    s.S0 = s.S0 + as<Pair>(S0);
+    s.SX = s.SX + as<Pair>(SX);
+    s.SE = s.SE + as<Pair>(SE);
+    s.SXE = s.SXE + as<Pair>(SXE);
+    s.SQ = s.SQ + as<Pair>(SQ);
+    s.SQE = s.SQE + as<Pair>(SQE);
+    s.SQEE = s.SQEE + as<Pair>(SQEE);
+    s.SXX = s.SXX + Pair{SXX};
+    s.SQX = s.SQX + Pair{SQX};
+    s.SQXE = s.SQXE + Pair{SQXE};
+    s.SR = s.SR + Pair{SR};
+    s.SRE = s.SRE + Pair{SRE};
+    s.SREE = s.SREE + Pair{SREE};
+    s.size += size;
 }
 
 [[gnu::target("fma"), gnu::flatten]] void locateFused(std::span<const YorkPoint> block,
@@ -554,20 +677,12 @@ template <class P> void locateBlock(std::span<const YorkPoint> block, LocateSums
     locateBlock<Fused>(block, s);
 }
 
-Located locate(const YorkPoints& points, const std::vector<Quad>& slopes, double cx, double cy) {
-    const std::size_t k = slopes.size();
+Located locate(const YorkPoints& points, Quad slope, double cx, double cy) {
     LocateSums s;
-    for (auto* v : {&s.b, &s.b2, &s.S0, &s.SX, &s.SE, &s.SXE, &s.SQ, &s.SQE, &s.SQEE})
-        v->resize(k);
-    s.size.resize(k);
     s.cx = cx;
     s.cy = cy;
-    for (std::size_t j = 0; j < k; ++j) {
-        s.b[j] = pairOf(slopes[j]);
-        s.b2[j] = s.b[j] * s.b[j];
-    }
-    // Each block gone over slope by slope: a block's partial sums then
-    // round with the block's size, as the balls' do with their chunk's.
+    s.b = pairOf(slope);
+    s.b2 = s.b * s.b;
     points.pass([&](std::span<const YorkPoint> block) {
         if (fusedProducts())
             locateFused(block, s);
@@ -575,13 +690,22 @@ Located locate(const YorkPoints& points, const std::vector<Quad>& slopes, double
             locateBlock<Pair>(block, s);
     });
     Located l;
-    for (std::size_t j = 0; j < k; ++j) {
-        const Pair inv = inverse(s.S0[j]), X = s.SX[j] * inv, c = s.SE[j] * inv;
-        const Pair SQe = s.SQE[j] - c * s.SQ[j];
-        const Pair g = (s.SXE[j] - X * s.SE[j]) + s.b[j] * (s.SQEE[j] - c * (s.SQE[j] + SQe));
-        l.g.push_back(quadOf(g));
-        l.size.push_back(s.size[j]);
-    }
+    const Pair inv = inverse(s.S0), X = s.SX * inv, c = s.SE * inv;
+    const Pair SQe = s.SQE - c * s.SQ;
+    const Pair H = s.SQEE - c * (s.SQE + SQe); // ΣQe²
+    l.g = quadOf((s.SXE - X * s.SE) + s.b * H);
+    l.size = s.size;
+    // The derivative: with W' = −2bQ, Q' = −4bR and e0' = −x, each sum's
+    // derivative is a sum of the pass too.
+    const Quad b = quadOf(s.b), S0 = quadOf(s.S0), SX = quadOf(s.SX), SE = quadOf(s.SE);
+    const Quad SQ = quadOf(s.SQ), SQE = quadOf(s.SQE), cq = SE / S0;
+    const Quad SQX = quadOf(s.SQX), SQXE = quadOf(s.SQXE), SR = quadOf(s.SR);
+    const Quad dS0 = -2 * b * SQ, dSX = -2 * b * SQX, dSE = -2 * b * SQE - SX;
+    const Quad dSXE = -2 * b * SQXE - quadOf(s.SXX), dSQ = -4 * b * SR;
+    const Quad dSQE = -4 * b * quadOf(s.SRE) - SQX, dSQEE = -4 * b * quadOf(s.SREE) - 2 * SQXE;
+    const Quad dc = (dSE - cq * dS0) / S0;
+    const Quad dH = dSQEE - 2 * (dc * SQE + cq * dSQE) + 2 * cq * dc * SQ + cq * cq * dSQ;
+    l.slope = dSXE - (dSX * SE + SX * dSE) / S0 + SX * SE * dS0 / (S0 * S0) + quadOf(H) + b * dH;
     return l;
 }
 
@@ -612,21 +736,17 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // Located first without bounds; the balls then start from a bracket
         // whose ends g just clears its own rounding at: about 2^-112 of the
         // terms it cancels for each addition a partial sum goes through.
-        // The secant through g at two slopes 10^-13 of the slope apart,
-        // the iterate between them or near, errs by about the square of
-        // that distance times g''/g': far less than such a bracket.
-        const Quad near = static_cast<Quad>(size) * static_cast<Quad>(1e-13);
-        const Quad lo = centre - near, hi = centre + near;
-        const Located l = locate(points, {lo, hi}, cx, cy);
-        const Quad rise = l.g[1] - l.g[0];
-        if (rise != 0 && std::isfinite(static_cast<double>(rise))) {
-            const Quad slopeOfG = rise / (hi - lo);
-            const double terms = std::max(l.size[0], l.size[1]);
+        // One Newton step from the iterate: off by about the iterate's
+        // error times the relative error of the derivative (in doubles)
+        // and its square times g''/g': far less than such a bracket.
+        const Located l = locate(points, centre, cx, cy);
+        if (l.slope != 0 && std::isfinite(static_cast<double>(l.slope)) &&
+            std::isfinite(static_cast<double>(l.g))) {
             const double additions = 16 + static_cast<double>(std::min<long long>(n, 256)) +
                                      static_cast<double>(n) / 256;
-            const double radius = Resolution<B>::unit * terms * additions * 8;
-            centre = lo - l.g[0] / slopeOfG;
-            const double wanted = 4 * radius / std::abs(static_cast<double>(slopeOfG));
+            const double radius = Resolution<B>::unit * l.size * additions * 8;
+            centre = centre - l.g / l.slope;
+            const double wanted = 4 * radius / std::abs(static_cast<double>(l.slope));
             half = static_cast<Quad>(std::max(wanted, size * Resolution<B>::located));
             located = true;
         }
@@ -639,13 +759,18 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
         std::vector<Sums<B>> sums = {at<B>(lo, 0, false, cx, cy), at<B>(hi, 0, false, cx, cy)};
         sums[0].sumOfSquares = narrow;
-        // A wide bracket gets g at its centre too, for a root by inverse
-        // quadratic interpolation (off by about h³, where the secant's is h²).
-        sums.push_back(
-            narrow ? at<B>((lo + hi) / 2,
-                           magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2), true,
-                           cx, cy)
-                   : at<B>(centre, 0, false, cx, cy));
+        // A narrow bracket gets the results over it, from a ball about its
+        // lower end that holds it whole (its midpoints those of the lower
+        // end's, worked out once); a wide one g at its centre, for a root
+        // by inverse quadratic interpolation (off by about h³, where the
+        // secant's is h²).
+        if (narrow) {
+            sums.push_back(at<B>(lo, magnitude(hi - lo) * (1 + 0x1p-60L), true, cx, cy));
+            sums[2].twinOf = 0;
+            sums[0].hasTwin = true;
+        } else {
+            sums.push_back(at<B>(centre, 0, false, cx, cy));
+        }
         evaluate(points, sums);
         const B gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
