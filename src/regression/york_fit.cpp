@@ -44,17 +44,51 @@ struct Iterate {
     double cx = 0, cy = 0; // the W-weighted means of the last step
 };
 
-template <class F> Iterate iterateIn(const YorkPoints& points) {
-    // The centre to start from: the means weighted by 1/u(y)².
-    F S0 = 0, Sx = 0, Sy = 0;
+// What one pass tells before the fit: whether the x differ, whether every
+// point's numbers square and invert in a double's range, and the means
+// weighted by 1/u(y)² (in doubles, of use where the numbers are).
+struct Survey {
+    bool spread = false, moderate = true;
+    double S0 = 0, Sx = 0, Sy = 0;
+};
+
+Survey survey(const YorkPoints& points) {
+    Survey s;
+    bool first = true;
+    double x0 = 0;
     points.pass([&](std::span<const YorkPoint> block) {
         for (const YorkPoint& p : block) {
-            const F w = 1 / (F(p.uy) * F(p.uy));
-            S0 += w;
-            Sx += w * F(p.x);
-            Sy += w * F(p.y);
+            if (first)
+                x0 = p.x;
+            first = false;
+            s.spread = s.spread || p.x != x0;
+            const double ax = std::abs(p.x), ay = std::abs(p.y);
+            s.moderate = s.moderate && ax < 1e60 && ay < 1e60 && p.ux < 1e60 && p.uy < 1e60 &&
+                         p.uy > 1e-60 && (p.ux == 0 || p.ux > 1e-60);
+            const double w = 1 / (p.uy * p.uy);
+            s.S0 += w;
+            s.Sx += w * p.x;
+            s.Sy += w * p.y;
         }
     });
+    return s;
+}
+
+template <class F> Iterate iterateIn(const YorkPoints& points, const Survey& survey) {
+    // The centre to start from: the means weighted by 1/u(y)², the
+    // survey's where they are in a double's range.
+    F S0 = survey.S0, Sx = survey.Sx, Sy = survey.Sy;
+    if (!survey.moderate) {
+        S0 = Sx = Sy = 0;
+        points.pass([&](std::span<const YorkPoint> block) {
+            for (const YorkPoint& p : block) {
+                const F w = 1 / (F(p.uy) * F(p.uy));
+                S0 += w;
+                Sx += w * F(p.x);
+                Sy += w * F(p.y);
+            }
+        });
+    }
     F cx = Sx / S0, cy = Sy / S0, b = 0, previous = std::numeric_limits<F>::infinity();
     Iterate it;
     const F tolerance = std::numeric_limits<F>::epsilon() * 8;
@@ -108,19 +142,6 @@ template <class F> Iterate iterateIn(const YorkPoints& points) {
         previous = change;
     }
     return it;
-}
-
-// Whether every point's numbers square and invert in a double's range.
-bool moderate(const YorkPoints& points) {
-    bool ok = true;
-    points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            const double ax = std::abs(p.x), ay = std::abs(p.y);
-            ok = ok && ax < 1e60 && ay < 1e60 && p.ux < 1e60 && p.uy < 1e60 && p.uy > 1e-60 &&
-                 (p.ux == 0 || p.ux > 1e-60);
-        }
-    });
-    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -994,20 +1015,12 @@ UncertainFit fitYork(const YorkPoints& points) {
     const long long n = points.count();
     if (n < 3)
         throw platform::EInvalidOp(); // ν = 0
-    bool spread = false, first = true;
-    double x0 = 0;
-    points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            if (first)
-                x0 = p.x;
-            first = false;
-            spread = spread || p.x != x0;
-        }
-    });
-    if (!spread)
+    const Survey first = survey(points);
+    if (!first.spread)
         throw platform::EInvalidOp(); // every x equal: no slope
-    const bool gentle = moderate(points);
-    const Iterate it = gentle ? iterateIn<double>(points) : iterateIn<long double>(points);
+    const bool gentle = first.moderate;
+    const Iterate it =
+        gentle ? iterateIn<double>(points, first) : iterateIn<long double>(points, first);
     const double start = it.b, scale = it.scale;
     if (!std::isfinite(start)) {
         platform::EInvalidOp e;
