@@ -145,55 +145,6 @@ template <class F> Iterate iterateIn(const YorkPoints& points, const Survey& sur
 }
 
 // ---------------------------------------------------------------------------
-// The pair arithmetic with the exact error of a product from a fused
-// multiply-add, where the processor has one: the same numbers, bit for bit,
-// as Pair's, whose product takes it from halves split off (both give the
-// exact error wherever no part is subnormal, and the bounds of a rounding
-// cover those that are), several times faster.
-
-struct Fused {
-    double hi = 0, lo = 0;
-    constexpr Fused() = default;
-    constexpr Fused(double h, double l = 0) : hi(h), lo(l) {} // NOLINT: a double is one
-};
-using balls::inverseOf, balls::magnitude, balls::positive, balls::rounding;
-inline Pair plain(Fused f) {
-    return {f.hi, f.lo};
-}
-inline Fused fused(Pair p) {
-    return {p.hi, p.lo};
-}
-inline Fused operator+(Fused a, Fused b) {
-    return fused(plain(a) + plain(b));
-}
-inline Fused operator-(Fused a, Fused b) {
-    return fused(plain(a) - plain(b));
-}
-inline Fused operator-(Fused a) {
-    return {-a.hi, -a.lo};
-}
-inline Fused operator*(Fused a, Fused b) { // as Pair's, twoProduct by a fused multiply-add
-    const double p = a.hi * b.hi;
-    const double lo = __builtin_fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
-    return fused(quickSum(p, lo));
-}
-inline Fused inverseOf(Fused d) { // as inverse() of a Pair
-    const double w = 1 / d.hi;
-    const Fused r = d * Fused{w, 0};
-    const double e = (1 - r.hi) - r.lo;
-    return fused(quickSum(w, w * e));
-}
-inline double magnitude(const Fused& v) {
-    return magnitude(plain(v));
-}
-inline double rounding(const Fused& v) {
-    return rounding(plain(v));
-}
-inline bool positive(const Fused& v) {
-    return v.hi > 0;
-}
-using FusedBall = BallOf<Fused, double>;
-
 // Whether this processor multiplies and adds in one rounding.
 bool fusedProducts() {
     static const bool has = __builtin_cpu_supports("fma");
