@@ -346,7 +346,7 @@ template <class K, class B> void addChunk(const Chunk<B>& c, Sums<B>& s) {
 // Two balls about one midpoint, the slope's own and the bracket's: the
 // ball arithmetic of each, the midpoints worked out once for both.
 template <class K> struct Twin {
-    typename K::Value v;
+    typename K::Value v = 0;
     typename K::Radius r = 0, R = 0; // the slope's radius, the bracket's
 };
 template <class K> Twin<K> twin(const K& one, const K& other) { // one midpoint
@@ -380,9 +380,15 @@ template <class K> Twin<K> plus(const Twin<K>& a, const typename K::Value& x) {
     const auto rounded = rounding(v);
     return {v, a.r + rounded, a.R + rounded};
 }
-template <class K> Twin<K> reciprocal(const Twin<K>& d) {
-    const K one = reciprocal(K{d.v, d.r}), other = reciprocal(K{d.v, d.R});
-    return {one.v, one.r, other.r};
+template <class K> Twin<K> reciprocal(const Twin<K>& d) { // as balls::reciprocal, both radii
+    using R = typename K::Radius;
+    const typename K::Value v = inverseOf(d.v);
+    const R m = magnitude(d.v), rounded = rounding(v),
+            infinite = std::numeric_limits<R>::infinity();
+    if (!positive(d.v))
+        return {v, infinite, infinite};
+    return {v, d.r <= m / 2 ? 2 * (d.r / m) / m + rounded : infinite,
+            d.R <= m / 2 ? 2 * (d.R / m) / m + rounded : infinite};
 }
 template <class K> K first(const Twin<K>& t) {
     return {t.v, t.r};

@@ -102,8 +102,9 @@ Case measured(const char* what, int n, double slope, double intercept, double x0
 // symmetric about the origin, whose intercept is exactly 0; points exactly
 // on a line, where S is exactly 0 and p exactly 1; and measured lines of
 // more points than the exact rationals are tried on: steep or flat,
-// rising or falling, far from the origin or on a tiny scale, errors
-// mostly in x or in y, some x without an error.
+// rising or falling, far from the origin or on a tiny scale (one beyond
+// the double-double numbers' range), errors mostly in x or in y, some x
+// without an error.
 TEST(YorkFit, RoundsEveryResultFromItsExactValue) {
     const testing_support::YorkSet pearson = testing_support::pearsonYork();
     const Case cases[] = {
@@ -123,6 +124,7 @@ TEST(YorkFit, RoundsEveryResultFromItsExactValue) {
         measured("flat", 600, 1e-3, 0.25, 10, 0.1, 0.05, 0.001, 6),
         measured("far from the origin", 650, 3, 2e8, 1e6, 1, 0.2, 0.5, 2),
         measured("a tiny scale, some x exact", 720, 0.7, 1e-9, 1e-9, 1e-11, 3e-12, 2e-12, 15, 5),
+        measured("below a pair's range", 540, -1.5, 4e-61, 1e-61, 1e-63, 2e-64, 3e-64, 66),
     };
     for (const Case& c : cases) {
         const UncertainFit f = fitYork(c.x, c.y, c.ux, c.uy);
