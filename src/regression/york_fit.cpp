@@ -203,6 +203,8 @@ template <class B> struct Sums {
     bool sumOfSquares = false; // SS too
     int twinOf = -1;           // the slope whose midpoint this one shares (its results)
     bool hasTwin = false;      // that slope
+    bool skipped = false;      // left out of the pass
+    B H;                       // ΣQe²
 };
 
 // The sums go point by point into a chunk's, and chunk by chunk into the
@@ -457,7 +459,9 @@ template <class B, class K>
 void evaluateBlock(std::span<const YorkPoint> block, std::vector<Sums<B>>& at) {
     chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
         for (std::size_t j = 0; j < at.size(); ++j)
-            if (at[j].twinOf < 0 && !at[j].hasTwin)
+            if (at[j].skipped)
+                continue;
+            else if (at[j].twinOf < 0 && !at[j].hasTwin)
                 addChunk<K>(c, at[j]);
             else if (at[j].twinOf >= 0)
                 addTwinChunk<K>(c, at[static_cast<std::size_t>(at[j].twinOf)], at[j]);
@@ -483,6 +487,8 @@ template <class B> void evaluate(const YorkPoints& points, std::vector<Sums<B>>&
     // The true means make ΣW U = 0 and ΣW e = 0 exactly: the identities
     // below hold for the true sums, so the balls of both sides agree.
     for (Sums<B>& s : at) {
+        if (s.skipped)
+            continue;
         const B inverse = reciprocal(s.S0);
         s.X = s.SX * inverse;
         s.c = s.SE * inverse;
@@ -490,6 +496,7 @@ template <class B> void evaluate(const YorkPoints& points, std::vector<Sums<B>>&
         const B WUe = s.SXE - s.X * s.SE;           // ΣW U e
         const B Qee = s.SQEE - s.c * (s.SQE + SQe); // ΣQe²
         s.g = WUe + s.b * Qee;
+        s.H = Qee;
         if (s.sumOfSquares)
             s.SS = s.SEE - s.c * s.SE; // ΣW(e0 − c)²
         if (s.results) {
@@ -515,6 +522,24 @@ template <class B> Sums<B> at(Quad slope, long double radius, bool results, doub
 
 template <class B> B gOf(const Sums<B>& s) {
     return s.g;
+}
+
+// g' over the slopes of a ball whose sums hold the results': with
+// W' = −2bQ, Q' = −4bR and e0' = −x, each sum's derivative is a sum of the
+// same pass, and g' the derivative of g's expression in them; each ball
+// holds its sum at every slope of the ball, so the expression's ball holds
+// g' at every one.
+template <class B> B derivativeOfG(const Sums<B>& s) {
+    const B two = exact<B>(2), four = exact<B>(4), b = s.b;
+    const B dS0 = -(two * b * s.SQ), dSX = -(two * b * s.SQX);
+    const B dSE = -(two * b * s.SQE) - s.SX, dSXE = -(two * b * s.SQXE) - s.SXX;
+    const B dSQ = -(four * b * s.SR), dSQE = -(four * b * s.SRE) - s.SQX;
+    const B dSQEE = -(four * b * s.SREE) - two * s.SQXE;
+    const B inverse = reciprocal(s.S0);
+    const B dc = (dSE - s.c * dS0) * inverse;
+    const B dH = dSQEE - two * (dc * s.SQE + s.c * dSQE) + two * s.c * dc * s.SQ + s.c * s.c * dSQ;
+    return dSXE - (dSX * s.SE + s.SX * dSE) * inverse + s.SX * s.SE * dS0 * inverse * inverse +
+           s.H + b * dH;
 }
 
 // Every result proven from the sums over the bracket, or nullopt; S from
@@ -742,14 +767,28 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // end's, worked out once); a wide one g at its centre, for a root
         // by inverse quadratic interpolation (off by about h³, where the
         // secant's is h²).
+        // There g at the upper end is first taken from the lower end's and
+        // g' over the bracket (g(hi) = g(lo) + (hi − lo) g'(ξ)), and only
+        // where that leaves its sign unproven worked out in a pass of its own.
         if (narrow) {
             sums.push_back(at<B>(lo, magnitude(hi - lo) * (1 + 0x1p-60L), true, cx, cy));
             sums[2].twinOf = 0;
             sums[0].hasTwin = true;
+            sums[1].skipped = true;
         } else {
             sums.push_back(at<B>(centre, 0, false, cx, cy));
         }
         evaluate(points, sums);
+        if (narrow) {
+            const B width = slopeBall<B>(hi - lo, rounding(hi - lo));
+            sums[1].g = gOf(sums[0]) + width * derivativeOfG(sums[2]);
+            const auto below = provenSign(gOf(sums[0])), above = provenSign(sums[1].g);
+            if (!below || !above || *below == 0 || *above == 0 || *below == *above) {
+                std::vector<Sums<B>> upper = {at<B>(hi, 0, false, cx, cy)};
+                evaluate(points, upper);
+                sums[1] = upper[0];
+            }
+        }
         const B gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
         const Quad dLo = toQuad(gLo.v), dHi = toQuad(gHi.v), dMid = toQuad(gOf(sums[2]).v);
