@@ -19,7 +19,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -286,19 +285,20 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     }
     // The method is known once every point is read: the sums of each fit
     // the points may call for are kept, each only while it may still be.
-    // York's goes over its points several times: standard input is spooled
-    // as it is read, a named file read again once York's is the fit. Only
-    // lines of four numbers (a u(x) column) can call for York's fit, so only
-    // they are spooled: a weighted fit needs no temporary file.
+    // York's goes over its points several times: they are spooled as they
+    // are read, so that no file is read twice. Only lines of four numbers
+    // (a u(x) column) can call for York's fit, so only they are spooled: a
+    // weighted fit of three columns needs no temporary file, and one of four
+    // whose temporary file cannot be made goes on without it.
     regression::WeightedSums unit(throughOrigin), weighted(throughOrigin);
     regression::UncertaintyTally tally;
     PointSpool spool;
+    std::optional<Failure> unspooled; // why the spool stopped
     int fields = 0;
-    const bool fromInput = !throughOrigin && name == "-";
     const auto add = [&](long long number, double x, double y, double ux, double uy) {
-        const bool spooling = fromInput && fields == 4;
-        // A u(y) anywhere rules the unweighted fits out: their sums stop.
-        if (uy == 0 && tally.firstWithUy == 0) {
+        const bool spooling = !throughOrigin && fields == 4 && !unspooled;
+        // A u(y) on any point rules the unweighted fits out.
+        if (tally.firstWithUy == 0 && uy == 0) {
             if (throughOrigin)
                 unit.add(x, y);
             else
@@ -307,14 +307,16 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
         if (uy != 0 && tally.firstWithoutUy == 0) {
             if (ux == 0 && tally.firstWithUx == 0)
                 weighted.add(x, y, uy);
-            if (spooling)
-                spool.add({x, y, ux, uy});
+            if (spooling) {
+                try {
+                    spool.add({x, y, ux, uy});
+                } catch (const platform::EInOutError& e) {
+                    unspooled = Failure{e.message(), e.explanation()};
+                }
+            }
         }
         tally.add(number, ux, uy);
     };
-    // The file as it was when first read, for York's second reading.
-    struct stat first {};
-    const bool known = !fromInput && ::stat(name.c_str(), &first) == 0;
     if (const auto failure = readInto(name, range, count, extra, add, &fields))
         return failed(*failure);
     regression::FitMethod method{};
@@ -330,29 +332,8 @@ Result fitFile(const std::string& name, Range range, Format format, char separat
     case regression::FitMethod::Origin:
         return fitUncertain(record, method, unit, count, range, format, separator);
     case regression::FitMethod::York:
-        if (!fromInput) {
-            long long again = 0;
-            const auto keep = [&](long long, double x, double y, double ux, double uy) {
-                spool.add({x, y, ux, uy});
-            };
-            if (const auto failure = readInto(name, range, again, extra, keep))
-                return failed(*failure);
-            // A file replaced or rewritten between the readings would be
-            // fitted by a method chosen for other points.
-            struct stat second {};
-            const bool same = known && ::stat(name.c_str(), &second) == 0 &&
-                              second.st_dev == first.st_dev && second.st_ino == first.st_ino &&
-                              second.st_size == first.st_size &&
-                              second.st_mtim.tv_sec == first.st_mtim.tv_sec &&
-                              second.st_mtim.tv_nsec == first.st_mtim.tv_nsec;
-            if (again != count || !same)
-                return failed({platform::EInOutError("I/O error").message(),
-                               again != count
-                                   ? "Plik zmienił się w czasie dopasowania: przy drugim "
-                                     "czytaniu ma " +
-                                         points(again) + " zamiast " + points(count) + "."
-                                   : std::string("Plik zmienił się w czasie dopasowania.")});
-        }
+        if (unspooled)
+            return failed(*unspooled);
         return fitYorkPoints(record, spool, count, range, format, separator);
     default:
         return fitUncertain(record, method, weighted, count, range, format, separator);

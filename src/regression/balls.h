@@ -174,6 +174,53 @@ inline bool isZero(const Pair& v) {
     return v.hi == 0 && v.lo == 0;
 }
 
+// The pair arithmetic with the exact error of a product from a fused
+// multiply-add: the same numbers, bit for bit, as Pair's, whose product
+// takes that error from halves split off (both give it exactly wherever no
+// part is subnormal, and the bounds of a rounding cover those that are).
+// Faster in code compiled for a processor with fused multiply-adds, into
+// which these are inlined; elsewhere each product calls the library's fma.
+struct Fused {
+    double hi = 0, lo = 0;
+    constexpr Fused() = default;
+    constexpr Fused(double h, double l = 0) : hi(h), lo(l) {} // NOLINT: a double is one
+};
+inline Pair plain(Fused f) {
+    return {f.hi, f.lo};
+}
+inline Fused fused(Pair p) {
+    return {p.hi, p.lo};
+}
+inline Fused operator+(Fused a, Fused b) {
+    return fused(plain(a) + plain(b));
+}
+inline Fused operator-(Fused a, Fused b) {
+    return fused(plain(a) - plain(b));
+}
+inline Fused operator-(Fused a) {
+    return {-a.hi, -a.lo};
+}
+inline Fused operator*(Fused a, Fused b) { // Pair's, its twoProduct by a fused multiply-add
+    const double p = a.hi * b.hi;
+    const double lo = __builtin_fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi);
+    return fused(quickSum(p, lo));
+}
+inline Fused inverseOf(Fused d) { // inverse() of a Pair
+    const double w = 1 / d.hi;
+    const Fused r = d * Fused{w, 0};
+    const double e = (1 - r.hi) - r.lo;
+    return fused(quickSum(w, w * e));
+}
+inline double magnitude(const Fused& v) {
+    return magnitude(plain(v));
+}
+inline double rounding(const Fused& v) {
+    return rounding(plain(v));
+}
+inline bool positive(const Fused& v) {
+    return v.hi > 0;
+}
+
 // A value and a bound of its distance from the true value: a 113-bit
 // float and a long double (Ball), or a pair and a double (PairBall).
 template <class V, class R> struct BallOf {
@@ -184,6 +231,7 @@ template <class V, class R> struct BallOf {
 };
 using Ball = BallOf<Quad, long double>;
 using PairBall = BallOf<Pair, double>;
+using FusedBall = BallOf<Fused, double>; // PairBall's numbers, with fused products
 
 template <class B> inline B exact(double x) {
     return {typename B::Value(x), 0};

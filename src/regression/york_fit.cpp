@@ -44,17 +44,51 @@ struct Iterate {
     double cx = 0, cy = 0; // the W-weighted means of the last step
 };
 
-template <class F> Iterate iterateIn(const YorkPoints& points) {
-    // The centre to start from: the means weighted by 1/u(y)².
-    F S0 = 0, Sx = 0, Sy = 0;
+// What one pass tells before the fit: whether the x differ, whether every
+// point's numbers square and invert in a double's range, and the means
+// weighted by 1/u(y)² (in doubles, of use where the numbers are).
+struct Survey {
+    bool spread = false, moderate = true;
+    double S0 = 0, Sx = 0, Sy = 0;
+};
+
+Survey survey(const YorkPoints& points) {
+    Survey s;
+    bool first = true;
+    double x0 = 0;
     points.pass([&](std::span<const YorkPoint> block) {
         for (const YorkPoint& p : block) {
-            const F w = 1 / (F(p.uy) * F(p.uy));
-            S0 += w;
-            Sx += w * F(p.x);
-            Sy += w * F(p.y);
+            if (first)
+                x0 = p.x;
+            first = false;
+            s.spread = s.spread || p.x != x0;
+            const double ax = std::abs(p.x), ay = std::abs(p.y);
+            s.moderate = s.moderate && ax < 1e60 && ay < 1e60 && p.ux < 1e60 && p.uy < 1e60 &&
+                         p.uy > 1e-60 && (p.ux == 0 || p.ux > 1e-60);
+            const double w = 1 / (p.uy * p.uy);
+            s.S0 += w;
+            s.Sx += w * p.x;
+            s.Sy += w * p.y;
         }
     });
+    return s;
+}
+
+template <class F> Iterate iterateIn(const YorkPoints& points, const Survey& survey) {
+    // The centre to start from: the means weighted by 1/u(y)², the
+    // survey's where they are in a double's range.
+    F S0 = survey.S0, Sx = survey.Sx, Sy = survey.Sy;
+    if (!survey.moderate) {
+        S0 = Sx = Sy = 0;
+        points.pass([&](std::span<const YorkPoint> block) {
+            for (const YorkPoint& p : block) {
+                const F w = 1 / (F(p.uy) * F(p.uy));
+                S0 += w;
+                Sx += w * F(p.x);
+                Sy += w * F(p.y);
+            }
+        });
+    }
     F cx = Sx / S0, cy = Sy / S0, b = 0, previous = std::numeric_limits<F>::infinity();
     Iterate it;
     const F tolerance = std::numeric_limits<F>::epsilon() * 8;
@@ -110,32 +144,67 @@ template <class F> Iterate iterateIn(const YorkPoints& points) {
     return it;
 }
 
-// Whether every point's numbers square and invert in a double's range.
-bool moderate(const YorkPoints& points) {
-    bool ok = true;
-    points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            const double ax = std::abs(p.x), ay = std::abs(p.y);
-            ok = ok && ax < 1e60 && ay < 1e60 && p.ux < 1e60 && p.uy < 1e60 && p.uy > 1e-60 &&
-                 (p.ux == 0 || p.ux > 1e-60);
-        }
-    });
-    return ok;
+// ---------------------------------------------------------------------------
+// Whether this processor multiplies and adds in one rounding.
+bool fusedProducts() {
+    static const bool has = __builtin_cpu_supports("fma");
+    return has;
+}
+
+// A number or a ball of one kind as the same number of another.
+template <class T, class F> T as(const F& v) {
+    if constexpr (std::is_same_v<T, F>)
+        return v;
+    else if constexpr (std::is_same_v<T, Fused>)
+        return fused(v);
+    else if constexpr (std::is_same_v<T, Pair>)
+        return plain(v);
+    else if constexpr (std::is_same_v<T, FusedBall>)
+        return {fused(v.v), v.r};
+    else
+        return {plain(v.v), v.r};
+}
+
+// A ball times a number and plus a number known exactly (a variance).
+template <class K> K times(const K& a, const typename K::Value& v) {
+    const typename K::Value p = a.v * v;
+    return {p, magnitude(v) * a.r + rounding(p)};
+}
+template <class K> K plus(const K& a, const typename K::Value& v) {
+    const typename K::Value s = a.v + v;
+    return {s, a.r + rounding(s)};
 }
 
 // ---------------------------------------------------------------------------
-// York's equations at a slope, in balls: pass A the W-weighted means, pass
-// B the sums of g and of the results. Several slopes share each pass.
+// York's equations at a slope, in balls, in one pass over the points.
+//
+// With x and y taken from a centre, e0 = y − b x, the means X̄ and
+// c = Ȳ − b X̄ (so that e = V − b U = e0 − c) and Q = W² u(x)²: since
+// U u(y)² + b V u(x)² = U/W + b e u(x)², Wβ = W U + b Q e, and so
+// g = ΣWβe = ΣW U e + b ΣQ e². Both sums, and those of the results, expand
+// into sums over the points that need neither mean, so one pass gives them
+// all; the means are then those sums' ratios. The centre lies near the
+// means, so the expansion cancels little, and the terms W U e are smaller
+// than the W β V of the equations as written by the ratio of a residual to
+// the spread of y: a bound of their rounding as tight as theirs or tighter.
+// Several slopes share each pass.
 
 template <class B> struct Sums {
     double cx = 0, cy = 0;     // the centre the points are taken from (the same for every slope)
     B b, b2;                   // the slope (a point, or the bracket as a ball) and its square
-    B S0, SX, SY;              // pass A
-    B X, Y;                    // the means, from the centre
-    B T, Bt;                   // ΣWβV, ΣWβU
-    B Sb, Sbb, SS;             // ΣWβ, ΣWβ², ΣW(V − bU)²: the results only
+    B S0, SX, SE, SXE;         // ΣW, ΣWx, ΣWe0, ΣWxe0
+    B SQ, SQE, SQEE;           // ΣQ, ΣQe0, ΣQe0²
+    B SEE;                     // ΣWe0²: S
+    B SXX, SQX, SQXE;          // ΣWx², ΣQx, ΣQxe0: the results only
+    B SR, SRE, SREE;           // ΣR, ΣRe0, ΣRe0² with R = W³ u(x)⁴: the results only
+    B X, c;                    // X̄ and Ȳ − b X̄ from the centre
+    B g, Sb, Sbb, SS;          // g; ΣWβ, ΣWβ² (the results); ΣWe² (S)
     bool results = false;      // Sb and Sbb too
     bool sumOfSquares = false; // SS too
+    int twinOf = -1;           // the slope whose midpoint this one shares (its results)
+    bool hasTwin = false;      // that slope
+    bool skipped = false;      // left out of the pass
+    B H;                       // ΣQe²
 };
 
 // The sums go point by point into a chunk's, and chunk by chunk into the
@@ -229,72 +298,216 @@ void chunked(std::span<const YorkPoint> block, double cx, double cy, const Each&
     }
 }
 
-template <class B> void passA(const YorkPoints& points, std::vector<Sums<B>>& at) {
-    points.pass([&](std::span<const YorkPoint> block) {
-        chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
-            for (Sums<B>& s : at) {
-                B S0, SX, SY;
-                for (std::size_t i = 0; i < c.size; ++i) {
-                    const B W = reciprocal(B{c.vy[i], 0} + s.b2 * B{c.vx[i], 0});
-                    S0 += W;
-                    SX += W * c.x[i];
-                    SY += W * c.y[i];
-                }
-                s.S0 += S0;
-                s.SX += SX;
-                s.SY += SY;
-            }
-        });
-    });
-    for (Sums<B>& s : at) {
-        const B inverse = reciprocal(s.S0);
-        s.X = s.SX * inverse;
-        s.Y = s.SY * inverse;
+// One chunk's sums at one slope, worked out in balls of the kind K: the
+// chunk's own (B) or, for pairs, the same numbers with fused products.
+template <class K, class B> void addChunk(const Chunk<B>& c, Sums<B>& s) {
+    K S0, SX, SE, SXE, SQ, SQE, SQEE, SEE, SXX, SQX, SQXE, SR, SRE, SREE;
+    const K b = as<K>(s.b), b2 = as<K>(s.b2);
+    for (std::size_t i = 0; i < c.size; ++i) {
+        const auto vx = as<typename K::Value>(c.vx[i]), vy = as<typename K::Value>(c.vy[i]);
+        const K x = as<K>(c.x[i]), y = as<K>(c.y[i]);
+        const K W = reciprocal(plus(times(b2, vx), vy));
+        const K e0 = y - b * x;
+        const K Wx = W * x, We = W * e0, Wv = times(W, vx);
+        const K Q = W * Wv, Qe = Q * e0;
+        S0 += W;
+        SX += Wx;
+        SE += We;
+        SXE += Wx * e0;
+        SQ += Q;
+        SQE += Qe;
+        SQEE += Qe * e0;
+        if (s.sumOfSquares)
+            SEE += We * e0;
+        if (s.results) {
+            const K Qx = Q * x, R = Q * Wv, Re = R * e0;
+            SXX += Wx * x;
+            SQX += Qx;
+            SQXE += Qx * e0;
+            SR += R;
+            SRE += Re;
+            SREE += Re * e0;
+        }
     }
+    s.S0 += as<B>(S0);
+    s.SX += as<B>(SX);
+    s.SE += as<B>(SE);
+    s.SXE += as<B>(SXE);
+    s.SQ += as<B>(SQ);
+    s.SQE += as<B>(SQE);
+    s.SQEE += as<B>(SQEE);
+    s.SEE += as<B>(SEE);
+    s.SXX += as<B>(SXX);
+    s.SQX += as<B>(SQX);
+    s.SQXE += as<B>(SQXE);
+    s.SR += as<B>(SR);
+    s.SRE += as<B>(SRE);
+    s.SREE += as<B>(SREE);
 }
 
-template <class B> void passB(const YorkPoints& points, std::vector<Sums<B>>& at) {
-    points.pass([&](std::span<const YorkPoint> block) {
-        chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
-            for (Sums<B>& s : at) {
-                B T, Bt, Sb, Sbb, SS;
-                for (std::size_t i = 0; i < c.size; ++i) {
-                    const B vx{c.vx[i], 0}, vy{c.vy[i], 0};
-                    const B W = reciprocal(vy + s.b2 * vx);
-                    const B U = c.x[i] - s.X, V = c.y[i] - s.Y;
-                    const B beta = W * (U * vy + s.b * (V * vx));
-                    const B Wbeta = W * beta;
-                    T += Wbeta * V;
-                    Bt += Wbeta * U;
-                    if (s.results) {
-                        Sb += Wbeta;
-                        Sbb += Wbeta * beta;
-                    }
-                    if (s.sumOfSquares) {
-                        // From the means' midpoints: see below.
-                        const B e = (c.y[i] - B{s.Y.v, 0}) - s.b * (c.x[i] - B{s.X.v, 0});
-                        SS += W * (e * e);
-                    }
-                }
-                s.T += T;
-                s.Bt += Bt;
-                s.Sb += Sb;
-                s.Sbb += Sbb;
-                s.SS += SS;
-            }
-        });
+// Two balls about one midpoint, the slope's own and the bracket's: the
+// ball arithmetic of each, the midpoints worked out once for both.
+template <class K> struct Twin {
+    typename K::Value v = 0;
+    typename K::Radius r = 0, R = 0; // the slope's radius, the bracket's
+};
+template <class K> Twin<K> twin(const K& one, const K& other) { // one midpoint
+    return {one.v, one.r, other.r};
+}
+template <class K> Twin<K> operator+(const Twin<K>& a, const Twin<K>& b) {
+    const typename K::Value v = a.v + b.v;
+    const auto rounded = rounding(v);
+    return {v, a.r + b.r + rounded, a.R + b.R + rounded};
+}
+template <class K> Twin<K> operator-(const Twin<K>& a, const Twin<K>& b) {
+    const typename K::Value v = a.v - b.v;
+    const auto rounded = rounding(v);
+    return {v, a.r + b.r + rounded, a.R + b.R + rounded};
+}
+template <class K> Twin<K> operator*(const Twin<K>& a, const Twin<K>& b) {
+    const typename K::Value v = a.v * b.v;
+    const auto rounded = rounding(v);
+    const auto ma = magnitude(a.v), mb = magnitude(b.v);
+    return {v, ma * b.r + mb * a.r + a.r * b.r + rounded,
+            ma * b.R + mb * a.R + a.R * b.R + rounded};
+}
+template <class K> Twin<K> times(const Twin<K>& a, const typename K::Value& x) {
+    const typename K::Value v = a.v * x;
+    const auto rounded = rounding(v);
+    const auto m = magnitude(x);
+    return {v, m * a.r + rounded, m * a.R + rounded};
+}
+template <class K> Twin<K> plus(const Twin<K>& a, const typename K::Value& x) {
+    const typename K::Value v = a.v + x;
+    const auto rounded = rounding(v);
+    return {v, a.r + rounded, a.R + rounded};
+}
+template <class K> Twin<K> reciprocal(const Twin<K>& d) { // as balls::reciprocal, both radii
+    using R = typename K::Radius;
+    const typename K::Value v = inverseOf(d.v);
+    const R m = magnitude(d.v), rounded = rounding(v),
+            infinite = std::numeric_limits<R>::infinity();
+    if (!positive(d.v))
+        return {v, infinite, infinite};
+    return {v, d.r <= m / 2 ? 2 * (d.r / m) / m + rounded : infinite,
+            d.R <= m / 2 ? 2 * (d.R / m) / m + rounded : infinite};
+}
+template <class K> K first(const Twin<K>& t) {
+    return {t.v, t.r};
+}
+template <class K> K second(const Twin<K>& t) {
+    return {t.v, t.R};
+}
+
+// One chunk's sums at a slope (`one`, exactly there) and over a bracket
+// about it (`other`, with the results), the midpoints shared.
+template <class K, class B> void addTwinChunk(const Chunk<B>& c, Sums<B>& one, Sums<B>& other) {
+    using T = Twin<K>;
+    T S0, SX, SE, SXE, SQ, SQE, SQEE;
+    K SEE, SXX, SQX, SQXE, SR, SRE, SREE; // of `one`; the results of `other`
+    const T b = twin(as<K>(one.b), as<K>(other.b)), b2 = twin(as<K>(one.b2), as<K>(other.b2));
+    for (std::size_t i = 0; i < c.size; ++i) {
+        const auto vx = as<typename K::Value>(c.vx[i]), vy = as<typename K::Value>(c.vy[i]);
+        const K xk = as<K>(c.x[i]), yk = as<K>(c.y[i]);
+        const T x = twin(xk, xk), y = twin(yk, yk);
+        const T W = reciprocal(plus(times(b2, vx), vy));
+        const T e0 = y - b * x;
+        const T Wx = W * x, We = W * e0, Wv = times(W, vx);
+        const T Q = W * Wv, Qe = Q * e0;
+        S0 = S0 + W;
+        SX = SX + Wx;
+        SE = SE + We;
+        SXE = SXE + Wx * e0;
+        SQ = SQ + Q;
+        SQE = SQE + Qe;
+        SQEE = SQEE + Qe * e0;
+        if (one.sumOfSquares)
+            SEE += first(We) * first(e0);
+        const K Qo = second(Q), Wvo = second(Wv), eo = second(e0);
+        const K Qx = Qo * xk, R = Qo * Wvo, Re = R * eo;
+        SXX += second(Wx) * xk;
+        SQX += Qx;
+        SQXE += Qx * eo;
+        SR += R;
+        SRE += Re;
+        SREE += Re * eo;
+    }
+    one.S0 += as<B>(first(S0));
+    one.SX += as<B>(first(SX));
+    one.SE += as<B>(first(SE));
+    one.SXE += as<B>(first(SXE));
+    one.SQ += as<B>(first(SQ));
+    one.SQE += as<B>(first(SQE));
+    one.SQEE += as<B>(first(SQEE));
+    other.S0 += as<B>(second(S0));
+    other.SX += as<B>(second(SX));
+    other.SE += as<B>(second(SE));
+    other.SXE += as<B>(second(SXE));
+    other.SQ += as<B>(second(SQ));
+    other.SQE += as<B>(second(SQE));
+    other.SQEE += as<B>(second(SQEE));
+    one.SEE += as<B>(SEE);
+    other.SXX += as<B>(SXX);
+    other.SQX += as<B>(SQX);
+    other.SQXE += as<B>(SQXE);
+    other.SR += as<B>(SR);
+    other.SRE += as<B>(SRE);
+    other.SREE += as<B>(SREE);
+}
+
+template <class B, class K>
+void evaluateBlock(std::span<const YorkPoint> block, std::vector<Sums<B>>& at) {
+    chunked<B>(block, at[0].cx, at[0].cy, [&](const Chunk<B>& c) {
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (at[j].skipped)
+                continue;
+            else if (at[j].twinOf < 0 && !at[j].hasTwin)
+                addChunk<K>(c, at[j]);
+            else if (at[j].twinOf >= 0)
+                addTwinChunk<K>(c, at[static_cast<std::size_t>(at[j].twinOf)], at[j]);
     });
-    // S is stationary in the intercept too (ΣWe = 0 at the true means): the
-    // residuals e0 = e − δ from the means' midpoints, δ the same for every
-    // point, give ΣW e0² = S + δ² ΣW. So S lies within δ² ΣW below the sum
-    // from the midpoints, whose radius then holds only its own rounding, not
-    // every point's share of the means' radii.
-    using R = typename B::Radius;
-    for (Sums<B>& s : at)
-        if (s.sumOfSquares) {
-            const R delta = s.Y.r + (magnitude(s.b.v) + s.b.r) * s.X.r;
-            s.SS.r = (s.SS.r + delta * delta * (magnitude(s.S0.v) + s.S0.r)) * (1 + 0x1p-50L);
+}
+
+// The pairs' pass compiled for a processor with fused multiply-adds,
+// everything it calls inlined into it, so that the products use them.
+[[gnu::target("fma"), gnu::flatten]] void evaluateFused(std::span<const YorkPoint> block,
+                                                        std::vector<Sums<PairBall>>& at) {
+    evaluateBlock<PairBall, FusedBall>(block, at);
+}
+
+template <class B> void evaluate(const YorkPoints& points, std::vector<Sums<B>>& at) {
+    points.pass([&](std::span<const YorkPoint> block) {
+        if constexpr (std::is_same_v<B, PairBall>)
+            if (fusedProducts()) {
+                evaluateFused(block, at);
+                return;
+            }
+        evaluateBlock<B, B>(block, at);
+    });
+    // The true means make ΣW U = 0 and ΣW e = 0 exactly: the identities
+    // below hold for the true sums, so the balls of both sides agree.
+    for (Sums<B>& s : at) {
+        if (s.skipped)
+            continue;
+        const B inverse = reciprocal(s.S0);
+        s.X = s.SX * inverse;
+        s.c = s.SE * inverse;
+        const B SQe = s.SQE - s.c * s.SQ;           // ΣQe
+        const B WUe = s.SXE - s.X * s.SE;           // ΣW U e
+        const B Qee = s.SQEE - s.c * (s.SQE + SQe); // ΣQe²
+        s.g = WUe + s.b * Qee;
+        s.H = Qee;
+        if (s.sumOfSquares)
+            s.SS = s.SEE - s.c * s.SE; // ΣW(e0 − c)²
+        if (s.results) {
+            s.Sb = s.b * SQe; // ΣWβ = ΣW U + b ΣQe
+            const B WUU = s.SXX - s.X * s.SX;
+            const B QUe = (s.SQXE - s.c * s.SQX) - s.X * SQe;
+            const B Ree = s.SREE - s.c * (s.SRE + (s.SRE - s.c * s.SR));
+            // Wβ² = W U² + 2b Q U e + b² R e².
+            s.Sbb = WUU + s.b * ((QUe + QUe) + s.b * Ree);
         }
+    }
 }
 
 template <class B> Sums<B> at(Quad slope, long double radius, bool results, double cx, double cy) {
@@ -308,7 +521,25 @@ template <class B> Sums<B> at(Quad slope, long double radius, bool results, doub
 }
 
 template <class B> B gOf(const Sums<B>& s) {
-    return s.T - s.b * s.Bt;
+    return s.g;
+}
+
+// g' over the slopes of a ball whose sums hold the results': with
+// W' = −2bQ, Q' = −4bR and e0' = −x, each sum's derivative is a sum of the
+// same pass, and g' the derivative of g's expression in them; each ball
+// holds its sum at every slope of the ball, so the expression's ball holds
+// g' at every one.
+template <class B> B derivativeOfG(const Sums<B>& s) {
+    const B two = exact<B>(2), four = exact<B>(4), b = s.b;
+    const B dS0 = -(two * b * s.SQ), dSX = -(two * b * s.SQX);
+    const B dSE = -(two * b * s.SQE) - s.SX, dSXE = -(two * b * s.SQXE) - s.SXX;
+    const B dSQ = -(four * b * s.SR), dSQE = -(four * b * s.SRE) - s.SQX;
+    const B dSQEE = -(four * b * s.SREE) - two * s.SQXE;
+    const B inverse = reciprocal(s.S0);
+    const B dc = (dSE - s.c * dS0) * inverse;
+    const B dH = dSQEE - two * (dc * s.SQE + s.c * dSQE) + two * s.c * dc * s.SQ + s.c * s.c * dSQ;
+    return dSXE - (dSX * s.SE + s.SX * dSE) * inverse + s.SX * s.SE * dS0 * inverse * inverse +
+           s.H + b * dH;
 }
 
 // Every result proven from the sums over the bracket, or nullopt; S from
@@ -327,7 +558,7 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
     const K inverse = reciprocal(s.S0);
     // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
     const K cx = exact<K>(s.cx), cy = exact<K>(s.cy);
-    const K a = (s.Y - s.b * s.X) + (cy - s.b * cx);
+    const K a = s.c + (cy - s.b * cx);
     const K xBar = (s.X + s.Sb * inverse) + cx;
     const K spread = s.Sbb - s.Sb * s.Sb * inverse;
     if (provenSign(spread) != 1)
@@ -381,55 +612,103 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
 // double-double numbers without error bounds (for moderate data only),
 // several times faster than the balls. Nothing is proven from these.
 
-// g at each slope and Σ|WβV| + |b| Σ|WβU|, the size of the terms it
-// cancels, in double-double numbers.
+// g at a slope, its derivative there and a bound of the size of what its
+// rounding adds up: Σ W|x|m + |b| ΣQ|e0|·2m, m = |y| + |b x| the size of
+// the cancelling e0. g in double-double numbers, its derivative (needed
+// to far fewer digits) in doubles, in one pass as the balls' (the centre
+// as theirs). Nothing is proven from these.
 struct Located {
-    std::vector<Quad> g;
-    std::vector<double> size;
+    Quad g = 0, slope = 0;
+    double size = 0;
 };
 
-Located locate(const YorkPoints& points, const std::vector<Quad>& slopes) {
-    const std::size_t k = slopes.size();
-    std::vector<Pair> b(k), b2(k), S0(k), SX(k), SY(k), X(k), Y(k), T(k), Bt(k);
-    std::vector<double> size(k);
-    for (std::size_t j = 0; j < k; ++j) {
-        b[j] = pairOf(slopes[j]);
-        b2[j] = b[j] * b[j];
+// The running sums of locate(): those of g in pairs, those only its
+// derivative needs in doubles (with R = W³ u(x)⁴), a block's added up
+// before they join the pass's.
+struct LocateSums {
+    Pair b, b2, S0, SX, SE, SXE, SQ, SQE, SQEE;
+    Pair SXX, SQX, SQXE, SR, SRE, SREE;
+    double size = 0;
+    double cx = 0, cy = 0;
+};
+
+template <class P> void locateBlock(std::span<const YorkPoint> block, LocateSums& s) {
+    const P b = as<P>(s.b), b2 = as<P>(s.b2);
+    P S0, SX, SE, SXE, SQ, SQE, SQEE;
+    double SXX = 0, SQX = 0, SQXE = 0, SR = 0, SRE = 0, SREE = 0, size = 0;
+    for (const YorkPoint& p : block) {
+        const P vx = as<P>(twoProduct(p.ux, p.ux)), vy = as<P>(twoProduct(p.uy, p.uy));
+        const P x = as<P>(twoSum(p.x, -s.cx)), y = as<P>(twoSum(p.y, -s.cy));
+        const P W = inverseOf(vy + b2 * vx);
+        const P e0 = y - b * x;
+        const P Wx = W * x, Wv = W * vx, Q = W * Wv, Qe = Q * e0;
+        S0 = S0 + W;
+        SX = SX + Wx;
+        SE = SE + W * e0;
+        SXE = SXE + Wx * e0;
+        SQ = SQ + Q;
+        SQE = SQE + Qe;
+        SQEE = SQEE + Qe * e0;
+        const double Qx = Q.hi * x.hi, R = Q.hi * Wv.hi, Re = R * e0.hi;
+        SXX += Wx.hi * x.hi;
+        SQX += Qx;
+        SQXE += Qx * e0.hi;
+        SR += R;
+        SRE += Re;
+        SREE += Re * e0.hi;
+        const double m = std::abs(y.hi) + std::abs(b.hi * x.hi);
+        size += (std::abs(Wx.hi) + 2 * std::abs(b.hi * Qe.hi)) * m;
     }
+    s.S0 = s.S0 + as<Pair>(S0);
+    s.SX = s.SX + as<Pair>(SX);
+    s.SE = s.SE + as<Pair>(SE);
+    s.SXE = s.SXE + as<Pair>(SXE);
+    s.SQ = s.SQ + as<Pair>(SQ);
+    s.SQE = s.SQE + as<Pair>(SQE);
+    s.SQEE = s.SQEE + as<Pair>(SQEE);
+    s.SXX = s.SXX + Pair{SXX};
+    s.SQX = s.SQX + Pair{SQX};
+    s.SQXE = s.SQXE + Pair{SQXE};
+    s.SR = s.SR + Pair{SR};
+    s.SRE = s.SRE + Pair{SRE};
+    s.SREE = s.SREE + Pair{SREE};
+    s.size += size;
+}
+
+[[gnu::target("fma"), gnu::flatten]] void locateFused(std::span<const YorkPoint> block,
+                                                      LocateSums& s) {
+    locateBlock<Fused>(block, s);
+}
+
+Located locate(const YorkPoints& points, Quad slope, double cx, double cy) {
+    LocateSums s;
+    s.cx = cx;
+    s.cy = cy;
+    s.b = pairOf(slope);
+    s.b2 = s.b * s.b;
     points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
-            for (std::size_t j = 0; j < k; ++j) {
-                const Pair W = inverse(vy + b2[j] * vx);
-                S0[j] = S0[j] + W;
-                SX[j] = SX[j] + W * Pair{p.x, 0};
-                SY[j] = SY[j] + W * Pair{p.y, 0};
-            }
-        }
-    });
-    for (std::size_t j = 0; j < k; ++j) {
-        X[j] = SX[j] * inverse(S0[j]);
-        Y[j] = SY[j] * inverse(S0[j]);
-    }
-    points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            const Pair vx = twoProduct(p.ux, p.ux), vy = twoProduct(p.uy, p.uy);
-            for (std::size_t j = 0; j < k; ++j) {
-                const Pair W = inverse(vy + b2[j] * vx);
-                const Pair U = Pair{p.x, 0} - X[j], V = Pair{p.y, 0} - Y[j];
-                const Pair Wbeta = W * (W * (U * vy + b[j] * (V * vx)));
-                const Pair top = Wbeta * V, bottom = Wbeta * U;
-                T[j] = T[j] + top;
-                Bt[j] = Bt[j] + bottom;
-                size[j] += std::abs(top.hi) + std::abs(b[j].hi * bottom.hi);
-            }
-        }
+        if (fusedProducts())
+            locateFused(block, s);
+        else
+            locateBlock<Pair>(block, s);
     });
     Located l;
-    for (std::size_t j = 0; j < k; ++j) {
-        l.g.push_back(quadOf(T[j] - b[j] * Bt[j]));
-        l.size.push_back(size[j]);
-    }
+    const Pair inv = inverse(s.S0), X = s.SX * inv, c = s.SE * inv;
+    const Pair SQe = s.SQE - c * s.SQ;
+    const Pair H = s.SQEE - c * (s.SQE + SQe); // ΣQe²
+    l.g = quadOf((s.SXE - X * s.SE) + s.b * H);
+    l.size = s.size;
+    // The derivative: with W' = −2bQ, Q' = −4bR and e0' = −x, each sum's
+    // derivative is a sum of the pass too.
+    const Quad b = quadOf(s.b), S0 = quadOf(s.S0), SX = quadOf(s.SX), SE = quadOf(s.SE);
+    const Quad SQ = quadOf(s.SQ), SQE = quadOf(s.SQE), cq = SE / S0;
+    const Quad SQX = quadOf(s.SQX), SQXE = quadOf(s.SQXE), SR = quadOf(s.SR);
+    const Quad dS0 = -2 * b * SQ, dSX = -2 * b * SQX, dSE = -2 * b * SQE - SX;
+    const Quad dSXE = -2 * b * SQXE - quadOf(s.SXX), dSQ = -4 * b * SR;
+    const Quad dSQE = -4 * b * quadOf(s.SRE) - SQX, dSQEE = -4 * b * quadOf(s.SREE) - 2 * SQXE;
+    const Quad dc = (dSE - cq * dS0) / S0;
+    const Quad dH = dSQEE - 2 * (dc * SQE + cq * dSQE) + 2 * cq * dc * SQ + cq * cq * dSQ;
+    l.slope = dSXE - (dSX * SE + SX * dSE) / S0 + SX * SE * dS0 / (S0 * S0) + quadOf(H) + b * dH;
     return l;
 }
 
@@ -460,16 +739,17 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         // Located first without bounds; the balls then start from a bracket
         // whose ends g just clears its own rounding at: about 2^-112 of the
         // terms it cancels for each addition a partial sum goes through.
-        const Quad lo = centre - half, hi = centre + half;
-        const Located l = locate(points, {lo, centre, hi});
-        if (l.g[0] != 0 && l.g[2] != 0 && (l.g[0] < 0) != (l.g[2] < 0)) {
-            const Quad slopeOfG = (l.g[0] - l.g[2]) / (hi - lo);
-            const double terms = std::max({l.size[0], l.size[1], l.size[2]});
+        // One Newton step from the iterate: off by about the iterate's
+        // error times the relative error of the derivative (in doubles)
+        // and its square times g''/g': far less than such a bracket.
+        const Located l = locate(points, centre, cx, cy);
+        if (l.slope != 0 && std::isfinite(static_cast<double>(l.slope)) &&
+            std::isfinite(static_cast<double>(l.g))) {
             const double additions = 16 + static_cast<double>(std::min<long long>(n, 256)) +
                                      static_cast<double>(n) / 256;
-            const double radius = Resolution<B>::unit * terms * additions * 8;
-            centre = rootEstimate(lo, centre, hi, l.g[0], l.g[1], l.g[2]);
-            const double wanted = 4 * radius / std::abs(static_cast<double>(slopeOfG));
+            const double radius = Resolution<B>::unit * l.size * additions * 8;
+            centre = centre - l.g / l.slope;
+            const double wanted = 4 * radius / std::abs(static_cast<double>(l.slope));
             half = static_cast<Quad>(std::max(wanted, size * Resolution<B>::located));
             located = true;
         }
@@ -482,15 +762,33 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
         const bool narrow = half <= static_cast<Quad>(size) * static_cast<Quad>(1e-18);
         std::vector<Sums<B>> sums = {at<B>(lo, 0, false, cx, cy), at<B>(hi, 0, false, cx, cy)};
         sums[0].sumOfSquares = narrow;
-        // A wide bracket gets g at its centre too, for a root by inverse
-        // quadratic interpolation (off by about h³, where the secant's is h²).
-        sums.push_back(
-            narrow ? at<B>((lo + hi) / 2,
-                           magnitude(hi - lo) / 2 * (1 + 0x1p-60L) + rounding((lo + hi) / 2), true,
-                           cx, cy)
-                   : at<B>(centre, 0, false, cx, cy));
-        passA(points, sums);
-        passB(points, sums);
+        // A narrow bracket gets the results over it, from a ball about its
+        // lower end that holds it whole (its midpoints those of the lower
+        // end's, worked out once); a wide one g at its centre, for a root
+        // by inverse quadratic interpolation (off by about h³, where the
+        // secant's is h²).
+        // There g at the upper end is first taken from the lower end's and
+        // g' over the bracket (g(hi) = g(lo) + (hi − lo) g'(ξ)), and only
+        // where that leaves its sign unproven worked out in a pass of its own.
+        if (narrow) {
+            sums.push_back(at<B>(lo, magnitude(hi - lo) * (1 + 0x1p-60L), true, cx, cy));
+            sums[2].twinOf = 0;
+            sums[0].hasTwin = true;
+            sums[1].skipped = true;
+        } else {
+            sums.push_back(at<B>(centre, 0, false, cx, cy));
+        }
+        evaluate(points, sums);
+        if (narrow) {
+            const B width = slopeBall<B>(hi - lo, rounding(hi - lo));
+            sums[1].g = gOf(sums[0]) + width * derivativeOfG(sums[2]);
+            const auto below = provenSign(gOf(sums[0])), above = provenSign(sums[1].g);
+            if (!below || !above || *below == 0 || *above == 0 || *below == *above) {
+                std::vector<Sums<B>> upper = {at<B>(hi, 0, false, cx, cy)};
+                evaluate(points, upper);
+                sums[1] = upper[0];
+            }
+        }
         const B gLo = gOf(sums[0]), gHi = gOf(sums[1]);
         const auto sLo = provenSign(gLo), sHi = provenSign(gHi);
         const Quad dLo = toQuad(gLo.v), dHi = toQuad(gHi.v), dMid = toQuad(gOf(sums[2]).v);
@@ -504,8 +802,7 @@ std::optional<UncertainFit> fitInBalls(const YorkPoints& points, long long n, do
                 const Quad root = *sLo == 0 ? lo : hi;
                 std::vector<Sums<B>> exactly = {at<B>(root, 0, true, cx, cy)};
                 exactly[0].sumOfSquares = true;
-                passA(points, exactly);
-                passB(points, exactly);
+                evaluate(points, exactly);
                 lastLo = lastHi = rationalOf(root);
                 return resultsOf(exactly[0], exactly[0].SS, root, root, n);
             }
@@ -714,20 +1011,12 @@ UncertainFit fitYork(const YorkPoints& points) {
     const long long n = points.count();
     if (n < 3)
         throw platform::EInvalidOp(); // ν = 0
-    bool spread = false, first = true;
-    double x0 = 0;
-    points.pass([&](std::span<const YorkPoint> block) {
-        for (const YorkPoint& p : block) {
-            if (first)
-                x0 = p.x;
-            first = false;
-            spread = spread || p.x != x0;
-        }
-    });
-    if (!spread)
+    const Survey first = survey(points);
+    if (!first.spread)
         throw platform::EInvalidOp(); // every x equal: no slope
-    const bool gentle = moderate(points);
-    const Iterate it = gentle ? iterateIn<double>(points) : iterateIn<long double>(points);
+    const bool gentle = first.moderate;
+    const Iterate it =
+        gentle ? iterateIn<double>(points, first) : iterateIn<long double>(points, first);
     const double start = it.b, scale = it.scale;
     if (!std::isfinite(start)) {
         platform::EInvalidOp e;

@@ -38,11 +38,13 @@ public:
 // Memory does not grow with the number of points (but on the exact route
 // below, kept to exactLimit points for that reason): each pass over them
 // adds a fixed set of sums. The fixed point is iterated in hardware floats and
-// located in double-double numbers; then g is evaluated in balls carrying a
-// rigorous bound of every error (rounding and, for the results, the width
-// of the slope's bracket), at two slopes where its proven signs differ:
-// first in double-double balls (about 106 bits), and where those cannot
-// prove every digit, again in 113-bit floats. The bracket is narrowed until
+// its root located by a Newton step in double-double numbers; then g is
+// evaluated in balls carrying a rigorous bound of every error (rounding and,
+// for the results, the width of the slope's bracket), at two slopes where
+// its proven signs differ, every slope's sums in one pass: first in
+// double-double balls (about 106 bits, with fused multiply-adds where the
+// processor has them), and where those cannot prove every digit, again in
+// 113-bit floats. The bracket is narrowed until
 // both its ends round to the same double and 18 digits, and every other
 // result, enclosed over the whole bracket, rounds to one double and one set
 // of 18 digits: every digit shown is proven. S is enclosed from the

@@ -677,13 +677,16 @@ TEST(BatchFit, SaysWhyYorksFitFails) {
     const char* saved = std::getenv("TMPDIR");
     const std::string before = saved ? saved : "";
     ::setenv("TMPDIR", folder.path("no such folder").c_str(), 1);
-    const Result result = fitAsStandardInput(file, true);
+    for (const bool standardInput : {true, false}) {
+        const Result result = standardInput ? fitAsStandardInput(file, true)
+                                            : fitFile(file, {}, Format::Keys, '.', true);
+        EXPECT_FALSE(result.ok) << standardInput;
+        EXPECT_EQ(keysOf(result.text).at("reason"),
+                  "Nie można zapisać punktów do pliku tymczasowego, którego dopasowanie Yorka "
+                  "potrzebuje: folder nie istnieje.")
+            << result.text;
+    }
     saved ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(keysOf(result.text).at("reason"),
-              "Nie można zapisać punktów do pliku tymczasowego, którego dopasowanie Yorka "
-              "potrzebuje: folder nie istnieje.")
-        << result.text;
     // Points symmetric about the origin: an intercept of exactly 0, which
     // only the exact route proves, and that only for a few hundred points.
     std::string symmetric;
@@ -707,11 +710,23 @@ TEST(BatchFit, SaysWhyYorksFitFails) {
                     std::to_string(1 + i % 9) + "\n";
     const std::string three = folder.path("weighted.dat");
     TempFolder::write(three, weighted);
+    // Nor does a u(x) column of zeros, whose lines are spooled in case: the
+    // spool that cannot be made leaves the weighted fit as it is.
+    std::string zeros;
+    for (int i = 0; i < 40000; ++i)
+        zeros += std::to_string(i) + " " + std::to_string(2 * i + i % 7) + " 0 0." +
+                 std::to_string(1 + i % 9) + "\n";
+    const std::string four = folder.path("zero ux.dat");
+    TempFolder::write(four, zeros);
+    const std::string expectedA = keysOf(fitFile(three, {}, Format::Keys, '.', true).text).at("A");
     ::setenv("TMPDIR", folder.path("no such folder").c_str(), 1);
     const Result fitted = fitAsStandardInput(three, true);
+    const Result byName = fitFile(four, {}, Format::Keys, '.', true);
+    const Result fromInput = fitAsStandardInput(four, true);
     saved ? ::setenv("TMPDIR", before.c_str(), 1) : ::unsetenv("TMPDIR");
-    EXPECT_TRUE(fitted.ok) << fitted.text.substr(0, 400);
-    EXPECT_EQ(keysOf(fitted.text).at("method"), "wls");
-    EXPECT_EQ(keysOf(fitted.text).at("A"),
-              keysOf(fitFile(three, {}, Format::Keys, '.', true).text).at("A"));
+    for (const Result* r : {&fitted, &byName, &fromInput}) {
+        EXPECT_TRUE(r->ok) << r->text.substr(0, 400);
+        EXPECT_EQ(keysOf(r->text).at("method"), "wls");
+        EXPECT_EQ(keysOf(r->text).at("A"), expectedA);
+    }
 }
