@@ -7,8 +7,8 @@
 # own, likewise (past 1,536 different u(y) its sums leave the exact
 # rationals for double-double sums with error bounds). Prints the median
 # wall time of RUNS runs, the time per point, its ratio to the unweighted
-# fit's (targets: weighted 2x, York 10x) and the peak resident memory of the
-# smaller and the larger file.
+# fit's, run in turn with it (targets: weighted 2x, York 10x), and the peak
+# resident memory of the smaller and the larger file.
 # Needs GNU time (apt-get install time) and python3.
 # usage: bench/uncertain_fit.sh [RUNS]   (default 5)
 set -euo pipefail
@@ -45,25 +45,47 @@ for n in (100000, 1000000):
         f.close()
 PY
 
-# The median of RUNS runs: wall seconds and peak KiB.
-measure() {
-  local i
-  for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$program" --fit "$@" >/dev/null || true
-    cat "$work/time"
-  done | sort -g | awk '{ t[NR] = $1; m[NR] = $2 } END { i = int((NR + 1) / 2); print t[i], m[i] }'
+# One run's wall seconds, from the shell's clock (GNU time's are in
+# hundredths, too coarse for a fit of 0.05 s).
+seconds() {
+  local start end
+  start=$(date +%s%N)
+  "$program" --fit "$@" >/dev/null || true
+  end=$(date +%s%N)
+  awk -v t=$((end - start)) 'BEGIN { printf "%.6f\n", t / 1e9 }'
 }
-read -r base _ < <(measure "$work/xy-1000000.dat")
+median() { sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+# Peak KiB of one run.
+peak() {
+  /usr/bin/time -f '%M' -o "$work/time" "$program" --fit "$@" >/dev/null || true
+  cat "$work/time"
+}
+base=$work/xy-1000000.dat
 printf '%-30s %9s %10s %9s %8s %s\n' "" points s "us/point" ratio "peak KiB (smaller/larger file)"
 for case in "unweighted (x y)||xy|100000|1000000" "weighted, u(y) of 11 values|-u|wls|100000|1000000" \
             "York (x y u(x) u(y))|-u|york|100000|1000000" \
             "weighted, every u(y) its own|-u|distinct|100000|1000000"; do
   IFS='|' read -r label option name small large <<<"$case"
+  # The case and the unweighted fit in turn, RUNS pairs after a warm-up:
+  # the median of each and of the pairs' ratios, so that the load of a
+  # shared machine weighs on both alike.
   # shellcheck disable=SC2086
-  read -r t m < <(measure $option "$work/$name-$large.dat")
+  seconds $option "$work/$name-$large.dat" >/dev/null
+  times=() ratios=()
+  for ((i = 0; i < runs; i++)); do
+    # shellcheck disable=SC2086
+    t=$(seconds $option "$work/$name-$large.dat")
+    b=$(seconds "$base")
+    times+=("$t")
+    ratios+=("$(awk -v t="$t" -v b="$b" 'BEGIN { printf "%.4f", t / b }')")
+  done
+  t=$(printf '%s\n' "${times[@]}" | median)
+  r=$(printf '%s\n' "${ratios[@]}" | median)
   # shellcheck disable=SC2086
-  read -r _ s < <(measure $option "$work/$name-$small.dat")
-  awk -v l="$label" -v n="$large" -v t="$t" -v m="$m" -v s="$s" -v b="$base" \
-    'BEGIN { printf "%-30s %9d %10.3f %9.3f %8.2f %d/%d\n", l, n, t, 1e6 * t / n, (t / n) / (b / 1e6), s, m }'
+  m=$(peak $option "$work/$name-$large.dat")
+  # shellcheck disable=SC2086
+  s=$(peak $option "$work/$name-$small.dat")
+  awk -v l="$label" -v n="$large" -v t="$t" -v m="$m" -v s="$s" -v r="$r" \
+    'BEGIN { printf "%-30s %9d %10.3f %9.3f %8.2f %d/%d\n", l, n, t, 1e6 * t / n, r, s, m }'
 done
-echo "(ratio: per point, to the unweighted fit of 10^6 points; targets: weighted 2, York 10)"
+echo "(ratio: the median of the pairs' ratios to the unweighted fit of the same 10^6 points; targets: weighted 2, York 10)"
