@@ -6,7 +6,8 @@
 // RUNS of each; prints the medians, the ratios and the window's repaints
 // after each release (target: 1.1 times the floor, one repaint). Then the
 // same 99 points with a u(y) each (the weighted fit) and with a u(x) too
-// (York's), "Wylicz parametry" against the unweighted press (target: 1.5).
+// (York's), in windows of their own pressed in the same rounds, "Wylicz
+// parametry" against the unweighted press (target: 1.5).
 // usage: press_benchmark [RUNS]
 #include "app/Unit1.h"
 
@@ -94,59 +95,76 @@ double median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// A window of the 99 points, its buttons and the watch on its plot.
+struct Window {
+    TForm1 form{"regresja"};
+    QAbstractButton *draw = nullptr, *fit = nullptr;
+    Watch plot;
+    Window() {
+        for (int k = 0; k < 99; ++k) {
+            form.table().setCell(1, k + 1, points::cellText(k + 1, '.'));
+            form.table().setCell(2, k + 1,
+                                 points::cellText(2.5 * (k + 1) - 3 + (k % 7) * 0.1, '.'));
+        }
+        draw = form.findChild<QAbstractButton*>(QStringLiteral("Button1"));
+        fit = form.findChild<QAbstractButton*>(QStringLiteral("Button2"));
+        plot.target = form.findChild<QWidget*>(QStringLiteral("rys1"));
+    }
+    // The uncertainties' check box set and a column filled.
+    template <class Value> void with(int column, Value value) {
+        form.findChild<QCheckBox*>(QStringLiteral("niepewnosci"))->setChecked(true);
+        for (int k = 0; k < 99; ++k)
+            form.table().setCell(column, k + 1, points::cellText(value(k), '.'));
+    }
+    void show(QPoint at) {
+        form.move(at);
+        form.show();
+        plot.target->installEventFilter(&plot);
+        form.installEventFilter(&plot);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    TForm1 form("regresja");
-    for (int k = 0; k < 99; ++k) {
-        form.table().setCell(1, k + 1, points::cellText(k + 1, '.'));
-        form.table().setCell(2, k + 1, points::cellText(2.5 * (k + 1) - 3 + (k % 7) * 0.1, '.'));
-    }
-    form.show();
+    // Three windows side by side: the points alone, with a u(y) each (the
+    // weighted fit) and with a u(x) too (York's), pressed in turn in every
+    // round, so that the machine's load weighs on each alike.
+    Window plain, weighted, york;
+    const auto uy = [](int k) { return 0.1 + (k % 5) * 0.05; };
+    weighted.with(points::uyColumn, uy);
+    york.with(points::uyColumn, uy);
+    york.with(points::uxColumn, [](int k) { return 0.05 + (k % 3) * 0.02; });
+    plain.show({0, 0});
+    weighted.show({plain.form.frameGeometry().right() + 20, 0});
+    york.show({0, plain.form.frameGeometry().bottom() + 20});
     Floor floor;
-    floor.move(form.frameGeometry().right() + 20, form.y()); // beside, covering nothing
+    floor.move(weighted.form.frameGeometry().left(), york.form.y()); // covering nothing
     floor.show();
-    auto* draw = form.findChild<QAbstractButton*>(QStringLiteral("Button1"));
-    auto* fit = form.findChild<QAbstractButton*>(QStringLiteral("Button2"));
-    Watch plot, bare;
-    plot.target = form.findChild<QWidget*>(QStringLiteral("rys1"));
+    Watch bare;
     bare.target = &floor;
-    plot.target->installEventFilter(&plot);
-    form.installEventFilter(&plot);
     floor.installEventFilter(&bare);
-    click(draw, plot); // the first draw and fit set up what later ones reuse
-    click(fit, plot);
-    std::vector<double> drawMs, fitMs, floorMs;
-    int drawRepaints = 0, fitRepaints = 0;
+    for (Window* w : {&plain, &weighted, &york}) {
+        click(w->draw, w->plot); // the first draw and fit set up what later ones reuse
+        click(w->fit, w->plot);
+    }
+    std::vector<double> drawMs, fitMs, floorMs, weightedRatios, yorkRatios, weightedMs, yorkMs;
+    int drawRepaints = 0, fitRepaints = 0, weightedRepaints = 0, yorkRepaints = 0;
     for (int run = 0; run < runs; ++run) {
         floorMs.push_back(click(floor.button(), bare));
-        drawMs.push_back(click(draw, plot));
-        drawRepaints = std::max(drawRepaints, plot.repaints);
-        fitMs.push_back(click(fit, plot));
-        fitRepaints = std::max(fitRepaints, plot.repaints);
+        drawMs.push_back(click(plain.draw, plain.plot));
+        drawRepaints = std::max(drawRepaints, plain.plot.repaints);
+        fitMs.push_back(click(plain.fit, plain.plot));
+        fitRepaints = std::max(fitRepaints, plain.plot.repaints);
+        weightedMs.push_back(click(weighted.fit, weighted.plot));
+        weightedRepaints = std::max(weightedRepaints, weighted.plot.repaints);
+        yorkMs.push_back(click(york.fit, york.plot));
+        yorkRepaints = std::max(yorkRepaints, york.plot.repaints);
+        weightedRatios.push_back(weightedMs.back() / fitMs.back());
+        yorkRatios.push_back(yorkMs.back() / fitMs.back());
     }
-    // The uncertainties: u(y) on every point, then u(x) beside it.
-    form.findChild<QCheckBox*>(QStringLiteral("niepewnosci"))->setChecked(true);
-    const auto fitsWith = [&](int column, auto value) {
-        for (int k = 0; k < 99; ++k)
-            form.table().setCell(column, k + 1, points::cellText(value(k), '.'));
-        click(draw, plot);
-        click(fit, plot);
-        std::vector<double> ms;
-        int repaints = 0;
-        for (int run = 0; run < runs; ++run) {
-            floorMs.push_back(click(floor.button(), bare));
-            ms.push_back(click(fit, plot));
-            repaints = std::max(repaints, plot.repaints);
-        }
-        return std::pair{median(ms), repaints};
-    };
-    const auto [weighted, weightedRepaints] =
-        fitsWith(points::uyColumn, [](int k) { return 0.1 + (k % 5) * 0.05; });
-    const auto [york, yorkRepaints] =
-        fitsWith(points::uxColumn, [](int k) { return 0.05 + (k % 3) * 0.02; });
     const double f = median(floorMs);
     std::printf("%-18s %8s %8s %s\n", "", "ms", "ratio", "repaints after the release");
     std::printf("%-18s %8.3f\n", "bare Qt button", f);
@@ -154,13 +172,12 @@ int main(int argc, char** argv) {
                 drawRepaints);
     std::printf("%-18s %8.3f %8.2f %d\n", "Wylicz parametry", median(fitMs), median(fitMs) / f,
                 fitRepaints);
-    const double plain = median(fitMs);
     std::printf("(target: 1.10, 1 repaint)\n");
     std::printf("%-28s %8s %8s %8s\n", "", "ms", "ratio", "repaints");
-    std::printf("%-28s %8.3f %8.2f %d\n", "Wylicz parametry, weighted", weighted, weighted / plain,
-                weightedRepaints);
-    std::printf("%-28s %8.3f %8.2f %d\n", "Wylicz parametry, York", york, york / plain,
-                yorkRepaints);
-    std::printf("(against the unweighted press; target: 1.50)\n");
+    std::printf("%-28s %8.3f %8.2f %d\n", "Wylicz parametry, weighted", median(weightedMs),
+                median(weightedRatios), weightedRepaints);
+    std::printf("%-28s %8.3f %8.2f %d\n", "Wylicz parametry, York", median(yorkMs),
+                median(yorkRatios), yorkRepaints);
+    std::printf("(the median of each round's ratio to the unweighted press; target: 1.50)\n");
     return 0;
 }
