@@ -493,7 +493,7 @@ std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) 
         l.end = i;
         commit();
         pending = l;
-        if (isBlank(static_cast<unsigned char>(bytes[i])))
+        if (i >= bytes.size() || isBlank(static_cast<unsigned char>(bytes[i])))
             break;
     }
     commit();

@@ -24,7 +24,8 @@ using balls::Pair;
 // their errors and low parts added in one double: for b terms that errs by
 // at most 2b(b + 1) 2^-106 Σ|t|, 9 ε Σ|t| for b = 16. The batches go into a
 // chunk's pairs and the chunks into a block's, each level of at most 64
-// additions erring by at most 3 ε Σ|t|.
+// additions erring by at most 3 ε Σ|t|. The blocks grow from one batch to
+// 64 chunks, so that the reference line soon follows the points.
 
 // a·b, exactly.
 template <bool fused> [[gnu::always_inline]] inline Pair exactProduct(double a, double b) {
@@ -57,40 +58,46 @@ template <bool fused> [[gnu::always_inline]] inline Pair reciprocal(const Pair& 
 
 struct BatchSums {
     std::array<Pair, 6> sum;
-    bool inRange;
+    unsigned strays; // the points left out, a bit each
 };
 
 template <bool fused>
 [[gnu::always_inline]] inline BatchSums sumPoints(const WideSums::Point* points, int count,
                                                   double cx, double cy, double a) {
+    static_assert(WideSums::batchSize <= 32);
     double high[6] = {}, low[6] = {};
-    bool inRange = true;
+    unsigned strays = 0;
     for (int i = 0; i < count; ++i) {
         const WideSums::Point& p = points[i];
-        const Pair X = balls::twoSum(p.x, -cx);
-        const Pair R = balls::twoSum(p.y, -cy) - times<fused>(a, X);
         const bool usable = (p.uy > 0x1p-480) & (p.uy < 0x1p480);
         const double uy = usable ? p.uy : 1;
+        const Pair X = balls::twoSum(p.x, -cx);
+        const Pair R = balls::twoSum(p.y, -cy) - times<fused>(a, X);
         const Pair u2 = exactProduct<fused>(uy, uy);
         const Pair w = reciprocal<fused>(u2);
         const Pair wX = times<fused>(w, X), wR = times<fused>(w, R);
-        const Pair term[6] = {
-            w, wX, wR, times<fused>(wX, X), times<fused>(wX, R), times<fused>(wR, R)};
+        Pair term[6] = {w, wX, wR, times<fused>(wX, X), times<fused>(wX, R), times<fused>(wR, R)};
         // The bounds hold where neither u² nor any product comes near the
-        // doubles' underflow or overflow: else the points' sums prove nothing.
-        const auto tiny = [](const Pair& v) { return (v.hi != 0) & (std::abs(v.hi) < 0x1p-960); };
-        inRange &= usable & !(tiny(X) | tiny(R) | tiny(u2) | tiny(w) | tiny(wX) | tiny(wR) |
-                              tiny(term[3]) | tiny(term[4]) | tiny(term[5]));
+        // doubles' underflow or overflow: such a point is left out here,
+        // to be summed in 113 bits.
+        const auto out = [](const Pair& v) {
+            const double m = std::abs(v.hi);
+            return !((v.hi == 0) | ((m >= 0x1p-960) & (m <= 0x1p960)));
+        };
+        const bool stray = !usable | out(X) | out(R) | out(u2) | out(w) | out(wX) | out(wR) |
+                           out(term[3]) | out(term[4]) | out(term[5]);
+        strays |= static_cast<unsigned>(stray) << i;
         for (int k = 0; k < 6; ++k) {
-            const Pair s = balls::twoSum(high[k], term[k].hi);
+            const Pair t = stray ? Pair{} : term[k];
+            const Pair s = balls::twoSum(high[k], t.hi);
             high[k] = s.hi;
-            low[k] += s.lo + term[k].lo;
+            low[k] += s.lo + t.lo;
         }
     }
     BatchSums b{};
     for (int k = 0; k < 6; ++k)
         b.sum[k] = balls::twoSum(high[k], low[k]);
-    b.inRange = inRange;
+    b.strays = strays;
     return b;
 }
 
@@ -118,13 +125,28 @@ WideSums::WideSums(double cx, double cy, bool throughOrigin)
 void WideSums::sumBatch() {
     static const bool fused = hasFusedMultiply();
     const BatchSums b = (fused ? sumFused : sumPlain)(batch_.data(), inBatch_, cx_, cy_, a_);
-    outOfRange_ |= !b.inRange;
+    for (int i = 0; i < inBatch_; ++i)
+        if (b.strays >> i & 1)
+            addStray(batch_[static_cast<std::size_t>(i)]);
     for (int k = 0; k < 6; ++k)
         chunk_[k] = chunk_[k] + b.sum[k];
     blockPoints_ += inBatch_;
     inBatch_ = 0;
-    if (++inChunk_ == chunkSize)
+    ++blockBatches_;
+    if (++inChunk_ == chunkSize || blockBatches_ == blockLimit_)
         endChunk();
+}
+
+// A point beyond the pairs' range, its terms in 113-bit balls straight into
+// the totals (a 113-bit float's exponent reaches far past a double's).
+void WideSums::addStray(const Point& p) {
+    const Ball X = balls::exact(p.x) - balls::exact(cx_);
+    const Ball R = balls::exact(p.y) - balls::exact(cy_) - balls::exact(a_) * X;
+    const Ball u = balls::exact(p.uy);
+    const Ball w = balls::reciprocal(u * u), wX = w * X, wR = w * R;
+    const Ball term[6] = {w, wX, wR, wX * X, wX * R, wR * R};
+    for (int k = 0; k < 6; ++k)
+        total_[k] += term[k];
 }
 
 void WideSums::endChunk() {
@@ -133,7 +155,7 @@ void WideSums::endChunk() {
         chunk_[k] = Pair{};
     }
     inChunk_ = 0;
-    if (++inBlock_ == blockLimit_)
+    if (blockBatches_ == blockLimit_)
         endBlock();
 }
 
@@ -156,15 +178,15 @@ void WideSums::endBlock() {
                                    (sums + 5) * Srr + 2 * P * Sxr};
     for (int k = 0; k < 6; ++k) {
         const long double r = radius[k] * slack * eps;
-        const bool finite = std::isfinite(block_[k].hi) && std::isfinite(block_[k].lo) &&
-                            std::isfinite(r) && !outOfRange_;
+        const bool finite =
+            std::isfinite(block_[k].hi) && std::isfinite(block_[k].lo) && std::isfinite(r);
         const balls::Quad v = balls::quadOf(block_[k]);
         total_[k] += Ball{v, finite ? r + balls::rounding(v) : balls::infinite};
         block_[k] = Pair{};
     }
-    inBlock_ = 0;
+    blockBatches_ = 0;
     blockPoints_ = 0;
-    if (blockLimit_ < blockSize)
+    if (blockLimit_ < chunkSize * blockSize)
         blockLimit_ *= 2;
     moveLine();
 }
@@ -207,7 +229,7 @@ WideSums::Totals WideSums::totals(std::span<const Point> more) const {
         w.sumBatch();
     if (w.inChunk_ > 0)
         w.endChunk();
-    if (w.inBlock_ > 0 || w.blockPoints_ > 0)
+    if (w.blockBatches_ > 0)
         w.endBlock();
     return {w.cx_, w.cy_, w.a_, w.total_};
 }

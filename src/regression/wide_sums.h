@@ -48,6 +48,7 @@ public:
 
 private:
     void sumBatch();
+    void addStray(const Point& p);
     void endChunk();
     void endBlock();
     void moveLine();
@@ -55,10 +56,9 @@ private:
     double cx_, cy_, a_ = 0;
     bool throughOrigin_;
     std::array<Point, batchSize> batch_{};
-    int inBatch_ = 0, inChunk_ = 0, inBlock_ = 0;
-    int blockLimit_ = 1; // chunks in this block: 1, 2, 4, … blockSize
+    int inBatch_ = 0, inChunk_ = 0;
+    int blockBatches_ = 0, blockLimit_ = 1; // batches in this block: 1, 2, 4, … 4096
     long long blockPoints_ = 0;
-    bool outOfRange_ = false; // a u(y) whose square the pairs cannot hold
     std::array<balls::Pair, 6> chunk_{}, block_{};
     std::array<balls::Ball, 6> total_{};
 };

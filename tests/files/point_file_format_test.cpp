@@ -461,6 +461,21 @@ TEST(ReadPointFile, ReadsLongFilesWithUncertaintiesAsItReadsThemByteByByte) {
     }
 }
 
+// A piece that ends with its last line's end is read to its last byte and
+// not beyond (the memory checker watches the bytes after it).
+TEST(ReadPointFile, ReadsAPieceEndingInALineEndNoFurther) {
+    for (const auto extra : {ExtraColumns::Ignored, ExtraColumns::Uncertainties})
+        for (const std::string line : {"1 2", "1 2 3", "1 2 3 4"}) {
+            const std::string text = line + std::string(300, ' ') + "\r\n";
+            const std::vector<char> piece(text.begin(), text.end()); // nothing after it
+            long long points = 0;
+            PointFileReader reader([&](double, double) { ++points; }, extra);
+            reader.feed(std::string_view(piece.data(), piece.size()));
+            reader.finish();
+            EXPECT_EQ(points, 1);
+        }
+}
+
 // Given somewhere to put each point, a reader holds none and has no limit.
 TEST(ReadPointFile, HandsOnEveryPointOfAFileOfAnyLength) {
     long long count = 0;

@@ -305,38 +305,69 @@ TEST(WeightedFit, WideSumsGiveTheDigitsOfTheExactRationals) {
     }
 }
 
-// Where the wide sums' bounds cannot prove the digits, past the rationals'
-// reach the fit says so rather than guess: points exactly on their line (χ²
-// is 0, which no bound proves), and a point whose u(y)² or weight leaves
-// the doubles' range, where its weight would be lost.
+// Points exactly on their line: χ² is 0, which no bound proves; past the
+// rationals' reach the fit says so rather than guess.
 TEST(WeightedFit, WideSumsRefuseWhatTheirBoundsCannotProve) {
-    const int count = static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 10;
-    WeightedCase onLine = everyUncertaintyItsOwn(count, 0, 2);
-    for (std::size_t i = 0; i < onLine.x.size(); ++i) {
-        onLine.x[i] = static_cast<double>(i);
-        onLine.y[i] = 2 * static_cast<double>(i) + 1;
+    WeightedCase c = everyUncertaintyItsOwn(
+        static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 10, 0, 2);
+    for (std::size_t i = 0; i < c.x.size(); ++i) {
+        c.x[i] = static_cast<double>(i);
+        c.y[i] = 2 * static_cast<double>(i) + 1;
     }
-    WeightedCase huge = everyUncertaintyItsOwn(count, 0, 2), small = huge, steep = huge;
+    try {
+        fitWeighted(sumsOf(c.x, c.y, c.u));
+        ADD_FAILURE() << "a χ² of 0 taken as proven";
+    } catch (const platform::EInvalidOp& e) {
+        EXPECT_EQ(e.explanation(),
+                  "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
+                  "o podwyższonej precyzji, a do rachunku dokładnego jest za dużo punktów "
+                  "o różnych u(y) (ponad 1536).");
+    }
+}
+
+// Points whose u(y)² or products leave the double-double pairs' range (near
+// the doubles' underflow or overflow) are summed in 113 bits instead: one
+// such point (of a weight next to nothing, or at 10^-290), or all of them in
+// units of 10^-150 or 10^160, give the exact rationals' digits all the same,
+// with the line and through the origin.
+TEST(WeightedFit, WideSumsTakePointsBeyondThePairsRange) {
+    const int count = static_cast<int>(WeightedSums::groupLimit + WeightedSums::exactLimit) + 300;
+    const WeightedCase plain = everyUncertaintyItsOwn(count, 0, 2.5);
+    WeightedCase huge = plain, steep = plain, small = plain, large = plain;
     huge.u.back() = 1e300;
-    small.u.back() = 1e-300;
-    steep.y.back() = 1e-290;
     steep.x.back() = 1e-290;
+    steep.y.back() = 1e-290;
     steep.u.back() = 1e100;
+    for (std::size_t i = 0; i < plain.x.size(); ++i) {
+        small.x[i] *= 1e-150;
+        small.y[i] *= 1e-150;
+        small.u[i] *= 1e-150;
+        large.x[i] = (plain.x[i] + 1) * 1e160;
+        large.y[i] *= 1e160;
+    }
     const std::pair<const char*, const WeightedCase*> cases[] = {
-        {"on the line", &onLine}, {"u huge", &huge}, {"u tiny", &small}, {"tiny products", &steep}};
+        {"one u huge", &huge},
+        {"one tiny point", &steep},
+        {"units of 1e-150", &small},
+        {"x and y in units of 1e160", &large}};
     for (const auto& [name, c] : cases) {
         SCOPED_TRACE(name);
+        const std::array<mpq_class, 6> exact = exactSums(*c);
+        const ExactFit e = exactFitOfSums(exact, count);
         const WeightedSums sums = sumsOf(c->x, c->y, c->u);
         ASSERT_TRUE(sums.wide());
-        try {
-            fitWeighted(sums);
-            ADD_FAILURE() << "a result taken as proven";
-        } catch (const platform::EInvalidOp& e) {
-            EXPECT_EQ(e.explanation(),
-                      "Nie udało się dowieść cyfr wyników dopasowania ważonego w arytmetyce "
-                      "o podwyższonej precyzji, a do rachunku dokładnego jest za dużo punktów "
-                      "o różnych u(y) (ponad 1536).");
-        }
+        const UncertainFit f = fitWeighted(sums);
+        expectRounds(f.A, e.A, false, sgn(e.A), "A");
+        expectRounds(f.B, e.B, false, sgn(e.B), "B");
+        expectRounds(f.sA, e.sA2, true, 1, "sA");
+        expectRounds(*f.chi2, e.chi2, false, 1, "chi2");
+        WeightedSums o(true);
+        for (std::size_t i = 0; i < c->x.size(); ++i)
+            o.add(c->x[i], c->y[i], c->u[i]);
+        const mpq_class A = exact[4] / exact[3];
+        const UncertainFit through = fitThroughOrigin(o, true);
+        expectRounds(through.A, A, false, sgn(A), "origin A");
+        expectRounds(*through.chi2, mpq_class(exact[5] - A * exact[4]), false, 1, "origin chi2");
     }
 }
 
