@@ -324,40 +324,63 @@ TEST(ReadPointFile, ReadsShortTokensAsTheTokenReaderDoes) {
     }
 }
 
+namespace {
+
+// Random text for comparing a file read whole with the same read a byte at
+// a time: a seeded generator, numbers of the plain forms, blanks and line
+// ends.
+struct RandomText {
+    std::uint64_t seed;
+    std::uint64_t next(std::uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    }
+    // Fewer than `whole` and `fraction` digits either side of the point, a
+    // sign ("-" only where `minus`), one time in `exponentOdds` an exponent
+    // below `exponents`.
+    std::string number(std::uint64_t whole, std::uint64_t fraction, std::uint64_t exponentOdds,
+                       std::uint64_t exponents, bool minus = true) {
+        std::string t = minus && next(4) == 0 ? "-" : next(8) == 0 ? "+" : "";
+        const std::uint64_t before = next(whole), after = next(fraction);
+        for (std::uint64_t d = 0; d < before; ++d)
+            t += static_cast<char>('0' + next(10));
+        if (after || before == 0)
+            t += '.';
+        for (std::uint64_t d = 0; d < after; ++d)
+            t += static_cast<char>('0' + next(10));
+        if (next(exponentOdds) == 0)
+            t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(exponents));
+        return t;
+    }
+    const char* blank() {
+        static const char* const blanks[] = {" ", "  ", "\t", " \t ",
+                                             "                                      "};
+        return blanks[next(5)];
+    }
+    const char* end() {
+        static const char* const ends[] = {"\r\n", "\n", "\r", "\r \n", "\n\n", " \r\n"};
+        return ends[next(6)];
+    }
+};
+
+} // namespace
+
 // Long files are read a line at a time where the lines are plain, a byte at a
 // time elsewhere: lines of every shape, mixed, give the same points, the
 // same line numbers in messages and the same failures whole as in pieces of
 // one byte, where no line is read at once.
 TEST(ReadPointFile, ReadsLongFilesAsItReadsThemByteByByte) {
-    std::uint64_t seed = 7;
-    const auto next = [&](std::uint64_t n) {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return (seed >> 33) % n;
-    };
-    const auto number = [&] {
-        std::string t = next(4) == 0 ? "-" : next(8) == 0 ? "+" : "";
-        const std::uint64_t whole = next(30), fraction = next(25);
-        for (std::uint64_t d = 0; d < whole; ++d)
-            t += static_cast<char>('0' + next(10));
-        if (fraction || whole == 0)
-            t += '.';
-        for (std::uint64_t d = 0; d < fraction; ++d)
-            t += static_cast<char>('0' + next(10));
-        if (next(6) == 0)
-            t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(40));
-        return t;
-    };
-    const char* blanks[] = {" ", "  ", "\t", " \t ", "                                      "};
-    const char* ends[] = {"\r\n", "\n", "\r", "\r \n", "\n\n", " \r\n"};
+    RandomText random{7};
+    const auto number = [&] { return random.number(30, 25, 6, 40); };
     for (const bool extraTokens : {false, true}) {
         std::string bytes;
         for (int line = 0; line < 3000; ++line) {
-            if (next(50) == 0)
-                bytes += blanks[next(5)];
-            bytes += number() + blanks[next(5)] + number();
-            if (extraTokens && next(10) == 0)
-                bytes += blanks[next(5)] + number();
-            bytes += ends[next(6)];
+            if (random.next(50) == 0)
+                bytes += random.blank();
+            bytes += number() + random.blank() + number();
+            if (extraTokens && random.next(10) == 0)
+                bytes += random.blank() + number();
+            bytes += random.end();
         }
         for (const std::string& tail : {std::string(), std::string("1 x\r\n2 3\r\n")}) {
             SCOPED_TRACE(tail);
@@ -392,35 +415,16 @@ TEST(ReadPointFile, ReadsLongFilesAsItReadsThemByteByByte) {
 // or four numbers, whole or ending in a line that breaks their rules (a u
 // below 0 or of -0, a count other than the first line's, five numbers).
 TEST(ReadPointFile, ReadsLongFilesWithUncertaintiesAsItReadsThemByteByByte) {
-    std::uint64_t seed = 11;
-    const auto next = [&](std::uint64_t n) {
-        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        return (seed >> 33) % n;
-    };
-    const auto number = [&](bool signed_) {
-        std::string t = signed_ && next(4) == 0 ? "-" : next(8) == 0 ? "+" : "";
-        const std::uint64_t whole = next(12), fraction = next(12);
-        for (std::uint64_t d = 0; d < whole; ++d)
-            t += static_cast<char>('0' + next(10));
-        if (fraction || whole == 0)
-            t += '.';
-        for (std::uint64_t d = 0; d < fraction; ++d)
-            t += static_cast<char>('0' + next(10));
-        if (next(8) == 0)
-            t += "e" + std::string(next(2) ? "-" : "") + std::to_string(next(30));
-        return t;
-    };
-    const char* blanks[] = {" ", "  ", "\t", " \t ", "                                      "};
-    const char* ends[] = {"\r\n", "\n", "\r", "\r \n", "\n\n", " \r\n"};
+    RandomText random{11};
     for (const int fields : {2, 3, 4}) {
         std::string bytes;
         for (int line = 0; line < 2000; ++line) {
-            if (next(50) == 0)
-                bytes += blanks[next(5)];
-            bytes += number(true);
+            if (random.next(50) == 0)
+                bytes += random.blank();
+            bytes += random.number(12, 12, 8, 30);
             for (int k = 1; k < fields; ++k)
-                bytes += blanks[next(5)] + number(k == 1);
-            bytes += ends[next(6)];
+                bytes += random.blank() + random.number(12, 12, 8, 30, k == 1);
+            bytes += random.end();
         }
         // Each tail and the count of numbers whose file it fits (0: none).
         const struct {
