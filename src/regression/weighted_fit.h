@@ -131,11 +131,12 @@ struct UncertainFit {
 // once. Failures: EInvalidOp when n < 3 (ν = 0) or Δ = 0 (every weight on
 // one x); r and R² are missing when S Syy − Sy² = 0 (every y equal).
 // From wide() sums every result is enclosed in a ball of 113-bit floats
-// with its bound (the sums' own bounds included) and taken only when the whole ball rounds to one
-// double and one set of 18 digits (p likewise at both ends of χ²'s ball), or at least to one double
-// and the same 15 and 4 digits, those the command line shows (its 18 digits then proven only that
-// far); where the bounds cannot prove even that (such as a χ² of exactly 0), EInvalidOp with its
-// Polish reason.
+// with its bound (the sums' own bounds included) and taken only when the
+// whole ball rounds to one double and one set of 18 digits (p likewise at
+// both ends of χ²'s ball), or at least to one double and the same 15 and 4
+// digits, those the command line shows (its 18 digits then proven only that
+// far); where the bounds cannot prove even that (such as a χ² of exactly
+// 0), EInvalidOp with its Polish reason.
 UncertainFit fitWeighted(const WeightedSums& sums);
 
 // The line y = A x through the origin. Takes: the sums of n points, added
