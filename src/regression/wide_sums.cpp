@@ -69,23 +69,24 @@ template <bool fused>
     unsigned strays = 0;
     for (int i = 0; i < count; ++i) {
         const WideSums::Point& p = points[i];
-        const bool usable = (p.uy > 0x1p-480) & (p.uy < 0x1p480);
+        const bool usable = p.uy > 0x1p-480 && p.uy < 0x1p480;
         const double uy = usable ? p.uy : 1;
         const Pair X = balls::twoSum(p.x, -cx);
         const Pair R = balls::twoSum(p.y, -cy) - times<fused>(a, X);
         const Pair u2 = exactProduct<fused>(uy, uy);
         const Pair w = reciprocal<fused>(u2);
         const Pair wX = times<fused>(w, X), wR = times<fused>(w, R);
-        Pair term[6] = {w, wX, wR, times<fused>(wX, X), times<fused>(wX, R), times<fused>(wR, R)};
+        const Pair term[6] = {
+            w, wX, wR, times<fused>(wX, X), times<fused>(wX, R), times<fused>(wR, R)};
         // The bounds hold where neither u² nor any product comes near the
         // doubles' underflow or overflow: such a point is left out here,
         // to be summed in 113 bits.
-        const auto out = [](const Pair& v) {
+        const auto out = [](const Pair& v) -> unsigned {
             const double m = std::abs(v.hi);
-            return !((v.hi == 0) | ((m >= 0x1p-960) & (m <= 0x1p960)));
+            return !(v.hi == 0 || (m >= 0x1p-960 && m <= 0x1p960));
         };
-        const bool stray = !usable | out(X) | out(R) | out(u2) | out(w) | out(wX) | out(wR) |
-                           out(term[3]) | out(term[4]) | out(term[5]);
+        const bool stray = (static_cast<unsigned>(!usable) | out(X) | out(R) | out(u2) | out(w) |
+                            out(wX) | out(wR) | out(term[3]) | out(term[4]) | out(term[5])) != 0;
         strays |= static_cast<unsigned>(stray) << i;
         for (int k = 0; k < 6; ++k) {
             const Pair t = stray ? Pair{} : term[k];
