@@ -42,16 +42,17 @@ start_x() {
 }
 
 # start_openbox [OPENBOX ARGS...]: the window manager, once it has said it
-# manages the screen; sets wm_pid.
+# manages the screen; sets wm_pid. xprop -spy prints the root's properties
+# now and at each change, a line at a time (the whole root: the manager's
+# property has no atom before it starts), so the wait ends as the manager
+# names its window; the spy itself ends with the deadline, or the X server.
 start_openbox() {
   openbox --sm-disable "$@" >/dev/null 2>&1 &
   wm_pid=$!
-  local deadline=$((SECONDS + 20))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    ((SECONDS < deadline)) || fail "openbox did not start"
-    kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
-    sleep 0.1
-  done
+  grep -q -m1 '^_NET_SUPPORTING_WM_CHECK(WINDOW): window id' \
+    < <(timeout 20 stdbuf -oL xprop -spy -root 2>/dev/null) ||
+    fail "openbox did not start"
+  kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended at start"
 }
 
 # start_accessibility: the accessibility bus up before the program asks for
