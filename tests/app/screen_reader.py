@@ -19,21 +19,20 @@ deadline.
 import json
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-from atspi_support import DEADLINE, children, fail, until  # noqa: E402
+from atspi_support import Focus, children, fail, until  # noqa: E402
 
 
 def find(node, test, depth=0):
     try:
         if test(node):
             return node
-    except gi.repository.GLib.Error:  # gone while we looked: a closed box
+    except GLib.Error:  # gone while we looked: a closed box
         return None
     if depth > 6:
         return None
@@ -76,7 +75,7 @@ def alert_box(app):
         try:
             if window.get_role_name() == "alert":
                 return window
-        except gi.repository.GLib.Error:
+        except GLib.Error:
             pass
     return None
 
@@ -110,33 +109,21 @@ def spoken(node):
 
 
 def tab_cycle(app, names):
-    focused = []
-
-    def heard(event):
-        if event.detail1 == 1:
-            focused.append(event.source)
-
-    listener = Atspi.EventListener.new(heard)
-    listener.register("object:state-changed:focused")
+    focus = Focus()
     # The window opens with the focus in the table: heard from its state.
     table = until("no table %r" % names[0], lambda: find(app, named("table", names[0])))
     until("the table does not have the focus at start",
           lambda: True if table.get_state_set().contains(Atspi.StateType.FOCUSED)
           or any(c.get_state_set().contains(Atspi.StateType.FOCUSED)
                  for c in children(table)) else None)
-    focused.append(table)
-    context = GLib.MainContext.default()
+    focus.heard.append(table)
     for step, name in enumerate(names + names[:1]):
         if step:
-            del focused[:]
-            subprocess.run(["xdotool", "key", "Tab"], check=True)
-        end = time.monotonic() + DEADLINE
-        while not any(spoken(n) == name for n in focused if n is not None):
-            if time.monotonic() > end:
-                fail("after %d Tab presses no focus event for %r (heard %r)"
-                     % (step, name, [spoken(n) for n in focused if n is not None]))
-            context.iteration(False) or time.sleep(0.02)
-        node = [n for n in focused if n is not None and spoken(n) == name][-1]
+            focus.tab()
+        focus.wait(lambda: "after %d Tab presses no focus event for %r (heard %r)"
+                   % (step, name, [spoken(n) for n in focus.heard if n is not None]),
+                   lambda heard: any(spoken(n) == name for n in heard if n is not None))
+        node = [n for n in focus.heard if n is not None and spoken(n) == name][-1]
         states = node.get_state_set()
         if not states.contains(Atspi.StateType.FOCUSED):
             fail("%r is not in the focused state" % name)
@@ -148,7 +135,7 @@ def tab_cycle(app, names):
                 and window_states.contains(Atspi.StateType.SHOWING)):
             fail("the window above %r is not active and showing" % name)
         print("heard: %s (%s)" % (name, node.get_role_name()))
-    listener.deregister("object:state-changed:focused")
+    focus.close()
 
 
 def residual_cells(app, expected):

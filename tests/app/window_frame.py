@@ -16,14 +16,13 @@ AT-SPI. Every wait is for a condition, with a deadline.
 import json
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
-from atspi_support import DEADLINE, children, fail, until  # noqa: E402
+from atspi_support import Focus, children, fail, until  # noqa: E402
 
 
 def numbers(*command):
@@ -119,25 +118,13 @@ def check_scroll_bars(form):
 
 
 def check_focus(shown, names):
-    focused = []
-
-    def heard(event):
-        if event.detail1 == 1:
-            focused.append(event.source)
-
-    listener = Atspi.EventListener.new(heard)
-    listener.register("object:state-changed:focused")
-    context = GLib.MainContext.default()
+    focus = Focus()
     reached = []
     for step in range(len(names)):
-        del focused[:]
-        subprocess.run(["xdotool", "key", "Tab"], check=True)
-        end = time.monotonic() + DEADLINE
-        while not focused:
-            if time.monotonic() > end:
-                fail("after %d Tab presses no control took the focus" % (step + 1))
-            context.iteration(False) or time.sleep(0.02)
-        node = focused[-1]
+        focus.tab()
+        focus.wait("after %d Tab presses no control took the focus" % (step + 1),
+                   lambda heard: heard)
+        node = focus.heard[-1]
         if node.get_role_name() == "table cell":  # the control is the table
             node = node.get_parent()
         name = node.get_name()
@@ -145,7 +132,7 @@ def check_focus(shown, names):
         if not inside(at, view):
             fail("%r at %r is not whole within the part shown, %r" % (name, at, view))
         reached.append(name)
-    listener.deregister("object:state-changed:focused")
+    focus.close()
     if sorted(reached) != sorted(names):
         fail("Tab reached %r" % reached)
     print("each of %d controls whole in view when focused" % len(reached))
