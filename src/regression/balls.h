@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exact_rounding.h"
+#include "exact_sums.h"
 
 #include <gmpxx.h>
 
@@ -293,10 +294,7 @@ inline mpq_class rationalOf(Quad v) {
         power = exponent - 16383 - 112;
     }
     mpq_class q(m);
-    if (power >= 0)
-        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
-    else
-        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    q = timesTwoTo(q, power);
     return negative ? mpq_class(-q) : q;
 }
 
@@ -312,11 +310,7 @@ inline mpq_class rationalOf(long double r) {
     const long double fraction = std::frexp(r, &exponent); // in [0.5, 1)
     mpq_class q(mpz_class(static_cast<unsigned long>(std::ldexp(fraction, 64))));
     const long power = exponent - 64L;
-    if (power >= 0)
-        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
-    else
-        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
-    return q;
+    return timesTwoTo(q, power);
 }
 
 // ---------------------------------------------------------------------------

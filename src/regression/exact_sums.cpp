@@ -153,6 +153,14 @@ void shiftBig(mpz_class& v, long by) {
 
 } // namespace
 
+mpq_class timesTwoTo(mpq_class q, long power) {
+    if (power >= 0)
+        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
+    else
+        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    return q;
+}
+
 mpz_class integerAt(double v, long scale) {
     const Parts p = parts(v);
     return p.m ? bigValue(p, scale) : mpz_class(0);

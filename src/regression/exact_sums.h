@@ -19,6 +19,9 @@ struct BigSums {
 // v / 2^scale, for a scale at or below that of v's lowest bit.
 mpz_class integerAt(double v, long scale);
 
+// q · 2^power, exactly: an integer sum at its scale as the rational it is.
+mpq_class timesTwoTo(mpq_class q, long power);
+
 // n, Σx, Σy, Σx², Σxy and Σy² of the points added, exactly. Takes: points one
 // at a time, each with finite coordinates (not checked here). Returns: the
 // sums as integers with one power-of-two scale for each column (exact()), and

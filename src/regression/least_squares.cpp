@@ -27,10 +27,7 @@ FitResult exactResult(const mpz_class& num, const mpz_class& den, long power, bo
         return nearestDouble(magnitude, den, power, root, negative);
     mpq_class q(magnitude, den);
     q.canonicalize();
-    if (power >= 0)
-        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(power));
-    else
-        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-power));
+    q = timesTwoTo(q, power);
     return roundExact(q, root, negative);
 }
 

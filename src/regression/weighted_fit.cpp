@@ -129,25 +129,23 @@ Terms termsOf(double x, double y, double uy) {
     return {w, wx, wy, wx * X, wx * Y, wy * Y};
 }
 
+// A group's sums, each an integer at its scale, as rationals.
+Terms plainTerms(const BigSums& b) {
+    return {mpq_class(b.n),
+            timesTwoTo(mpq_class(b.SX), b.xScale),
+            timesTwoTo(mpq_class(b.SY), b.yScale),
+            timesTwoTo(mpq_class(b.SXX), 2 * b.xScale),
+            timesTwoTo(mpq_class(b.SXY), b.xScale + b.yScale),
+            timesTwoTo(mpq_class(b.SYY), 2 * b.yScale)};
+}
+
 // A group's plain sums, weighted once.
 Terms termsOf(const LineSums& points, double uy) {
-    const BigSums b = points.exact();
     const mpq_class w = weightOf(uy);
-    // A sum of integers at a scale: the integer times 2^scale.
-    const auto at = [&](const mpz_class& v, long scale) {
-        mpq_class q(v);
-        if (scale >= 0)
-            mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
-        else
-            mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
-        return mpq_class(w * q);
-    };
-    return {at(b.n, 0),
-            at(b.SX, b.xScale),
-            at(b.SY, b.yScale),
-            at(b.SXX, 2 * b.xScale),
-            at(b.SXY, b.xScale + b.yScale),
-            at(b.SYY, 2 * b.yScale)};
+    Terms t = plainTerms(points.exact());
+    for (mpq_class& v : t)
+        v *= w;
+    return t;
 }
 
 } // namespace
@@ -267,15 +265,6 @@ std::array<mpq_class, 6> aboutLine(const std::array<mpq_class, 6>& s, double cx,
     return {s[0], sx, sy - A * sx, sxx, sxy - A * sxx, syy - 2 * A * sxy + A * A * sxx};
 }
 
-mpq_class atScale(const mpz_class& v, long scale) {
-    mpq_class q(v);
-    if (scale >= 0)
-        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
-    else
-        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
-    return q;
-}
-
 Centred centred(const WeightedSums& sums) {
     // The points of their own u(y) join the wide sums; only the groups of
     // several points are weighted exactly.
@@ -309,12 +298,8 @@ Centred centred(const WeightedSums& sums) {
             continue;
         double uy = 0;
         std::memcpy(&uy, &key, sizeof uy);
-        const BigSums b = group.sums.exact();
         const Quad u = uy;
-        add({mpq_class(b.n), atScale(b.SX, b.xScale), atScale(b.SY, b.yScale),
-             atScale(b.SXX, 2 * b.xScale), atScale(b.SXY, b.xScale + b.yScale),
-             atScale(b.SYY, 2 * b.yScale)},
-            balls::reciprocal(Ball{u * u, 0}));
+        add(plainTerms(group.sums.exact()), balls::reciprocal(Ball{u * u, 0}));
     }
     for (std::size_t i = 0; i < c.sum.size(); ++i)
         c.sum[i] += groups[i] + chunk[i];

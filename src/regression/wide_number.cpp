@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wide_number.h"
 
+#include "exact_sums.h"
+
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
@@ -54,10 +56,7 @@ mpq_class rational(const Wide& value) {
     const auto units = static_cast<boost::multiprecision::cpp_int>(ldexp(fraction, bits));
     mpq_class q{mpz_class(units.str(), 10)};
     const long shift = static_cast<long>(exponent) - bits;
-    if (shift >= 0)
-        mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(shift));
-    else
-        mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-shift));
+    q = timesTwoTo(q, shift);
     return value < 0 ? mpq_class(-q) : q;
 }
 

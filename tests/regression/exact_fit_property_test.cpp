@@ -148,14 +148,7 @@ TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference) {
 // comes first (the sums then shifted to lower bits) or last (the span then
 // reached only by the last point).
 TEST(ExactFit, SumsAreExactAtTheLimitOfTheFixedWords) {
-    const auto sum = [](const mpz_class& v, long scale) {
-        mpq_class q(v);
-        if (scale >= 0)
-            mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(scale));
-        else
-            mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), static_cast<mp_bitcnt_t>(-scale));
-        return q;
-    };
+    const auto sum = [](const mpz_class& v, long scale) { return timesTwoTo(mpq_class(v), scale); };
     for (const int span : {127, 128, 129})
         for (const bool inY : {false, true})
             for (const bool widestFirst : {true, false}) {
