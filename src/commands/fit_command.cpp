@@ -167,21 +167,6 @@ std::string methodCaption(const UncertainFit& f, char separator) {
     return text;
 }
 
-// The line of an uncertain fit as the drawing and the report's common
-// parts take it.
-LineFit asLineFit(const UncertainFit& f) {
-    LineFit line;
-    line.n = f.n;
-    line.A = f.A;
-    line.B = f.B;
-    line.sA = f.sA;
-    line.sB = f.sB;
-    line.s = f.s ? *f.s : FitResult{};
-    line.r = f.r;
-    line.rSquared = f.rSquared;
-    return line;
-}
-
 // York's fit of the points, its failures explained.
 UncertainFit yorkFit(std::span<const double> x, std::span<const double> y,
                      std::span<const double> ux, std::span<const double> uy) {

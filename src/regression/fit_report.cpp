@@ -22,6 +22,19 @@
 
 namespace regression {
 
+LineFit asLineFit(const UncertainFit& f) {
+    LineFit line;
+    line.n = f.n;
+    line.A = f.A;
+    line.B = f.B;
+    line.sA = f.sA;
+    line.sB = f.sB;
+    line.s = f.s ? *f.s : FitResult{};
+    line.r = f.r;
+    line.rSquared = f.rSquared;
+    return line;
+}
+
 namespace {
 
 std::string general(const points::SignificantDigits& digits, char separator) {

@@ -23,6 +23,7 @@ struct FitRecord {
     std::vector<double> xs, ys;
     LineFit fit;
     std::vector<int> rows = {};
+
     // A fit by the uncertainties or through the origin: its results (`fit`
     // then holds its A, B, their absolute uncertainties and r), the u(y) of
     // a weighted one and the u(x) of York's.
@@ -30,6 +31,10 @@ struct FitRecord {
     std::vector<double> uys = {};
     std::vector<double> uxs = {};
 };
+
+// The line of an uncertain fit as the drawing and the report's common parts
+// take it: n, A, B, their absolute uncertainties, s, r and R².
+LineFit asLineFit(const UncertainFit& f);
 
 // The fitted line as a figure's legend names it: the label says which fit
 // ("dopasowanie", "dopasowanie ważone", "dopasowanie (York)"), the line has

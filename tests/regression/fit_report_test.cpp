@@ -285,11 +285,7 @@ FitRecord pearsonYork() {
         r.uys.push_back(1 / std::sqrt(wy[i]));
     }
     const UncertainFit f = fitYork(r.xs, r.ys, r.uxs, r.uys);
-    r.fit.n = f.n;
-    r.fit.A = f.A;
-    r.fit.B = f.B;
-    r.fit.sA = f.sA;
-    r.fit.sB = f.sB;
+    r.fit = asLineFit(f);
     r.uncertain = f;
     return r;
 }
@@ -367,11 +363,7 @@ FitRecord weightedRecord(std::vector<double> xs, std::vector<double> ys, std::ve
     r.lastRow = static_cast<int>(xs.size());
     r.xs = std::move(xs);
     r.ys = std::move(ys);
-    r.fit.n = f.n;
-    r.fit.A = f.A;
-    r.fit.B = f.B;
-    r.fit.sA = f.sA;
-    r.fit.sB = f.sB;
+    r.fit = asLineFit(f);
     r.uncertain = f;
     r.uys = std::move(uys);
     return r;
