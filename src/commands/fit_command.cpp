@@ -38,7 +38,6 @@ using regression::leadingExponent;
 using regression::LineFit;
 using regression::LineSums;
 using regression::magnitudeAt;
-using regression::methodName;
 using regression::noFitReason;
 using regression::shownText;
 using regression::tooFewPointsReason;
@@ -140,23 +139,7 @@ std::string figureText(const ExactValue& v, char separator) {
 
 // What the method's line says: the fit and, where it has one, χ²/ν and p.
 std::string methodCaption(const UncertainFit& f, char separator) {
-    std::string text;
-    switch (f.method) {
-    case FitMethod::Weighted:
-        text = "dopasowanie ważone";
-        break;
-    case FitMethod::York:
-        text = "dopasowanie Yorka (błędy x i y)";
-        break;
-    case FitMethod::Origin:
-        text = "y = A·x (przez początek układu)";
-        break;
-    case FitMethod::OriginWeighted:
-        text = "y = A·x (przez początek układu), ważone";
-        break;
-    default:
-        text = methodName(f.method);
-    }
+    std::string text = regression::methodShortName(f.method);
     if (f.chi2)
         text += "; χ²/ν = " + figureText(f.chi2->exact, separator) + "/" + std::to_string(f.dof) +
                 " = " + figureText(f.chi2PerDof->exact, separator) +

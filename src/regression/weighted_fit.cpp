@@ -40,18 +40,22 @@ void addChiSquared(UncertainFit& f, const mpq_class& chi2, const mpq_class& sA2,
     f.sBScaled = exactOf(mpq_class(sB2 * perDof), true);
 }
 
-// Each method's key on the command line and its name in Polish words.
+// Each method's key on the command line, its name in Polish words and the
+// shorter one the window's method line gives.
 struct MethodTexts {
     FitMethod method;
-    const char *key, *name;
+    const char *key, *name, *shortName;
 };
 constexpr MethodTexts methodTexts[] = {
-    {FitMethod::Ordinary, "ols", "metoda najmniejszych kwadratów (bez wag)"},
-    {FitMethod::Weighted, "wls", "dopasowanie ważone (wagi 1/u(y)²)"},
-    {FitMethod::York, "york", "dopasowanie Yorka (błędy obu zmiennych)"},
-    {FitMethod::Origin, "origin", "prosta przez początek układu (bez wag)"},
-    {FitMethod::OriginWeighted, "origin-wls",
-     "prosta przez początek układu, ważona (wagi 1/u(y)²)"},
+    {FitMethod::Ordinary, "ols", "metoda najmniejszych kwadratów (bez wag)",
+     "metoda najmniejszych kwadratów (bez wag)"},
+    {FitMethod::Weighted, "wls", "dopasowanie ważone (wagi 1/u(y)²)", "dopasowanie ważone"},
+    {FitMethod::York, "york", "dopasowanie Yorka (błędy obu zmiennych)",
+     "dopasowanie Yorka (błędy x i y)"},
+    {FitMethod::Origin, "origin", "prosta przez początek układu (bez wag)",
+     "y = A·x (przez początek układu)"},
+    {FitMethod::OriginWeighted, "origin-wls", "prosta przez początek układu, ważona (wagi 1/u(y)²)",
+     "y = A·x (przez początek układu), ważone"},
 };
 
 const MethodTexts* textsOf(FitMethod method) {
@@ -71,6 +75,11 @@ std::string methodKey(FitMethod method) {
 std::string methodName(FitMethod method) {
     const MethodTexts* m = textsOf(method);
     return m ? m->name : "";
+}
+
+std::string methodShortName(FitMethod method) {
+    const MethodTexts* m = textsOf(method);
+    return m ? m->shortName : "";
 }
 
 WeightedSums::WeightedSums(bool aboutOrigin) : aboutOrigin_(aboutOrigin) {}

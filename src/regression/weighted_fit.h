@@ -30,6 +30,8 @@ enum class FitMethod { Ordinary, Weighted, York, Origin, OriginWeighted };
 std::string methodKey(FitMethod method);
 // The method in Polish words, for the results.
 std::string methodName(FitMethod method);
+// The same, shorter, for the window's method line.
+std::string methodShortName(FitMethod method);
 
 // The weighted sums of the points added: with w = 1/u² (w = 1 for a point
 // added without a weight) S = Σw, Sx = Σwx, Sy = Σwy, Sxx = Σwx², Sxy = Σwxy,
