@@ -100,7 +100,7 @@ void showResults(const FitTargets& t, const FitResult& A, const FitResult& B, co
     t.Label13.setCaption(resultCaption(sB, "sB", t.separator));
 }
 
-void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs) {
+void drawLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs) {
     // From the smallest to the largest x of the range, whatever the row order.
     double xb = xs[0], xe = xs[0];
     for (const double x : xs) {
@@ -120,6 +120,27 @@ void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const dou
         t.figure->line.setPenColor(platform::clBlack);
         t.figure->line.MoveTo(x0, y0);
         t.figure->line.LineTo(x1, y1);
+    }
+}
+
+// r shown; all y equal (r is 0/0) explained.
+void showCorrelation(const FitTargets& t, const LineFit& fit) {
+    try {
+        t.poziom.setText(correlationText(correlationCoefficient(fit), t.separator));
+    } catch (platform::EInvalidOp& e) {
+        e.explain(equalYReason());
+        throw;
+    }
+}
+
+// The line drawn; ends beyond what the plot's pixels reach explained.
+void drawFittedLine(const FitTargets& t, const LineFit& fit, std::span<const double> xs) {
+    try {
+        drawLine(t, fit, xs);
+    } catch (platform::Exception& e) {
+        e.explain("Prostej nie da się narysować: jej końce leżą zbyt daleko poza wykresem; wyniki "
+                  "są pokazane.");
+        throw;
     }
 }
 
@@ -194,22 +215,11 @@ FitRecord fitByUncertainties(const FitTargets& t, FitMethod method, std::span<co
         t.method->setCaption(methodCaption(f, t.separator));
 
     if (f.method == FitMethod::Weighted) {
-        try {
-            t.poziom.setText(correlationText(correlationCoefficient(line), t.separator));
-        } catch (platform::EInvalidOp& e) {
-            e.explain(equalYReason());
-            throw;
-        }
+        showCorrelation(t, line);
     } else {
         t.poziom.setText(""); // a line through the origin has no r
     }
-    try {
-        drawFittedLine(t, line, x);
-    } catch (platform::Exception& e) {
-        e.explain("Prostej nie da się narysować: jej końce leżą zbyt daleko poza wykresem; wyniki "
-                  "są pokazane.");
-        throw;
-    }
+    drawFittedLine(t, line, x);
     FitRecord record{first,
                      last,
                      std::vector<double>(x.begin(), x.end()),
@@ -254,19 +264,8 @@ FitRecord fitAndShow(const FitTargets& t) {
 
     showResults(t, fit.A, fit.B, fit.sA, fit.sB);
 
-    try {
-        t.poziom.setText(correlationText(correlationCoefficient(fit), t.separator));
-    } catch (platform::EInvalidOp& e) {
-        e.explain(equalYReason());
-        throw;
-    }
-    try {
-        drawFittedLine(t, fit, x);
-    } catch (platform::Exception& e) {
-        e.explain("Prostej nie da się narysować: jej końce leżą zbyt daleko poza wykresem; wyniki "
-                  "są pokazane.");
-        throw;
-    }
+    showCorrelation(t, fit);
+    drawFittedLine(t, fit, x);
     return {first,
             last,
             std::vector<double>(x.begin(), x.end()),
