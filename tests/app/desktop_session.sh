@@ -61,6 +61,22 @@ start_accessibility() {
   /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0"); from gi.repository import Atspi; Atspi.get_desktop(0).get_child_count()'
 }
 
+# start_program FILE: the program ($program) with FILE, in Polish and with
+# its accessibility on as under a screen reader; sets program_pid.
+start_program() {
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$1" &
+  program_pid=$!
+}
+
+# start_window FILE: start_program FILE, then its window once shown,
+# focused as a person's keys need it; sets window.
+start_window() {
+  start_program "$1"
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
+    fail "no window Form1 appeared"
+  xdotool windowfocus --sync "$window"
+}
+
 # The controls Tab reaches from the table, in their order, as a JSON list.
 tab_cycle='["tabela punktów", "Rysuj", "Wylicz parametry", "nazwa pliku", "zapisz",
   "wczytaj", "liczba punktów", "niepewności", "Xp= numer pierwszego punktu", "Xk= numer ostatniego punktu",

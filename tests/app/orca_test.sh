@@ -59,11 +59,7 @@ done
 orca_pid=$(cat "/proc/$script_pid/task/$script_pid/children" 2>/dev/null || true)
 
 printf '1 2\r\n2 4.1\r\n3 5.9\r\n4 8.2\r\n' >"$work/rozrzut.dat"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$work/rozrzut.dat" &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
-  fail "no window Form1 appeared"
-xdotool windowfocus --sync "$window"
+start_window "$work/rozrzut.dat"
 
 # The Tab cycle from the table (Tab enters the radio pair at "x_pocz"), and
 # the worked example's results: A, B and r as the window shows them.

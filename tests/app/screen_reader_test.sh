@@ -37,8 +37,7 @@ start_accessibility
 
 # run FILE EXPECTED: the program with FILE loaded, read by screen_reader.py.
 run() {
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$1" &
-  program_pid=$!
+  start_program "$1"
   printf '%s' "$2" >"$work/expected.json"
   /usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "as read over AT-SPI, for $(basename "$1")"
   kill "$program_pid"
@@ -73,11 +72,7 @@ run "$work/pearson.dat" '{"before": '"$silent"',
 # (the keys go to the window as a person's do, through the X server). Tab
 # enters the radio buttons at "x_pocz"; the arrows move between them.
 printf '1 2\r\n' >"$work/jeden.dat"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$work/jeden.dat" &
-program_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
-  fail "no window Form1 appeared"
-xdotool windowfocus --sync "$window"
+start_window "$work/jeden.dat"
 printf '{"cycle": %s}' "$tab_cycle" >"$work/expected.json"
 /usr/bin/python3 "$here/screen_reader.py" "$work/expected.json" || fail "the Tab cycle as read over AT-SPI"
 echo "screen reader: OK"

@@ -53,12 +53,8 @@ on() {
   # would otherwise reset it.
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t%s\n' "$2")"
   start_accessibility
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 LANG=pl_PL.UTF-8 LC_ALL= "$program" "$work/punkty.dat" &
-  program_pid=$!
   local window
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n1) ||
-    fail "no window Form1 appeared"
-  xdotool windowfocus --sync "$window"
+  start_window "$work/punkty.dat"
   /usr/bin/python3 "$here/window_frame.py" "$window" "$work/cycle.json" || fail "on $1 at $2 dpi"
   stop
 }
