@@ -313,6 +313,40 @@ inline mpq_class rationalOf(long double r) {
     return timesTwoTo(q, power);
 }
 
+inline Quad timesPowerOfTwo(Quad v, long e) {
+    for (; e >= 64; e -= 64)
+        v *= static_cast<Quad>(0x1p64);
+    for (; e <= -64; e += 64)
+        v *= static_cast<Quad>(0x1p-64);
+    return v * static_cast<Quad>(std::ldexp(1.0, static_cast<int>(e)));
+}
+
+// q in 113 bits: its magnitude cut to 113 bits, off by less than 2^-111 of
+// it; the radius takes twice that.
+inline Ball ballOf(const mpq_class& q) {
+    if (sgn(q) == 0)
+        return {};
+    mpz_class num = abs(q.get_num()), den = q.get_den(), m;
+    const long k = 120 - static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) +
+                   static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
+    if (k >= 0)
+        mpz_mul_2exp(num.get_mpz_t(), num.get_mpz_t(), static_cast<mp_bitcnt_t>(k));
+    else
+        mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-k));
+    mpz_tdiv_q(m.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t()); // 119 to 121 bits
+    const long t = static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2)) - 113;
+    mpz_tdiv_q_2exp(m.get_mpz_t(), m.get_mpz_t(), static_cast<mp_bitcnt_t>(t));
+    mpz_class high;
+    mpz_tdiv_q_2exp(high.get_mpz_t(), m.get_mpz_t(), 64);
+    const auto low = static_cast<std::uint64_t>(mpz_getlimbn(m.get_mpz_t(), 0));
+    const Quad whole = static_cast<Quad>(mpz_get_ui(high.get_mpz_t())) * static_cast<Quad>(0x1p64) +
+                       static_cast<Quad>(low); // below 2^113: exact
+    Quad v = timesPowerOfTwo(whole, t - k);
+    if (sgn(q) < 0)
+        v = -v;
+    return {v, 4 * rounding(v)};
+}
+
 // ---------------------------------------------------------------------------
 // Rounding proven: a value is taken as its rounding when every value of its
 // ball (widened twice, for the radii's own rounding) rounds alike.

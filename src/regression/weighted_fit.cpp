@@ -35,7 +35,7 @@ void addChiSquared(UncertainFit& f, const mpq_class& chi2, const mpq_class& sA2,
     const mpq_class perDof = chi2 / static_cast<long>(f.dof);
     f.chi2 = exactOf(chi2);
     f.chi2PerDof = exactOf(perDof);
-    f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
+    f.p = tailRounded(f.chi2->exact.magnitude, f.dof);
     f.sAScaled = exactOf(mpq_class(sA2 * perDof), true);
     f.sBScaled = exactOf(mpq_class(sB2 * perDof), true);
 }
@@ -219,41 +219,8 @@ void WeightedSums::add(const LineSums& points, double uy) {
 namespace {
 
 using balls::Ball;
+using balls::ballOf;
 using balls::Quad;
-
-Quad timesPowerOfTwo(Quad v, long e) {
-    for (; e >= 64; e -= 64)
-        v *= static_cast<Quad>(0x1p64);
-    for (; e <= -64; e += 64)
-        v *= static_cast<Quad>(0x1p-64);
-    return v * static_cast<Quad>(std::ldexp(1.0, static_cast<int>(e)));
-}
-
-// q in 113 bits: its magnitude cut to 113 bits, off by less than 2^-111 of
-// it; the radius takes twice that.
-Ball ballOf(const mpq_class& q) {
-    if (sgn(q) == 0)
-        return {};
-    mpz_class num = abs(q.get_num()), den = q.get_den(), m;
-    const long k = 120 - static_cast<long>(mpz_sizeinbase(num.get_mpz_t(), 2)) +
-                   static_cast<long>(mpz_sizeinbase(den.get_mpz_t(), 2));
-    if (k >= 0)
-        mpz_mul_2exp(num.get_mpz_t(), num.get_mpz_t(), static_cast<mp_bitcnt_t>(k));
-    else
-        mpz_mul_2exp(den.get_mpz_t(), den.get_mpz_t(), static_cast<mp_bitcnt_t>(-k));
-    mpz_tdiv_q(m.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t()); // 119 to 121 bits
-    const long t = static_cast<long>(mpz_sizeinbase(m.get_mpz_t(), 2)) - 113;
-    mpz_tdiv_q_2exp(m.get_mpz_t(), m.get_mpz_t(), static_cast<mp_bitcnt_t>(t));
-    mpz_class high;
-    mpz_tdiv_q_2exp(high.get_mpz_t(), m.get_mpz_t(), 64);
-    const auto low = static_cast<std::uint64_t>(mpz_getlimbn(m.get_mpz_t(), 0));
-    const Quad whole = static_cast<Quad>(mpz_get_ui(high.get_mpz_t())) * static_cast<Quad>(0x1p64) +
-                       static_cast<Quad>(low); // below 2^113: exact
-    Quad v = timesPowerOfTwo(whole, t - k);
-    if (sgn(q) < 0)
-        v = -v;
-    return {v, 4 * balls::rounding(v)};
-}
 
 // The sums about the wide sums' reference line y = cy + a (x − cx), with
 // X = x − cx and R = y − cy − a X: S, SX, SR, SXX, SXR, SRR.
@@ -378,8 +345,8 @@ void addChiSquared(UncertainFit& f, const Ball& chi2, const Ball& sA2, const Bal
     const auto [low, high] = balls::ends(chi2);
     if (sgn(low) < 0)
         unproven();
-    const FitResult pLow = balls::exactOf(rational(chiSquaredTail({high}, f.dof)));
-    const FitResult pHigh = balls::exactOf(rational(chiSquaredTail({low}, f.dof)));
+    const FitResult pLow = tailRounded(high, f.dof);
+    const FitResult pHigh = tailRounded(low, f.dof);
     if (!balls::sameRounding(pLow, pHigh) && !sameShown(pLow, pHigh))
         unproven();
     f.p = pLow;
@@ -523,7 +490,7 @@ UncertainFit fitWeighted(const WeightedSums& sums) {
     f.chi2 = exactOf(ratio(chi2, chi2Under));
     const mpz_class perDofUnder = chi2Under * nu;
     f.chi2PerDof = exactOf(ratio(chi2, perDofUnder));
-    f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
+    f.p = tailRounded(f.chi2->exact.magnitude, f.dof);
     const mpz_class scaledUnder = delta * perDofUnder;
     f.sAScaled = exactOf(ratio(mpz_class(sA2 * chi2), scaledUnder), true);
     f.sBScaled = exactOf(ratio(mpz_class(sB2 * chi2), scaledUnder), true);

@@ -60,6 +60,13 @@ mpq_class rational(const Wide& value) {
     return value < 0 ? mpq_class(-q) : q;
 }
 
+// The quad-precision library's functions (libquadmath, linked statically).
+extern "C" {
+__float128 expq(__float128);
+__float128 erfcq(__float128);
+__float128 sqrtq(__float128);
+}
+
 // For up to a few hundred degrees the tail is a finite sum of positive
 // terms (Abramowitz and Stegun 26.4.4, 26.4.5), several times quicker at 50
 // digits than the incomplete gamma function's general route: with x = χ²/2,
@@ -195,6 +202,66 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
             return *tail;
     }
     return boost::math::erfc(root) + sum;
+}
+
+std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
+    using balls::Quad;
+    if (degrees < 1 || degrees > summedDegrees || sgn(chi2) < 0)
+        return std::nullopt;
+    // x within 2^-110 of χ²/2; a subnormal one would lose its bits.
+    const Quad x = balls::ballOf(chi2).v / 2;
+    if (!(x <= 10000) || (x != 0 && !(x >= static_cast<Quad>(0x1p-16000L))))
+        return std::nullopt;
+    const Quad e = expq(-x);
+    Quad sum = 0;
+    long long terms = 0;
+    if (degrees % 2 == 0) {
+        terms = degrees / 2;
+        Quad term = e;
+        for (long long k = 0; k < terms; ++k) {
+            sum += term;
+            term *= x;
+            term /= static_cast<Quad>(k + 1);
+        }
+    } else {
+        terms = (degrees - 1) / 2;
+        const Quad root = sqrtq(x), twoX = 2 * x;
+        // 2/√π rounded to 113 bits, as three doubles whose sum it is exactly.
+        const Quad twoOverRootPi = static_cast<Quad>(0x1.20dd750429b6dp+0) +
+                                   static_cast<Quad>(0x1.1ae3a914fed8p-56) -
+                                   static_cast<Quad>(0x1p-111);
+        Quad term = e * root * twoOverRootPi;
+        for (long long k = 0; k < terms; ++k) {
+            sum += term;
+            term *= twoX;
+            term /= static_cast<Quad>(2 * k + 3);
+        }
+        sum += erfcq(root);
+    }
+    // Every term and erfc are positive, so the sum's relative error is at
+    // most the worst term's plus a rounding for each addition: the library's
+    // two functions 2^-100 each; for each term, its two roundings a step,
+    // t0's three and √x's one (2^-112 each); and x's error of 2^-110, which
+    // moves p by at most x + 1 times as much relatively (the hazard of the
+    // χ² distribution, x·f(x)/p(x) <= x + 1/2), and erfc through √x by at
+    // most 2x + 1 times half as much.
+    const long double bound = 0x1p-99L + (4.0L * static_cast<long double>(terms) + 8) * 0x1p-112L +
+                              (static_cast<long double>(x) + 1) * 0x1p-110L +
+                              (2 * static_cast<long double>(x) + 1) * 0x1p-111L;
+    return balls::Ball{sum, bound * balls::magnitude(sum)};
+}
+
+FitResult tailRounded(const mpq_class& chi2, long long degrees) {
+    if (const std::optional<balls::Ball> tail = quickTail(chi2, degrees))
+        if (std::optional<FitResult> shown = balls::proven(*tail)) {
+            // All 18 digits, as the exact rounding writes them ("1" from a
+            // carry becomes 100000000000000000).
+            std::string& digits = shown->digits.digits;
+            if (!digits.empty() && digits.size() < 18)
+                digits.append(18 - digits.size(), '0');
+            return *shown;
+        }
+    return roundExact(rational(chiSquaredTail({chi2}, degrees)), false);
 }
 
 } // namespace regression

@@ -574,23 +574,20 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
         return std::nullopt;
     // p falls as S grows: proven when it rounds alike at both ends of S.
     // For ν >= 2 the χ² density never exceeds 1/2, so p at the middle of S
-    // is within half of S's width of p anywhere on it: one 50-digit tail
-    // where that proves the rounding, both ends' where it does not.
+    // is within half of S's width of p anywhere on it: one tail in 113-bit
+    // floats where that proves the rounding, both ends' where it does not.
     const auto [sLow, sHigh] = ends(SS);
     if (sgn(sLow) < 0)
         return std::nullopt;
     std::optional<FitResult> pShown;
-    if (f.dof >= 2) {
-        const mpq_class middle = (sLow + sHigh) / 2;
-        const mpq_class p = rational(chiSquaredTail({middle}, f.dof));
-        const mpq_class spread = (sHigh - sLow) / 2 + p / mpq_class(mpz_class(1) << 150);
-        const FitResult low = exactOf(mpq_class(p - spread)), high = exactOf(mpq_class(p + spread));
-        if (sameRounding(low, high))
-            pShown = withExact(low, p, false);
-    }
+    if (f.dof >= 2)
+        if (std::optional<Ball> p = quickTail(mpq_class((sLow + sHigh) / 2), f.dof)) {
+            const Ball spread = ballOf(mpq_class((sHigh - sLow) / 2));
+            p->r += magnitude(spread.v) + spread.r;
+            pShown = proven(*p);
+        }
     if (!pShown) {
-        const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
-        const FitResult pHigh = exactOf(rational(chiSquaredTail({sLow}, f.dof)));
+        const FitResult pLow = tailRounded(sHigh, f.dof), pHigh = tailRounded(sLow, f.dof);
         if (!sameRounding(pLow, pHigh))
             return std::nullopt;
         pShown = pLow; // p at one end of S, rounding as p at every S between
@@ -925,7 +922,7 @@ UncertainFit exactResults(const Points& p, const mpq_class& b, long long n) {
     const mpq_class perDof = r.S / static_cast<long>(f.dof);
     f.chi2 = exactOf(r.S);
     f.chi2PerDof = exactOf(perDof);
-    f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
+    f.p = tailRounded(r.S, f.dof);
     f.sAScaled = exactOf(mpq_class(r.sb2 * perDof), true);
     f.sBScaled = exactOf(mpq_class(sa2 * perDof), true);
     return f;
