@@ -50,8 +50,8 @@ public:
 // of 18 digits: every digit shown is proven. S is enclosed from the
 // bracket's lower end, where it is stationary (dS/db = −2g); p from the
 // tail at S's middle, in 113-bit floats, its ball widened by half of S's
-// (the χ² density is below 1/2), else from the tails at both ends of S,
-// rounding alike (tailRounded() in wide_number.h). Where 113 bits
+// (for ν >= 2 the χ² density is below 1/2), else from the tails at both
+// ends of S rounding alike (tailRounded() in wide_number.h). Where 113 bits
 // cannot prove it (a result exactly at a rounding boundary, such as an
 // intercept of exactly 0), a fit of up to exactLimit points is done again
 // in exact rationals, the results rounding alike at both ends of the
