@@ -49,7 +49,7 @@ public:
 // result, enclosed over the whole bracket, rounds to one double and one set
 // of 18 digits: every digit shown is proven. S is enclosed from the
 // bracket's lower end, where it is stationary (dS/db = −2g); p from the
-// tail at S's middle, in 113-bit floats, its ball widened by half of S's
+// tail at S's middle, in 113-bit floats, its ball widened by half S's width
 // (for ν >= 2 the χ² density is below 1/2), else from the tails at both
 // ends of S rounding alike (tailRounded() in wide_number.h). Where 113 bits
 // cannot prove it (a result exactly at a rounding boundary, such as an
