@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 using namespace points;
 
@@ -47,6 +52,35 @@ const FloatCase acceptedFloats[] = {
 TEST(StrToFloat, AcceptsTheRunTimesNumberForms) {
     for (const auto& c : acceptedFloats) {
         EXPECT_EQ(StrToFloat(c.text, c.separator), c.value) << c.text << " with " << c.separator;
+    }
+}
+
+// Plain decimals of up to 16 digits, read quickly up to 15, and the same
+// digits with blanks, an exponent or a "+" (the full reading), against the
+// correctly rounded reading of the C++ library, bit for bit, -0 included.
+TEST(StrToFloat, PlainDecimalsGiveTheNearestDouble) {
+    std::mt19937_64 random(20261224);
+    for (int round = 0; round < 20000; ++round) {
+        const int count = 1 + static_cast<int>(random() % 16);
+        std::string digits;
+        for (int i = 0; i < count; ++i)
+            digits += static_cast<char>('0' + random() % 10);
+        const auto point = static_cast<std::size_t>(random() % (digits.size() + 1));
+        const bool negative = random() % 2;
+        std::string plain = (negative ? "-" : "") + digits;
+        if (point > 0 && point < digits.size())
+            plain.insert(plain.size() - digits.size() + point, 1, '.');
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        const char separator = round % 2 ? ',' : '.';
+        std::string text = plain;
+        std::replace(text.begin(), text.end(), '.', separator);
+        for (const std::string& form :
+             {text, " " + text, text + "e0", negative ? text : "+" + text}) {
+            const double read = StrToFloat(form, separator);
+            EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
+                << form << " read as " << read << ", not " << expected;
+        }
     }
 }
 
