@@ -6,7 +6,6 @@
 #include "platform/exceptions.h"
 
 #include <charconv>
-#include <cstdint>
 #include <optional>
 
 namespace points {
@@ -38,35 +37,34 @@ std::size_t skipBlanksAndSign(std::string_view text, bool& negative) {
 constexpr std::string_view extendedMaxDigits = "118973149535723176502";
 constexpr long long extendedMaxExponent = 4932;
 
-// A plain decimal of up to 15 digits ("-12,5", "0.15": a sign, digits and
-// at most one separator between digits) is an integer below 2^53 over an
-// exact power of ten, so one correctly rounded division gives the double
-// the full reading gives; the cells of a table are mostly such. None for
-// any other text.
+// A plain decimal ("-12,5", "0.15000000000000002": a sign, digits and at
+// most one separator between digits) is read by the C++ library's
+// correctly rounded reader, the double the full reading gives; the cells of
+// a table are mostly such. None for any other text, or a longer one.
 std::optional<double> plainDecimal(std::string_view text, char separator) {
-    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const bool negative = !text.empty() && text[0] == '-';
-    std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
+    char plain[40];
+    if (text.empty() || text.size() > sizeof plain)
+        return std::nullopt;
     bool point = false;
-    for (std::size_t i = negative; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
-            if (++digits > 15)
-                return std::nullopt;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            fraction += point;
-        } else if (c == separator && !point && digits > 0) {
+            plain[i] = c;
+        } else if (c == '-' && i == 0) {
+            plain[i] = c;
+        } else if (c == separator && !point && i > 0 && isDigit(text[i - 1]) &&
+                   i + 1 < text.size() && isDigit(text[i + 1])) {
             point = true;
+            plain[i] = '.';
         } else {
             return std::nullopt;
         }
     }
-    if (digits == 0 || (point && fraction == 0))
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
+    if (error != std::errc() || end != plain + text.size())
         return std::nullopt;
-    const double value = static_cast<double>(mantissa) / powersOfTen[fraction];
-    return negative ? -value : value;
+    return value;
 }
 
 } // namespace

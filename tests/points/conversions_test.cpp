@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -55,13 +56,13 @@ TEST(StrToFloat, AcceptsTheRunTimesNumberForms) {
     }
 }
 
-// Plain decimals of up to 16 digits, read quickly up to 15, and the same
-// digits with blanks, an exponent or a "+" (the full reading), against the
-// correctly rounded reading of the C++ library, bit for bit, -0 included.
+// Plain decimals of up to 30 digits, read quickly, and the same digits with
+// blanks, an exponent or a "+" (the full reading), against the correctly
+// rounded reading of the C++ library, bit for bit, -0 included.
 TEST(StrToFloat, PlainDecimalsGiveTheNearestDouble) {
     std::mt19937_64 random(20261224);
     for (int round = 0; round < 20000; ++round) {
-        const int count = 1 + static_cast<int>(random() % 16);
+        const int count = 1 + static_cast<int>(random() % 30);
         std::string digits;
         for (int i = 0; i < count; ++i)
             digits += static_cast<char>('0' + random() % 10);
@@ -80,6 +81,33 @@ TEST(StrToFloat, PlainDecimalsGiveTheNearestDouble) {
             const double read = StrToFloat(form, separator);
             EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0)
                 << form << " read as " << read << ", not " << expected;
+        }
+    }
+}
+
+// Any short text of digits, signs, separators, blanks and exponents reads
+// alike with a blank after it, which the quick reading of plain decimals
+// never takes: the same double, bit for bit, or a refusal both ways.
+TEST(StrToFloat, QuickAndFullReadingsAgreeOnEveryText) {
+    std::mt19937_64 random(7);
+    const std::string alphabet = "0123456789-+.,e ";
+    for (int round = 0; round < 100000; ++round) {
+        std::string text;
+        const int length = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < length; ++i)
+            text += alphabet[random() % (i == 0 ? alphabet.size() : 13)];
+        const char separator = round % 2 ? ',' : '.';
+        const auto read = [&](const std::string& t) -> std::optional<double> {
+            try {
+                return StrToFloat(t, separator);
+            } catch (const platform::Exception&) {
+                return std::nullopt;
+            }
+        };
+        const std::optional<double> quick = read(text), full = read(text + " ");
+        ASSERT_EQ(quick.has_value(), full.has_value()) << "\"" << text << "\" with " << separator;
+        if (quick) {
+            EXPECT_EQ(std::memcmp(&*quick, &*full, sizeof(double)), 0) << text;
         }
     }
 }
