@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 
 namespace points {
@@ -38,27 +39,43 @@ constexpr std::string_view extendedMaxDigits = "118973149535723176502";
 constexpr long long extendedMaxExponent = 4932;
 
 // A plain decimal ("-12,5", "0.15000000000000002": a sign, digits and at
-// most one separator between digits) is read by the C++ library's
-// correctly rounded reader, the double the full reading gives; the cells of
-// a table are mostly such. None for any other text, or a longer one.
+// most one separator between digits), the cells of a table are mostly such.
+// Up to 15 digits it is an integer below 2^53 over an exact power of ten,
+// so one correctly rounded division gives the double the full reading
+// gives; longer, the C++ library's correctly rounded reader does. None for
+// any other text, or one of over 40 characters.
 std::optional<double> plainDecimal(std::string_view text, char separator) {
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     char plain[40];
     if (text.empty() || text.size() > sizeof plain)
         return std::nullopt;
+    const bool negative = text[0] == '-';
+    std::uint64_t mantissa = 0;
+    std::size_t digits = 0, fraction = 0;
     bool point = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    plain[0] = '-';
+    for (std::size_t i = negative; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
             plain[i] = c;
-        } else if (c == '-' && i == 0) {
-            plain[i] = c;
-        } else if (c == separator && !point && i > 0 && isDigit(text[i - 1]) &&
-                   i + 1 < text.size() && isDigit(text[i + 1])) {
+            // Past 19 digits this wraps, but is then not used.
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            ++digits;
+            fraction += point;
+        } else if (c == separator && !point && digits > 0 && i + 1 < text.size() &&
+                   isDigit(text[i + 1])) {
             point = true;
             plain[i] = '.';
         } else {
             return std::nullopt;
         }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (digits <= 15) {
+        const double value = static_cast<double>(mantissa) / powersOfTen[fraction];
+        return negative ? -value : value;
     }
     double value = 0;
     const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
