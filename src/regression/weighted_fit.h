@@ -66,6 +66,16 @@ public:
     // The sums of every point added, exactly; not for wide() sums.
     WeightedSums settled() const;
 
+    // The same over one common denominator, unreduced: sum j (S, Sx, Sy,
+    // Sxx, Sxy, Syy, holding x^i y^k) is num[j] · 2^(w + i·x + k·y) / den.
+    struct Exact {
+        long long n = 0;
+        mpz_class den = 1;
+        std::array<mpz_class, 6> num;
+        long w = 0, x = 0, y = 0;
+    };
+    Exact exact() const;
+
     // Whether some points went into the wide sums.
     bool wide() const { return wide_ != nullptr; }
 
