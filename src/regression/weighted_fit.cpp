@@ -583,19 +583,56 @@ UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
 
 namespace {
 
-// num / den · 2^power (den > 0) in lowest terms.
-mpq_class ratio(const mpz_class& num, const mpz_class& den, long power) {
+// The fits' results are fractions over products of a few factors (Δ, the
+// sums' denominator D, ν), reduced without a gcd of the whole: with
+// h = gcd(x, F), gcd(x, F G) = h gcd(x/h, G), since x/h and F/h share
+// nothing. And of a factor F that several numerators share, one gcd holds
+// them all: with g = gcd(P mod F, F) for P a product of numbers, every y
+// dividing a product of some of them has gcd(y, F) = gcd(y, g), a gcd with
+// a small number (what F and the data share by chance: a few bits).
+struct Factor {
+    const mpz_class& value;
+    const mpz_class& common; // gcd(y, value) = gcd(y, common) for the y reduced over it
+};
+
+// gcd(P mod F, F), P the product of the numbers that are not 0.
+mpz_class commonPart(const mpz_class& F, std::initializer_list<const mpz_class*> numbers) {
+    mpz_class product = 1, part;
+    for (const mpz_class* v : numbers) {
+        if (sgn(*v) == 0)
+            continue;
+        mpz_mod(part.get_mpz_t(), v->get_mpz_t(), F.get_mpz_t());
+        product *= part;
+        mpz_mod(product.get_mpz_t(), product.get_mpz_t(), F.get_mpz_t());
+    }
+    mpz_gcd(part.get_mpz_t(), product.get_mpz_t(), F.get_mpz_t());
+    return part;
+}
+
+// num / (the factors' product) · 2^power in lowest terms, the product > 0.
+mpq_class reduced(const mpz_class& num, std::initializer_list<Factor> factors, long power) {
     mpq_class q;
-    mpz_class g;
-    mpz_gcd(g.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
-    mpz_divexact(q.get_num_mpz_t(), num.get_mpz_t(), g.get_mpz_t());
-    mpz_divexact(q.get_den_mpz_t(), den.get_mpz_t(), g.get_mpz_t());
+    if (sgn(num) == 0)
+        return q;
+    mpz_class &n = q.get_num(), &d = q.get_den(), removed = 1, h;
+    n = num;
+    for (const Factor& f : factors) {
+        mpz_gcd(h.get_mpz_t(), n.get_mpz_t(), f.common.get_mpz_t());
+        if (h != 1) {
+            mpz_divexact(n.get_mpz_t(), n.get_mpz_t(), h.get_mpz_t());
+            removed *= h;
+        }
+        d *= f.value;
+    }
+    if (removed != 1)
+        mpz_divexact(d.get_mpz_t(), d.get_mpz_t(), removed.get_mpz_t());
     return timesTwoTo(std::move(q), power);
 }
 
 // The same rounded once; `root` for sqrt(|q|) with q's sign.
-FitResult exactOf(const mpz_class& num, const mpz_class& den, long power, bool root = false) {
-    return exactOf(ratio(num, den, power), root);
+FitResult exactOf(const mpz_class& num, std::initializer_list<Factor> factors, long power,
+                  bool root = false) {
+    return exactOf(reduced(num, factors, power), root);
 }
 
 } // namespace
@@ -621,28 +658,27 @@ UncertainFit fitWeighted(const WeightedSums& sums) {
     f.dof = e.n - 2;
     const mpz_class numerator = S * Sxy - Sx * Sy;    // (S Sxy − Sx Sy) D² / 2^(2w+x+y)
     const mpz_class numeratorB = Sxx * Sy - Sx * Sxy; // (Sxx Sy − Sx Sxy) D² / 2^(2w+2x+y)
-    const mpz_class sA2 = S * D, sB2 = Sxx * D;       // over Δ D² / 2^(2w+2x)
-    f.A = exactOf(numerator, delta, y - x);
-    f.B = exactOf(numeratorB, delta, y);
-    f.sA = exactOf(sA2, delta, -w - 2 * x, true);
-    f.sB = exactOf(sB2, delta, -w, true);
-    f.cov = exactOf(mpz_class(-(Sx * D)), delta, -w - x);
     // χ² = Syy − A Sxy − B Sy = chi2 · 2^(w+2y) / (Δ' D), Δ' = delta.
     const mpz_class chi2 = Syy * delta - numerator * Sxy - numeratorB * Sy;
-    const mpz_class chi2Under = delta * D;
-    const auto nu = static_cast<long>(f.dof);
-    f.chi2 = exactOf(chi2, chi2Under, w + 2 * y);
-    const mpz_class perDofUnder = chi2Under * nu;
-    f.chi2PerDof = exactOf(chi2, perDofUnder, w + 2 * y);
+    const mpz_class spreadY = S * Syy - Sy * Sy; // (S Syy − Sy²) D² / 2^(2w+2y)
+    const mpz_class nu(static_cast<long>(f.dof));
+    // Every numerator over Δ' below divides a product of these.
+    const mpz_class common =
+        commonPart(delta, {&S, &Sx, &Sxx, &D, &chi2, &numerator, &numerator, &numeratorB});
+    const Factor over{delta, common}, overD{D, D}, overNu{nu, nu}, overY{spreadY, spreadY};
+    f.A = exactOf(numerator, {over}, y - x);
+    f.B = exactOf(numeratorB, {over}, y);
+    f.sA = exactOf(mpz_class(S * D), {over}, -w - 2 * x, true);
+    f.sB = exactOf(mpz_class(Sxx * D), {over}, -w, true);
+    f.cov = exactOf(mpz_class(-(Sx * D)), {over}, -w - x);
+    f.chi2 = exactOf(chi2, {over, overD}, w + 2 * y);
+    f.chi2PerDof = exactOf(chi2, {over, overD, overNu}, w + 2 * y);
     f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
     // u² χ²/ν: S D chi2 / (Δ' Δ' D ν), the D cancelled.
-    const mpz_class scaledUnder = delta * delta * nu;
-    f.sAScaled = exactOf(mpz_class(S * chi2), scaledUnder, 2 * y - 2 * x, true);
-    f.sBScaled = exactOf(mpz_class(Sxx * chi2), scaledUnder, 2 * y, true);
-    const mpz_class spreadY = S * Syy - Sy * Sy; // (S Syy − Sy²) D² / 2^(2w+2y)
+    f.sAScaled = exactOf(mpz_class(S * chi2), {over, over, overNu}, 2 * y - 2 * x, true);
+    f.sBScaled = exactOf(mpz_class(Sxx * chi2), {over, over, overNu}, 2 * y, true);
     if (sgn(spreadY) != 0) {
-        const mpq_class squared =
-            ratio(mpz_class(numerator * numerator), mpz_class(delta * spreadY), 0);
+        const mpq_class squared = reduced(mpz_class(numerator * numerator), {over, overY}, 0);
         f.r = signedRoot(squared, sgn(numerator));
         f.rSquared = exactOf(squared);
     }
@@ -664,26 +700,26 @@ UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted) {
     f.method = weighted ? FitMethod::OriginWeighted : FitMethod::Origin;
     f.n = e.n;
     f.dof = e.n - 1;
-    const auto nu = static_cast<long>(f.dof);
-    f.A = exactOf(Sxy, Sxx, y - x);
+    const mpz_class nu(static_cast<long>(f.dof));
     // Σw(y − Ax)² = Syy − A Sxy = residuals · 2^(w+2y) / (Sxx' D).
     const mpz_class residuals = Syy * Sxx - Sxy * Sxy;
-    const mpz_class residualsUnder = Sxx * D;
-    // The error of A squared: over Sxx² ν, with the D cancelled.
-    const mpz_class scaledUnder = Sxx * Sxx * nu;
+    const mpz_class common = commonPart(Sxx, {&Sxy, &Sxy, &D, &residuals});
+    const Factor over{Sxx, common}, overD{D, D}, overNu{nu, nu}, overY{Syy, Syy};
+    f.A = exactOf(Sxy, {over}, y - x);
+    // The error of A squared: residuals / (Sxx'² ν), the D cancelled.
     if (weighted) {
-        f.sA = exactOf(D, Sxx, -w - 2 * x, true);
-        f.chi2 = exactOf(residuals, residualsUnder, w + 2 * y);
-        f.chi2PerDof = exactOf(residuals, mpz_class(residualsUnder * nu), w + 2 * y);
+        f.sA = exactOf(D, {over}, -w - 2 * x, true);
+        f.chi2 = exactOf(residuals, {over, overD}, w + 2 * y);
+        f.chi2PerDof = exactOf(residuals, {over, overD, overNu}, w + 2 * y);
         f.p = exactOf(rational(chiSquaredTail(f.chi2->exact, f.dof)));
-        f.sAScaled = exactOf(residuals, scaledUnder, 2 * y - 2 * x, true);
+        f.sAScaled = exactOf(residuals, {over, over, overNu}, 2 * y - 2 * x, true);
         f.sBScaled = FitResult{}; // 0
     } else {
-        f.s = exactOf(residuals, mpz_class(residualsUnder * nu), w + 2 * y, true);
-        f.sA = exactOf(residuals, scaledUnder, 2 * y - 2 * x, true);
+        f.s = exactOf(residuals, {over, overD, overNu}, w + 2 * y, true);
+        f.sA = exactOf(residuals, {over, over, overNu}, 2 * y - 2 * x, true);
     }
     if (sgn(Syy) != 0)
-        f.rSquared = exactOf(mpz_class(Sxy * Sxy), mpz_class(Sxx * Syy), 0);
+        f.rSquared = exactOf(mpz_class(Sxy * Sxy), {over, overY}, 0);
     return f;
 }
 
