@@ -63,15 +63,20 @@ double log2Of(const mpz_class& v) {
     return std::log2(fraction) + static_cast<double>(exponent);
 }
 
-// The power k for which floor(v · base^k) lies in [low, base·low), v being
-// t or sqrt(t) > 0, starting from an estimate by logarithms in doubles
-// (right but where v · base^k lies within about 1e-13 of low, or of base·low:
-// each wrong guess costs a division of the exact numbers).
-long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
+// An estimate of the power k for which floor(v · base^k) lies in
+// [low, base·low), v being t or sqrt(t) > 0, by logarithms in doubles: right
+// but where v · base^k lies within about 1e-13 of low, or of base·low (each
+// wrong guess costs a division of the exact numbers).
+long estimatedScale(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
     const double bits = log2Of(t.get_num()) - log2Of(t.get_den());
     const double log2Value = root ? bits / 2 : bits;
-    long k = static_cast<long>(
+    return static_cast<long>(
         std::ceil((log2Of(low) - log2Value) / std::log2(static_cast<double>(base))));
+}
+
+// The power k for which floor(v · base^k) lies in [low, base·low).
+long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
+    long k = estimatedScale(t, root, base, low);
     const mpz_class high = low * base;
     for (;;) {
         const mpz_class f = floorOf(scaled(t, base, root ? 2 * k : k), root);
@@ -84,17 +89,68 @@ long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& lo
     }
 }
 
+// t · 10^power (t = num / den), as a fraction left unreduced, into n / d.
+void timesPowerOfTen(const mpq_class& t, long power, mpz_class& n, mpz_class& d) {
+    n = t.get_num();
+    d = t.get_den();
+    mpz_class& side = power >= 0 ? n : d;
+    const auto magnitude = static_cast<unsigned long>(power < 0 ? -power : power);
+    if (magnitude <= 19) { // 10^19 < 2^64: one multiplication by a word
+        unsigned long factor = 1;
+        for (unsigned long i = 0; i < magnitude; ++i)
+            factor *= 10;
+        mpz_mul_ui(side.get_mpz_t(), side.get_mpz_t(), factor);
+    } else {
+        mpz_class factor;
+        mpz_ui_pow_ui(factor.get_mpz_t(), 10, magnitude);
+        side *= factor;
+    }
+}
+
 // `count` significant digits: N = v · 10^k rounded, with v · 10^k in
-// [10^(count-1), 10^count).
+// [10^(count-1), 10^count). One division at the power found gives both the
+// floor that places v and the remainder that rounds it.
 points::SignificantDigits decimalDigits(const mpq_class& value, bool root, bool negative,
                                         int count) {
     mpz_class low;
     mpz_ui_pow_ui(low.get_mpz_t(), 10, static_cast<unsigned long>(count - 1));
-    const long k = scaleInto(value, root, 10, low);
-    const mpz_class n = nearestOf(scaled(value, 10, root ? 2 * k : k), root);
+    const mpz_class high = low * 10;
+    long k = estimatedScale(value, root, 10, low);
+    mpz_class num, den, q, r, s, n;
+    for (;;) {
+        timesPowerOfTen(value, root ? 2 * k : k, num, den);
+        mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+        if (root)
+            mpz_sqrt(s.get_mpz_t(), q.get_mpz_t()); // floor(sqrt(floor w)) = floor(sqrt w)
+        const mpz_class& f = root ? s : q;
+        if (f < low)
+            ++k;
+        else if (f >= high)
+            --k;
+        else
+            break;
+    }
+    // The nearest integer, ties to even. For the root, with w = q + r/den
+    // and s = floor(sqrt w): sqrt w >= s + 1/2 where 4(q − s² − s) den + 4r
+    // >= den; q − s² − s lies in [−s, s], so only where it is 0 does the
+    // remainder decide.
+    int side = 0; // the value against the midpoint above the floor
+    if (!root) {
+        mpz_mul_2exp(r.get_mpz_t(), r.get_mpz_t(), 1);
+        side = cmp(r, den);
+    } else {
+        mpz_class m = q - s * s - s;
+        side = sgn(m);
+        if (side == 0) {
+            mpz_mul_2exp(r.get_mpz_t(), r.get_mpz_t(), 2);
+            side = cmp(r, den);
+        }
+    }
+    const mpz_class& f = root ? s : q;
+    n = side > 0 || (side == 0 && mpz_odd_p(f.get_mpz_t())) ? mpz_class(f + 1) : f;
     points::SignificantDigits d;
     d.negative = negative;
-    if (n == low * 10) {
+    if (n == high) {
         d.digits = "1";
         d.exponent = static_cast<int>(count + 1 - k);
     } else {
