@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace regression {
 
@@ -235,6 +236,70 @@ FitResult roundExact(const mpq_class& value, bool root, bool negative) {
     r.exact = {value, root, negative};
     r.digits = decimalDigits(value, root, negative, 18);
     return r;
+}
+
+namespace {
+
+// The sign of num / den − B^k · 2^twos · 10^tens (den > 0), k = 2 for a
+// root (the square of a bound), else 1.
+int against(const mpz_class& num, const mpz_class& den, const mpz_class& B, long twos, long tens,
+            bool root) {
+    mpz_class left = num, right = root ? mpz_class(B * B) : B;
+    if (den != 1)
+        right *= den;
+    mpz_class& byTwos = twos >= 0 ? right : left;
+    mpz_mul_2exp(byTwos.get_mpz_t(), byTwos.get_mpz_t(),
+                 static_cast<mp_bitcnt_t>(twos >= 0 ? twos : -twos));
+    mpz_class& byTens = tens >= 0 ? right : left;
+    const auto magnitude = static_cast<unsigned long>(tens >= 0 ? tens : -tens);
+    if (magnitude <= 19) { // 10^19 < 2^64: one multiplication by a word
+        unsigned long factor = 1;
+        for (unsigned long i = 0; i < magnitude; ++i)
+            factor *= 10;
+        mpz_mul_ui(byTens.get_mpz_t(), byTens.get_mpz_t(), factor);
+    } else {
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), 10, magnitude);
+        byTens *= power;
+    }
+    return cmp(left, right);
+}
+
+} // namespace
+
+std::optional<bool> roundsAlike(const FitResult& rounded, const mpz_class& lowNum,
+                                const mpz_class& lowDen, const mpz_class& highNum,
+                                const mpz_class& highDen, long power, bool root) {
+    const std::string& digits = rounded.digits.digits;
+    const double d = std::abs(rounded.nearest);
+    if (rounded.beyondRange || digits.size() != 18 || digits.find_last_not_of('0') == 0 ||
+        !(d >= 0x1p-1000 && d < 0x1p1020))
+        return std::nullopt;
+    // The double d = M · 2^q and the values that round to it: from halfway
+    // to the double below (a quarter of d's spacing below a power of two)
+    // to halfway to the one above, the halfway points included where M is
+    // even (ties to even).
+    int e = 0;
+    const auto M = static_cast<unsigned long>(std::ldexp(std::frexp(d, &e), 53));
+    const long q = e - 53L;
+    const bool evenM = M % 2 == 0, powerOfTwo = M == 1UL << 52;
+    const mpz_class below = powerOfTwo ? mpz_class(4 * M - 1) : mpz_class(2 * M - 1);
+    const mpz_class above(2 * M + 1);
+    // The 18 digits N · 10^p and theirs: N ± 1/2 (N is not a power of ten,
+    // so every value between has N's digits at N's power), ties to even.
+    const mpz_class N(digits);
+    const long p = rounded.digits.exponent - 18L;
+    const bool evenN = mpz_even_p(N.get_mpz_t()) != 0;
+    const auto inside = [](int side, bool even) { return side > 0 || (side == 0 && even); };
+    // A bound b · 2^t · 10^s against an end num / den · 2^power: squared
+    // for a root, and the end's power of two moved to the bound's side.
+    const int k = root ? 2 : 1;
+    const auto side = [&](const mpz_class& num, const mpz_class& den, const mpz_class& b, long t,
+                          long s) { return against(num, den, b, k * t - power, k * s, root); };
+    return inside(side(lowNum, lowDen, below, powerOfTwo ? q - 2 : q - 1, 0), evenM) &&
+           inside(-side(highNum, highDen, above, q - 1, 0), evenM) &&
+           inside(side(lowNum, lowDen, mpz_class(2 * N - 1), -1, p), evenN) &&
+           inside(-side(highNum, highDen, mpz_class(2 * N + 1), -1, p), evenN);
 }
 
 points::SignificantDigits significantDigits(const ExactValue& v, int count) {

@@ -552,9 +552,9 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
     f.n = n;
     f.dof = n - 2;
     const mpq_class low = rationalOf(lo), high = rationalOf(hi);
-    if (!sameRounding(exactOf(low), exactOf(high)))
-        return std::nullopt;
     f.A = exactOf(mpq_class((low + high) / 2));
+    if (!sharedRounding(f.A, low, high))
+        return std::nullopt;
     const K inverse = reciprocal(s.S0);
     // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
     const K cx = exact<K>(s.cx), cy = exact<K>(s.cy);
@@ -584,9 +584,9 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
         const mpq_class middle = (sLow + sHigh) / 2;
         const mpq_class p = rational(chiSquaredTail({middle}, f.dof));
         const mpq_class spread = (sHigh - sLow) / 2 + p / mpq_class(mpz_class(1) << 150);
-        const FitResult low = exactOf(mpq_class(p - spread)), high = exactOf(mpq_class(p + spread));
-        if (sameRounding(low, high))
-            pShown = withExact(low, p, false);
+        const mpq_class low = p - spread, high = p + spread;
+        if (const auto shared = sharedRounding(exactOf(p), low, high))
+            pShown = withExact(*shared, p, false);
     }
     if (!pShown) {
         const FitResult pLow = exactOf(rational(chiSquaredTail({sHigh}, f.dof)));
