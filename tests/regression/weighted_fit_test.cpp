@@ -284,6 +284,46 @@ void expectRounds(const FitResult& r, const mpq_class& q, bool root, int sign, c
 
 } // namespace
 
+// Points of one u(y) added as their plain sums (a LineSums) join those added
+// one by one: the same exact results as all the points one by one, with
+// the line and through the origin.
+TEST(WeightedFit, SumsAddedWholeJoinThePointsAddedOneByOne) {
+    for (const WeightedCase& c : weightsOfEveryKind()) {
+        WeightedSums whole, origin(true);
+        LineSums first;
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            if (c.u[i] == c.u[0]) {
+                first.add(c.x[i], c.y[i]);
+                continue;
+            }
+            whole.add(c.x[i], c.y[i], c.u[i]);
+            origin.add(c.x[i], c.y[i], c.u[i]);
+        }
+        whole.add(first, c.u[0]);
+        origin.add(first, c.u[0]);
+        WeightedSums origins(true);
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            origins.add(c.x[i], c.y[i], c.u[i]);
+        const std::pair<UncertainFit, UncertainFit> fits[] = {
+            {fitWeighted(whole), fitWeighted(sumsOf(c.x, c.y, c.u))},
+            {fitThroughOrigin(origin, true), fitThroughOrigin(origins, true)}};
+        for (const auto& [got, expected] : fits) {
+            EXPECT_EQ(got.n, expected.n);
+            const auto same = [](const FitResult& a, const FitResult& b, const char* what) {
+                EXPECT_EQ(a.exact.magnitude, b.exact.magnitude) << what;
+                EXPECT_EQ(a.exact.negative, b.exact.negative) << what;
+                EXPECT_EQ(a.nearest, b.nearest) << what;
+            };
+            same(got.A, expected.A, "A");
+            same(got.B, expected.B, "B");
+            same(got.sA, expected.sA, "sA");
+            same(*got.chi2, *expected.chi2, "chi2");
+            same(*got.sAScaled, *expected.sAScaled, "sA scaled");
+            same(*got.rSquared, *expected.rSquared, "R2");
+        }
+    }
+}
+
 // Through the origin, weighted and not, each result the exact rational of
 // the sums of the doubles: A = Σwxy/Σwx², u(A)² = 1/Σwx² and χ² weighted,
 // s² = Σ(y − Ax)²/ν and u(A)² = s²/Σx² unweighted, and R².
