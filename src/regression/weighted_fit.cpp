@@ -174,14 +174,15 @@ void weightOf(double uy, mpz_class& mSquared, long& twos, std::uint64_t& odd) {
 }
 
 // A group's plain sums, each an integer at its scale, weighted once.
-Share shareOf(const BigSums& b, double uy) {
+Share shareOf(BigSums&& b, double uy) {
     Share s;
     weightOf(uy, s.den, s.w, s.odd);
-    s.num = {b.n, b.SX, b.SY, b.SXX, b.SXY, b.SYY};
+    s.num = {std::move(b.n),   std::move(b.SX),  std::move(b.SY),
+             std::move(b.SXX), std::move(b.SXY), std::move(b.SYY)};
     s.x = b.xScale;
     s.y = b.yScale;
-    s.anyX = sgn(b.SXX) != 0;
-    s.anyY = sgn(b.SYY) != 0;
+    s.anyX = sgn(s.num[3]) != 0; // Σx²
+    s.anyY = sgn(s.num[5]) != 0; // Σy²
     return s;
 }
 
@@ -204,7 +205,7 @@ Share shareOf(double x, double y, double uy) {
     b.SXX = b.SX * b.SX;
     b.SXY = b.SX * b.SY;
     b.SYY = b.SY * b.SY;
-    return shareOf(b, uy);
+    return shareOf(std::move(b), uy);
 }
 
 } // namespace
