@@ -346,11 +346,12 @@ template <class B> std::pair<mpq_class, mpq_class> ends(const B& b) {
     return {v - r, v + r};
 }
 
-// The rounding of the low end where the high end's is the same (low <= high,
-// each num / den · 2^power, den > 0, unreduced), else nullopt; `m` the rounding of a
-// value between them (not looked at where the ends differ in sign). Where m's cells place both ends
-// (roundsAlike), low's rounding is m's, as monotone roundings of the ends agree just where both lie
-// in the cells of one between; else both are rounded in full.
+// The rounding of the low end where the high end's is the same (low <=
+// high, each num / den · 2^power, den > 0, unreduced), else nullopt; `m` the
+// rounding of a value between them (not looked at where the ends differ in
+// sign). Where m's cells place both ends (roundsAlike), low's rounding is
+// m's: monotone roundings of the ends agree just where both lie in the
+// cells of a value between. Else both ends are rounded in full.
 inline std::optional<FitResult> sharedRounding(const FitResult& m, const mpz_class& lowNum,
                                                const mpz_class& lowDen, const mpz_class& highNum,
                                                const mpz_class& highDen, long power,
