@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -379,17 +380,68 @@ template <class B> std::pair<mpq_class, mpq_class> ends(const B& b) {
     return {v - r, v + r};
 }
 
+// The rounding of the low end where the high end's is the same (low <=
+// high, each num / den · 2^power, den > 0, unreduced), else nullopt; `m` the
+// rounding of a value between them (not looked at where the ends differ in
+// sign). Where m's cells place both ends (roundsAlike), low's rounding is
+// m's: monotone roundings of the ends agree just where both lie in the
+// cells of a value between. Else both ends are rounded in full.
+inline std::optional<FitResult> sharedRounding(const FitResult& m, const mpz_class& lowNum,
+                                               const mpz_class& lowDen, const mpz_class& highNum,
+                                               const mpz_class& highDen, long power,
+                                               bool root = false) {
+    const int lowSign = sgn(lowNum), highSign = sgn(highNum);
+    if (lowSign > 0 || (highSign < 0 && !root)) { // one sign throughout
+        const auto alike = lowSign > 0
+                               ? roundsAlike(m, lowNum, lowDen, highNum, highDen, power, root)
+                               : roundsAlike(m, mpz_class(-highNum), highDen, mpz_class(-lowNum),
+                                             lowDen, power, root);
+        if (alike)
+            return *alike ? std::optional<FitResult>(m) : std::nullopt;
+    }
+    if (root && lowSign < 0)
+        return std::nullopt;
+    mpq_class low(lowNum, lowDen), high(highNum, highDen);
+    low.canonicalize();
+    high.canonicalize();
+    low = timesTwoTo(low, power);
+    high = timesTwoTo(high, power);
+    const FitResult a = exactOf(low, root);
+    if (!sameRounding(a, exactOf(high, root)))
+        return std::nullopt;
+    return a;
+}
+
+// The same of two rationals, whichever is the lower.
+inline std::optional<FitResult> sharedRounding(const FitResult& m, const mpq_class& a,
+                                               const mpq_class& b, bool root = false) {
+    const mpq_class& low = cmp(a, b) <= 0 ? a : b;
+    const mpq_class& high = &low == &a ? b : a;
+    return sharedRounding(m, low.get_num(), low.get_den(), high.get_num(), high.get_den(), 0, root);
+}
+
+// The midpoint rounded once and its ball's ends (v ∓ 2r) placed in the cells
+// of that rounding, rather than each end rounded.
 template <class B> std::optional<FitResult> proven(const B& b, bool root = false) {
     constexpr auto infinite = std::numeric_limits<typename B::Radius>::infinity();
     if (!(b.r < infinite) || !(magnitude(b.v) < infinite))
         return std::nullopt;
-    const auto [low, high] = ends(b);
-    if (root && sgn(low) < 0)
+    const mpq_class v = rationalOf(b.v), r = 2 * rationalOf(b.r);
+    // v ∓ r as integers times 2^-k, both denominators being powers of two.
+    const auto twos = [](const mpq_class& q) {
+        return static_cast<long>(mpz_sizeinbase(q.get_den_mpz_t(), 2)) - 1;
+    };
+    const long k = std::max(twos(v), twos(r));
+    mpz_class vPart = v.get_num(), rPart = r.get_num();
+    mpz_mul_2exp(vPart.get_mpz_t(), vPart.get_mpz_t(), static_cast<mp_bitcnt_t>(k - twos(v)));
+    mpz_mul_2exp(rPart.get_mpz_t(), rPart.get_mpz_t(), static_cast<mp_bitcnt_t>(k - twos(r)));
+    const mpz_class low = vPart - rPart, high = vPart + rPart, one = 1;
+    const bool oneSign = sgn(low) > 0 || (sgn(high) < 0 && !root);
+    const auto shared =
+        sharedRounding(oneSign ? exactOf(v, root) : FitResult{}, low, one, high, one, -k, root);
+    if (!shared)
         return std::nullopt;
-    const FitResult a = exactOf(low, root), c = exactOf(high, root);
-    if (!sameRounding(a, c))
-        return std::nullopt;
-    return withExact(a, rationalOf(b.v), root);
+    return withExact(*shared, v, root);
 }
 
 } // namespace regression::balls

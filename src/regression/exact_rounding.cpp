@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace regression {
 
@@ -63,15 +64,20 @@ double log2Of(const mpz_class& v) {
     return std::log2(fraction) + static_cast<double>(exponent);
 }
 
-// The power k for which floor(v · base^k) lies in [low, base·low), v being
-// t or sqrt(t) > 0, starting from an estimate by logarithms in doubles
-// (right but where v · base^k lies within about 1e-13 of low, or of base·low:
-// each wrong guess costs a division of the exact numbers).
-long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
+// An estimate of the power k for which floor(v · base^k) lies in
+// [low, base·low), v being t or sqrt(t) > 0, by logarithms in doubles: right
+// but where v · base^k lies within about 1e-13 of low, or of base·low (each
+// wrong guess costs a division of the exact numbers).
+long estimatedScale(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
     const double bits = log2Of(t.get_num()) - log2Of(t.get_den());
     const double log2Value = root ? bits / 2 : bits;
-    long k = static_cast<long>(
+    return static_cast<long>(
         std::ceil((log2Of(low) - log2Value) / std::log2(static_cast<double>(base))));
+}
+
+// The power k for which floor(v · base^k) lies in [low, base·low).
+long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& low) {
+    long k = estimatedScale(t, root, base, low);
     const mpz_class high = low * base;
     for (;;) {
         const mpz_class f = floorOf(scaled(t, base, root ? 2 * k : k), root);
@@ -84,17 +90,68 @@ long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& lo
     }
 }
 
+// t · 10^power (t = num / den), as a fraction left unreduced, into n / d.
+void timesPowerOfTen(const mpq_class& t, long power, mpz_class& n, mpz_class& d) {
+    n = t.get_num();
+    d = t.get_den();
+    mpz_class& side = power >= 0 ? n : d;
+    const auto magnitude = static_cast<unsigned long>(power < 0 ? -power : power);
+    if (magnitude <= 19) { // 10^19 < 2^64: one multiplication by a word
+        unsigned long factor = 1;
+        for (unsigned long i = 0; i < magnitude; ++i)
+            factor *= 10;
+        mpz_mul_ui(side.get_mpz_t(), side.get_mpz_t(), factor);
+    } else {
+        mpz_class factor;
+        mpz_ui_pow_ui(factor.get_mpz_t(), 10, magnitude);
+        side *= factor;
+    }
+}
+
 // `count` significant digits: N = v · 10^k rounded, with v · 10^k in
-// [10^(count-1), 10^count).
+// [10^(count-1), 10^count). One division at the power found gives both the
+// floor that places v and the remainder that rounds it.
 points::SignificantDigits decimalDigits(const mpq_class& value, bool root, bool negative,
                                         int count) {
     mpz_class low;
     mpz_ui_pow_ui(low.get_mpz_t(), 10, static_cast<unsigned long>(count - 1));
-    const long k = scaleInto(value, root, 10, low);
-    const mpz_class n = nearestOf(scaled(value, 10, root ? 2 * k : k), root);
+    const mpz_class high = low * 10;
+    long k = estimatedScale(value, root, 10, low);
+    mpz_class num, den, q, r, s, n;
+    for (;;) {
+        timesPowerOfTen(value, root ? 2 * k : k, num, den);
+        mpz_tdiv_qr(q.get_mpz_t(), r.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());
+        if (root)
+            mpz_sqrt(s.get_mpz_t(), q.get_mpz_t()); // floor(sqrt(floor w)) = floor(sqrt w)
+        const mpz_class& f = root ? s : q;
+        if (f < low)
+            ++k;
+        else if (f >= high)
+            --k;
+        else
+            break;
+    }
+    // The nearest integer, ties to even. For the root, with w = q + r/den
+    // and s = floor(sqrt w): sqrt w >= s + 1/2 where 4(q − s² − s) den + 4r
+    // >= den; q − s² − s lies in [−s, s], so only where it is 0 does the
+    // remainder decide.
+    int side = 0; // the value against the midpoint above the floor
+    if (!root) {
+        mpz_mul_2exp(r.get_mpz_t(), r.get_mpz_t(), 1);
+        side = cmp(r, den);
+    } else {
+        mpz_class m = q - s * s - s;
+        side = sgn(m);
+        if (side == 0) {
+            mpz_mul_2exp(r.get_mpz_t(), r.get_mpz_t(), 2);
+            side = cmp(r, den);
+        }
+    }
+    const mpz_class& f = root ? s : q;
+    n = side > 0 || (side == 0 && mpz_odd_p(f.get_mpz_t())) ? mpz_class(f + 1) : f;
     points::SignificantDigits d;
     d.negative = negative;
-    if (n == low * 10) {
+    if (n == high) {
         d.digits = "1";
         d.exponent = static_cast<int>(count + 1 - k);
     } else {
@@ -179,6 +236,70 @@ FitResult roundExact(const mpq_class& value, bool root, bool negative) {
     r.exact = {value, root, negative};
     r.digits = decimalDigits(value, root, negative, 18);
     return r;
+}
+
+namespace {
+
+// The sign of num / den − B^k · 2^twos · 10^tens (den > 0), k = 2 for a
+// root (the square of a bound), else 1.
+int against(const mpz_class& num, const mpz_class& den, const mpz_class& B, long twos, long tens,
+            bool root) {
+    mpz_class left = num, right = root ? mpz_class(B * B) : B;
+    if (den != 1)
+        right *= den;
+    mpz_class& byTwos = twos >= 0 ? right : left;
+    mpz_mul_2exp(byTwos.get_mpz_t(), byTwos.get_mpz_t(),
+                 static_cast<mp_bitcnt_t>(twos >= 0 ? twos : -twos));
+    mpz_class& byTens = tens >= 0 ? right : left;
+    const auto magnitude = static_cast<unsigned long>(tens >= 0 ? tens : -tens);
+    if (magnitude <= 19) { // 10^19 < 2^64: one multiplication by a word
+        unsigned long factor = 1;
+        for (unsigned long i = 0; i < magnitude; ++i)
+            factor *= 10;
+        mpz_mul_ui(byTens.get_mpz_t(), byTens.get_mpz_t(), factor);
+    } else {
+        mpz_class power;
+        mpz_ui_pow_ui(power.get_mpz_t(), 10, magnitude);
+        byTens *= power;
+    }
+    return cmp(left, right);
+}
+
+} // namespace
+
+std::optional<bool> roundsAlike(const FitResult& rounded, const mpz_class& lowNum,
+                                const mpz_class& lowDen, const mpz_class& highNum,
+                                const mpz_class& highDen, long power, bool root) {
+    const std::string& digits = rounded.digits.digits;
+    const double d = std::abs(rounded.nearest);
+    if (rounded.beyondRange || digits.size() != 18 || digits.find_last_not_of('0') == 0 ||
+        !(d >= 0x1p-1000 && d < 0x1p1020))
+        return std::nullopt;
+    // The double d = M · 2^q and the values that round to it: from halfway
+    // to the double below (a quarter of d's spacing below a power of two)
+    // to halfway to the one above, the halfway points included where M is
+    // even (ties to even).
+    int e = 0;
+    const auto M = static_cast<unsigned long>(std::ldexp(std::frexp(d, &e), 53));
+    const long q = e - 53L;
+    const bool evenM = M % 2 == 0, powerOfTwo = M == 1UL << 52;
+    const mpz_class below = powerOfTwo ? mpz_class(4 * M - 1) : mpz_class(2 * M - 1);
+    const mpz_class above(2 * M + 1);
+    // The 18 digits N · 10^p and theirs: N ± 1/2 (N is not a power of ten,
+    // so every value between has N's digits at N's power), ties to even.
+    const mpz_class N(digits);
+    const long p = rounded.digits.exponent - 18L;
+    const bool evenN = mpz_even_p(N.get_mpz_t()) != 0;
+    const auto inside = [](int side, bool even) { return side > 0 || (side == 0 && even); };
+    // A bound b · 2^t · 10^s against an end num / den · 2^power: squared
+    // for a root, and the end's power of two moved to the bound's side.
+    const int k = root ? 2 : 1;
+    const auto side = [&](const mpz_class& num, const mpz_class& den, const mpz_class& b, long t,
+                          long s) { return against(num, den, b, k * t - power, k * s, root); };
+    return inside(side(lowNum, lowDen, below, powerOfTwo ? q - 2 : q - 1, 0), evenM) &&
+           inside(-side(highNum, highDen, above, q - 1, 0), evenM) &&
+           inside(side(lowNum, lowDen, mpz_class(2 * N - 1), -1, p), evenN) &&
+           inside(-side(highNum, highDen, mpz_class(2 * N + 1), -1, p), evenN);
 }
 
 points::SignificantDigits significantDigits(const ExactValue& v, int count) {

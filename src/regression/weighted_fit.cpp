@@ -8,12 +8,16 @@
 
 #include "platform/exceptions.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace regression {
 
@@ -27,17 +31,6 @@ FitResult exactOf(const mpq_class& q, bool root = false) {
 // The value of `sign` · sqrt(q), q >= 0, rounded once.
 FitResult signedRoot(const mpq_class& q, int sign) {
     return roundExact(q, true, sign < 0);
-}
-
-// χ², ν, χ²/ν, p and the scaled errors from the absolute ones.
-void addChiSquared(UncertainFit& f, const mpq_class& chi2, const mpq_class& sA2,
-                   const mpq_class& sB2) {
-    const mpq_class perDof = chi2 / static_cast<long>(f.dof);
-    f.chi2 = exactOf(chi2);
-    f.chi2PerDof = exactOf(perDof);
-    f.p = tailRounded(f.chi2->exact.magnitude, f.dof);
-    f.sAScaled = exactOf(mpq_class(sA2 * perDof), true);
-    f.sBScaled = exactOf(mpq_class(sB2 * perDof), true);
 }
 
 // Each method's key on the command line, its name in Polish words and the
@@ -126,18 +119,6 @@ namespace {
 
 using Terms = std::array<mpq_class, 6>; // w, wx, wy, wx², wxy, wy²
 
-mpq_class weightOf(double uy) {
-    mpq_class w(uy);
-    w *= w;
-    return 1 / w;
-}
-
-Terms termsOf(double x, double y, double uy) {
-    const mpq_class w = weightOf(uy), X(x), Y(y);
-    const mpq_class wx = w * X, wy = w * Y;
-    return {w, wx, wy, wx * X, wx * Y, wy * Y};
-}
-
 // A group's sums, each an integer at its scale, as rationals.
 Terms plainTerms(const BigSums& b) {
     return {mpq_class(b.n),
@@ -150,7 +131,9 @@ Terms plainTerms(const BigSums& b) {
 
 // A group's plain sums, weighted once.
 Terms termsOf(const LineSums& points, double uy) {
-    const mpq_class w = weightOf(uy);
+    mpq_class w(uy);
+    w *= w;
+    w = 1 / w;
     Terms t = plainTerms(points.exact());
     for (mpq_class& v : t)
         v *= w;
@@ -159,39 +142,167 @@ Terms termsOf(const LineSums& points, double uy) {
 
 } // namespace
 
-// Each sum of the terms of the points kept and of the groups taken
-// pairwise, so that a sum of two holds about as many bits as the two: n
-// different weights then cost n log n, not n².
-WeightedSums WeightedSums::settled() const {
-    std::array<std::vector<mpq_class>, 6> terms;
-    const auto keep = [&](Terms&& t) {
-        for (std::size_t i = 0; i < t.size(); ++i)
-            terms[i].push_back(std::move(t[i]));
+namespace {
+
+// A share of the sums over a denominator of its own: each of S, Sx, Sy,
+// Sxx, Sxy, Syy is num[j] · 2^unit(j) / den, the units of the six sums
+// being 2^w, 2^(w+x), 2^(w+y), 2^(w+2x), 2^(w+x+y) and 2^(w+2y).
+struct Share {
+    mpz_class den = 1;
+    std::array<mpz_class, 6> num;
+    long w = 0, x = 0, y = 0;
+    bool anyX = false, anyY = false; // an x (a y) not 0: its scale counts
+    std::uint64_t odd = 0;           // den = odd², where the share is of one u(y)
+};
+
+constexpr int xPowers[6] = {0, 1, 0, 2, 1, 0};
+constexpr int yPowers[6] = {0, 0, 1, 0, 1, 2};
+
+// u = m · 2^e, m odd: the weight 1/u² is 2^-2e / m².
+void weightOf(double uy, mpz_class& mSquared, long& twos, std::uint64_t& odd) {
+    int e = 0;
+    const double fraction = std::frexp(uy, &e); // u = fraction · 2^e, fraction in [0.5, 1)
+    auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    long exponent = e - 53L;
+    const int zeros = std::countr_zero(m);
+    m >>= zeros;
+    exponent += zeros;
+    odd = m;
+    mSquared = static_cast<unsigned long>(m);
+    mSquared *= mSquared;
+    twos = -2 * exponent;
+}
+
+// A group's plain sums, each an integer at its scale, weighted once.
+Share shareOf(BigSums&& b, double uy) {
+    Share s;
+    weightOf(uy, s.den, s.w, s.odd);
+    s.num = {std::move(b.n),   std::move(b.SX),  std::move(b.SY),
+             std::move(b.SXX), std::move(b.SXY), std::move(b.SYY)};
+    s.x = b.xScale;
+    s.y = b.yScale;
+    s.anyX = sgn(s.num[3]) != 0; // Σx²
+    s.anyY = sgn(s.num[5]) != 0; // Σy²
+    return s;
+}
+
+// One point of its own u(y): an integer times a power of two in each
+// coordinate, at the scale of its lowest bit.
+Share shareOf(double x, double y, double uy) {
+    const auto scaleOf = [](double v) {
+        int e = 0;
+        const auto m = static_cast<std::uint64_t>(std::ldexp(std::abs(std::frexp(v, &e)), 53));
+        return e - 53L + std::countr_zero(m);
     };
+    BigSums b;
+    b.n = 1;
+    if (x != 0)
+        b.xScale = scaleOf(x);
+    if (y != 0)
+        b.yScale = scaleOf(y);
+    b.SX = integerAt(x, b.xScale);
+    b.SY = integerAt(y, b.yScale);
+    b.SXX = b.SX * b.SX;
+    b.SXY = b.SX * b.SY;
+    b.SYY = b.SY * b.SY;
+    return shareOf(std::move(b), uy);
+}
+
+} // namespace
+
+// Every share over the product of the denominators, each numerator times
+// the others' denominators: summed pairwise, so that the products grow as
+// a tree and n different weights cost n log n, and no gcd is taken (the
+// results are reduced once, at the end).
+WeightedSums::Exact WeightedSums::exact() const {
+    std::vector<Share> shares;
+    shares.reserve(singles_.size() + groups_.size() + 1);
     for (const Single& p : singles_)
-        keep(termsOf(p.x, p.y, p.uy));
+        shares.push_back(shareOf(p.x, p.y, p.uy));
     for (const auto& [key, group] : groups_) {
         double uy = 0;
         std::memcpy(&uy, &key, sizeof uy);
-        keep(termsOf(group.sums, uy));
+        shares.push_back(shareOf(group.sums.exact(), uy));
     }
+    const mpq_class* added[6] = {&S, &Sx, &Sy, &Sxx, &Sxy, &Syy};
+    if (std::any_of(std::begin(added), std::end(added),
+                    [](const mpq_class* q) { return sgn(*q); })) {
+        Share s; // the sums added already weighted, over one denominator
+        for (const mpq_class* q : added)
+            mpz_lcm(s.den.get_mpz_t(), s.den.get_mpz_t(), q->get_den_mpz_t());
+        for (std::size_t j = 0; j < 6; ++j) {
+            mpz_divexact(s.num[j].get_mpz_t(), s.den.get_mpz_t(), added[j]->get_den_mpz_t());
+            s.num[j] *= added[j]->get_num();
+        }
+        s.anyX = s.anyY = true;
+        shares.push_back(std::move(s));
+    }
+    Exact e;
+    e.n = n;
+    if (shares.empty())
+        return e;
+    // The lowest unit of each sum: every share's numerators shifted to it.
+    e.w = shares[0].w;
+    bool anyX = false, anyY = false;
+    for (const Share& s : shares) {
+        e.w = std::min(e.w, s.w);
+        if (s.anyX)
+            e.x = anyX ? std::min(e.x, s.x) : s.x;
+        if (s.anyY)
+            e.y = anyY ? std::min(e.y, s.y) : s.y;
+        anyX = anyX || s.anyX;
+        anyY = anyY || s.anyY;
+    }
+    for (Share& s : shares)
+        for (std::size_t j = 0; j < 6; ++j) {
+            // A column all 0 has its numerators 0: no shift is needed.
+            const long by = (s.w - e.w) + (xPowers[j] && s.anyX ? xPowers[j] * (s.x - e.x) : 0) +
+                            (yPowers[j] && s.anyY ? yPowers[j] * (s.y - e.y) : 0);
+            if (by > 0)
+                mpz_mul_2exp(s.num[j].get_mpz_t(), s.num[j].get_mpz_t(),
+                             static_cast<mp_bitcnt_t>(by));
+        }
+    // The u(y) that differ by a power of two share their m: their shares
+    // are added over the one m² (0.1, 0.2 and 0.4, say), so that the
+    // denominator holds each m² once.
+    std::sort(shares.begin(), shares.end(),
+              [](const Share& a, const Share& b) { return a.odd < b.odd; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (kept > 0 && shares[i].odd != 0 && shares[i].odd == shares[kept - 1].odd) {
+            for (std::size_t j = 0; j < 6; ++j)
+                shares[kept - 1].num[j] += shares[i].num[j];
+            continue;
+        }
+        if (kept != i)
+            shares[kept] = std::move(shares[i]);
+        ++kept;
+    }
+    shares.resize(kept);
+    for (std::size_t width = 1; width < shares.size(); width *= 2)
+        for (std::size_t i = 0; i + width < shares.size(); i += 2 * width) {
+            Share &a = shares[i], &b = shares[i + width];
+            for (std::size_t j = 0; j < 6; ++j) {
+                a.num[j] *= b.den;
+                mpz_addmul(a.num[j].get_mpz_t(), b.num[j].get_mpz_t(), a.den.get_mpz_t());
+            }
+            a.den *= b.den;
+        }
+    e.den = std::move(shares[0].den);
+    e.num = std::move(shares[0].num);
+    return e;
+}
+
+WeightedSums WeightedSums::settled() const {
+    const Exact e = exact();
     WeightedSums s(aboutOrigin_);
-    s.S = S;
-    s.Sx = Sx;
-    s.Sy = Sy;
-    s.Sxx = Sxx;
-    s.Sxy = Sxy;
-    s.Syy = Syy;
-    mpq_class* sums[6] = {&s.S, &s.Sx, &s.Sy, &s.Sxx, &s.Sxy, &s.Syy};
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        std::vector<mpq_class>& t = terms[i];
-        for (std::size_t width = 1; width < t.size(); width *= 2)
-            for (std::size_t j = 0; j + width < t.size(); j += 2 * width)
-                t[j] += t[j + width];
-        if (!t.empty())
-            *sums[i] += t[0];
-    }
     s.n = n;
+    mpq_class* sums[6] = {&s.S, &s.Sx, &s.Sy, &s.Sxx, &s.Sxy, &s.Syy};
+    for (std::size_t j = 0; j < 6; ++j) {
+        mpq_class q(e.num[j], e.den);
+        q.canonicalize();
+        *sums[j] = timesTwoTo(q, e.w + xPowers[j] * e.x + yPowers[j] * e.y);
+    }
     return s;
 }
 
@@ -440,11 +551,56 @@ UncertainFit wideOrigin(const WeightedSums& sums, bool weighted) {
 
 namespace {
 
-// num / den, den > 0, in lowest terms.
-mpq_class ratio(const mpz_class& num, const mpz_class& den) {
-    mpq_class q(num, den);
-    q.canonicalize();
-    return q;
+// The fits' results are fractions over products of a few factors (Δ, the
+// sums' denominator D, ν), reduced without a gcd of the whole: with
+// h = gcd(x, F), gcd(x, F G) = h gcd(x/h, G), since x/h and F/h share
+// nothing. And of a factor F that several numerators share, one gcd holds
+// them all: with g = gcd(P mod F, F) for P a product of numbers, every y
+// dividing a product of some of them has gcd(y, F) = gcd(y, g), a gcd with
+// a small number (what F and the data share by chance: a few bits).
+struct Factor {
+    const mpz_class& value;
+    const mpz_class& common; // gcd(y, value) = gcd(y, common) for the y reduced over it
+};
+
+// gcd(P mod F, F), P the product of the numbers that are not 0.
+mpz_class commonPart(const mpz_class& F, std::initializer_list<const mpz_class*> numbers) {
+    mpz_class product = 1, part;
+    for (const mpz_class* v : numbers) {
+        if (sgn(*v) == 0)
+            continue;
+        mpz_mod(part.get_mpz_t(), v->get_mpz_t(), F.get_mpz_t());
+        product *= part;
+        mpz_mod(product.get_mpz_t(), product.get_mpz_t(), F.get_mpz_t());
+    }
+    mpz_gcd(part.get_mpz_t(), product.get_mpz_t(), F.get_mpz_t());
+    return part;
+}
+
+// num / (the factors' product) · 2^power in lowest terms, the product > 0.
+mpq_class reduced(const mpz_class& num, std::initializer_list<Factor> factors, long power) {
+    mpq_class q;
+    if (sgn(num) == 0)
+        return q;
+    mpz_class &n = q.get_num(), &d = q.get_den(), removed = 1, h;
+    n = num;
+    for (const Factor& f : factors) {
+        mpz_gcd(h.get_mpz_t(), n.get_mpz_t(), f.common.get_mpz_t());
+        if (h != 1) {
+            mpz_divexact(n.get_mpz_t(), n.get_mpz_t(), h.get_mpz_t());
+            removed *= h;
+        }
+        d *= f.value;
+    }
+    if (removed != 1)
+        mpz_divexact(d.get_mpz_t(), d.get_mpz_t(), removed.get_mpz_t());
+    return timesTwoTo(std::move(q), power);
+}
+
+// The same rounded once; `root` for sqrt(|q|) with q's sign.
+FitResult exactOf(const mpz_class& num, std::initializer_list<Factor> factors, long power,
+                  bool root = false) {
+    return exactOf(reduced(num, factors, power), root);
 }
 
 } // namespace
@@ -452,52 +608,45 @@ mpq_class ratio(const mpz_class& num, const mpz_class& den) {
 UncertainFit fitWeighted(const WeightedSums& sums) {
     if (sums.wide())
         return wideLine(sums);
-    const WeightedSums s = sums.settled();
-    if (s.n < 3)
-        throw platform::EInvalidOp(); // ν = 0: χ²/ν is 0/0
-    // The sums times their common denominator D, as integers: every result
-    // is then a ratio of integers, reduced once, where rationals would
+    // Every result is a ratio of the integers of the sums over their one
+    // denominator D, times a power of two, reduced once: rationals would
     // reduce every product and difference on the way (a gcd each).
-    mpz_class D = 1;
-    for (const mpq_class* q : {&s.S, &s.Sx, &s.Sy, &s.Sxx, &s.Sxy, &s.Syy})
-        mpz_lcm(D.get_mpz_t(), D.get_mpz_t(), q->get_den_mpz_t());
-    const auto scaled = [&D](const mpq_class& q) {
-        mpz_class v;
-        mpz_divexact(v.get_mpz_t(), D.get_mpz_t(), q.get_den_mpz_t());
-        return mpz_class(v * q.get_num());
-    };
-    const mpz_class S = scaled(s.S), Sx = scaled(s.Sx), Sy = scaled(s.Sy), Sxx = scaled(s.Sxx),
-                    Sxy = scaled(s.Sxy), Syy = scaled(s.Syy);
-    const mpz_class delta = S * Sxx - Sx * Sx; // Δ D²
+    const WeightedSums::Exact e = sums.exact();
+    if (e.n < 3)
+        throw platform::EInvalidOp(); // ν = 0: χ²/ν is 0/0
+    const mpz_class& D = e.den;
+    const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = e.num;
+    const long w = e.w, x = e.x, y = e.y;      // the sums' units
+    const mpz_class delta = S * Sxx - Sx * Sx; // Δ D² / 2^(2w+2x)
     if (sgn(delta) == 0)
         throw platform::EInvalidOp(); // every weight on one x: A is 0/0
     UncertainFit f;
     f.method = FitMethod::Weighted;
-    f.n = s.n;
-    f.dof = s.n - 2;
-    const mpz_class numerator = S * Sxy - Sx * Sy;    // (S Sxy − Sx Sy) D²
-    const mpz_class numeratorB = Sxx * Sy - Sx * Sxy; // (Sxx Sy − Sx Sxy) D²
-    const mpz_class sA2 = S * D, sB2 = Sxx * D;       // over Δ D²
-    f.A = exactOf(ratio(numerator, delta));
-    f.B = exactOf(ratio(numeratorB, delta));
-    f.sA = exactOf(ratio(sA2, delta), true);
-    f.sB = exactOf(ratio(sB2, delta), true);
-    f.cov = exactOf(ratio(mpz_class(-(Sx * D)), delta));
-    // χ² = Syy − A Sxy − B Sy, over Δ D³.
+    f.n = e.n;
+    f.dof = e.n - 2;
+    const mpz_class numerator = S * Sxy - Sx * Sy;    // (S Sxy − Sx Sy) D² / 2^(2w+x+y)
+    const mpz_class numeratorB = Sxx * Sy - Sx * Sxy; // (Sxx Sy − Sx Sxy) D² / 2^(2w+2x+y)
+    // χ² = Syy − A Sxy − B Sy = chi2 · 2^(w+2y) / (Δ' D), Δ' = delta.
     const mpz_class chi2 = Syy * delta - numerator * Sxy - numeratorB * Sy;
-    const mpz_class chi2Under = delta * D;
-    const auto nu = static_cast<long>(f.dof);
-    f.chi2 = exactOf(ratio(chi2, chi2Under));
-    const mpz_class perDofUnder = chi2Under * nu;
-    f.chi2PerDof = exactOf(ratio(chi2, perDofUnder));
+    const mpz_class spreadY = S * Syy - Sy * Sy; // (S Syy − Sy²) D² / 2^(2w+2y)
+    const mpz_class nu(static_cast<long>(f.dof));
+    // Every numerator over Δ' below divides a product of these.
+    const mpz_class common =
+        commonPart(delta, {&S, &Sx, &Sxx, &D, &chi2, &numerator, &numerator, &numeratorB});
+    const Factor over{delta, common}, overD{D, D}, overNu{nu, nu}, overY{spreadY, spreadY};
+    f.A = exactOf(numerator, {over}, y - x);
+    f.B = exactOf(numeratorB, {over}, y);
+    f.sA = exactOf(mpz_class(S * D), {over}, -w - 2 * x, true);
+    f.sB = exactOf(mpz_class(Sxx * D), {over}, -w, true);
+    f.cov = exactOf(mpz_class(-(Sx * D)), {over}, -w - x);
+    f.chi2 = exactOf(chi2, {over, overD}, w + 2 * y);
+    f.chi2PerDof = exactOf(chi2, {over, overD, overNu}, w + 2 * y);
     f.p = tailRounded(f.chi2->exact.magnitude, f.dof);
-    const mpz_class scaledUnder = delta * perDofUnder;
-    f.sAScaled = exactOf(ratio(mpz_class(sA2 * chi2), scaledUnder), true);
-    f.sBScaled = exactOf(ratio(mpz_class(sB2 * chi2), scaledUnder), true);
-    const mpz_class spreadY = S * Syy - Sy * Sy; // over D²
+    // u² χ²/ν: S D chi2 / (Δ' Δ' D ν), the D cancelled.
+    f.sAScaled = exactOf(mpz_class(S * chi2), {over, over, overNu}, 2 * y - 2 * x, true);
+    f.sBScaled = exactOf(mpz_class(Sxx * chi2), {over, over, overNu}, 2 * y, true);
     if (sgn(spreadY) != 0) {
-        const mpq_class squared =
-            ratio(mpz_class(numerator * numerator), mpz_class(delta * spreadY));
+        const mpq_class squared = reduced(mpz_class(numerator * numerator), {over, overY}, 0);
         f.r = signedRoot(squared, sgn(numerator));
         f.rSquared = exactOf(squared);
     }
@@ -507,29 +656,38 @@ UncertainFit fitWeighted(const WeightedSums& sums) {
 UncertainFit fitThroughOrigin(const WeightedSums& sums, bool weighted) {
     if (sums.wide())
         return wideOrigin(sums, weighted);
-    const WeightedSums s = sums.settled();
-    if (s.n < 2)
+    const WeightedSums::Exact e = sums.exact();
+    if (e.n < 2)
         throw platform::EInvalidOp(); // ν = 0
-    if (sgn(s.Sxx) == 0)
+    const mpz_class& D = e.den;
+    const mpz_class &Sxx = e.num[3], &Sxy = e.num[4], &Syy = e.num[5];
+    const long w = e.w, x = e.x, y = e.y; // the sums' units
+    if (sgn(Sxx) == 0)
         throw platform::EInvalidOp(); // every x is 0: A is 0/0
     UncertainFit f;
     f.method = weighted ? FitMethod::OriginWeighted : FitMethod::Origin;
-    f.n = s.n;
-    f.dof = s.n - 1;
-    const mpq_class A = s.Sxy / s.Sxx;
-    const mpq_class residuals = s.Syy - A * s.Sxy; // Σw(y − Ax)²
-    f.A = exactOf(A);
+    f.n = e.n;
+    f.dof = e.n - 1;
+    const mpz_class nu(static_cast<long>(f.dof));
+    // Σw(y − Ax)² = Syy − A Sxy = residuals · 2^(w+2y) / (Sxx' D).
+    const mpz_class residuals = Syy * Sxx - Sxy * Sxy;
+    const mpz_class common = commonPart(Sxx, {&Sxy, &Sxy, &D, &residuals});
+    const Factor over{Sxx, common}, overD{D, D}, overNu{nu, nu}, overY{Syy, Syy};
+    f.A = exactOf(Sxy, {over}, y - x);
+    // The error of A squared: residuals / (Sxx'² ν), the D cancelled.
     if (weighted) {
-        const mpq_class sA2 = 1 / s.Sxx;
-        f.sA = exactOf(sA2, true);
-        addChiSquared(f, residuals, sA2, 0);
+        f.sA = exactOf(D, {over}, -w - 2 * x, true);
+        f.chi2 = exactOf(residuals, {over, overD}, w + 2 * y);
+        f.chi2PerDof = exactOf(residuals, {over, overD, overNu}, w + 2 * y);
+        f.p = tailRounded(f.chi2->exact.magnitude, f.dof);
+        f.sAScaled = exactOf(residuals, {over, over, overNu}, 2 * y - 2 * x, true);
+        f.sBScaled = FitResult{}; // 0
     } else {
-        const mpq_class s2 = residuals / static_cast<long>(f.dof);
-        f.s = exactOf(s2, true);
-        f.sA = exactOf(mpq_class(s2 / s.Sxx), true);
+        f.s = exactOf(residuals, {over, overD, overNu}, w + 2 * y, true);
+        f.sA = exactOf(residuals, {over, over, overNu}, 2 * y - 2 * x, true);
     }
-    if (sgn(s.Syy) != 0)
-        f.rSquared = exactOf(mpq_class(s.Sxy * s.Sxy / (s.Sxx * s.Syy)));
+    if (sgn(Syy) != 0)
+        f.rSquared = exactOf(mpz_class(Sxy * Sxy), {over, overY}, 0);
     return f;
 }
 

@@ -66,6 +66,16 @@ public:
     // The sums of every point added, exactly; not for wide() sums.
     WeightedSums settled() const;
 
+    // The same over one common denominator, unreduced: sum j (S, Sx, Sy,
+    // Sxx, Sxy, Syy, holding x^i y^k) is num[j] · 2^(w + i·x + k·y) / den.
+    struct Exact {
+        long long n = 0;
+        mpz_class den = 1;
+        std::array<mpz_class, 6> num;
+        long w = 0, x = 0, y = 0;
+    };
+    Exact exact() const;
+
     // Whether some points went into the wide sums.
     bool wide() const { return wide_ != nullptr; }
 
@@ -129,9 +139,10 @@ struct UncertainFit {
 // sqrt(Δ (S Syy − Sy²)) with R² = r²; no s. Exactness: each result but p is
 // its exact rational (or the root of one), rounded once, half to even, to
 // the double and to 18 digits, beyond the double range marked as in
-// FitResult; p is worked out at 50 digits from the exact χ², then rounded
-// once. Failures: EInvalidOp when n < 3 (ν = 0) or Δ = 0 (every weight on
-// one x); r and R² are missing when S Syy − Sy² = 0 (every y equal).
+// FitResult; p is rounded once by tailRounded() from the exact χ² (113-bit
+// floats where their bound proves the rounding, else 50 digits).
+// Failures: EInvalidOp when n < 3 (ν = 0) or Δ = 0 (every weight on one
+// x); r and R² are missing when S Syy − Sy² = 0 (every y equal).
 // From wide() sums every result is enclosed in a ball of 113-bit floats
 // with its bound (the sums' own bounds included) and taken only when the
 // whole ball rounds to one double and one set of 18 digits (p likewise at
@@ -148,7 +159,7 @@ UncertainFit fitWeighted(const WeightedSums& sums);
 // χ² = Σw(y − Ax)², χ²/ν, p and the scaled u(A) (the scaled u(B) is 0);
 // ν = n − 1 either way, the uncentred R² = (Σwxy)²/(Σwx² Σwy²), and B, u(B)
 // and cov 0, r missing. Exactness: as fitWeighted, each result rounded once
-// from its exact rational or root, p from 50 digits. Failures: EInvalidOp
+// from its exact rational or root, p as fitWeighted's. Failures: EInvalidOp
 // when n < 2 (ν = 0) or every x is 0 (Σwx² = 0); R² is missing when every
 // y is 0. Wide sums as fitWeighted; kept about the origin (`aboutOrigin`),
 // since sums kept about a far centre lose to the move back the digits their

@@ -552,9 +552,9 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
     f.n = n;
     f.dof = n - 2;
     const mpq_class low = rationalOf(lo), high = rationalOf(hi);
-    if (!sameRounding(exactOf(low), exactOf(high)))
-        return std::nullopt;
     f.A = exactOf(mpq_class((low + high) / 2));
+    if (!sharedRounding(f.A, low, high))
+        return std::nullopt;
     const K inverse = reciprocal(s.S0);
     // Back from the centre: a = Ȳ − b X̄ and x̄ of the points as they are.
     const K cx = exact<K>(s.cx), cy = exact<K>(s.cy);

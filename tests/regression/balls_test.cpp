@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace regression::balls;
 
@@ -57,4 +60,112 @@ TEST(Balls, FusedPairsGiveThePairsNumbers) {
         const Pair exact = twoProduct(a.hi, b.hi);
         EXPECT_TRUE(sameBits(exact, fused(Pair{a.hi}) * fused(Pair{b.hi}))) << what;
     }
+}
+
+namespace {
+
+// The edges of the cells that round as `r` does (r the rounding of v >= 0
+// or, for a root, of sqrt(v)), in v's own terms: halfway to the doubles
+// either side of r's, and halfway to the 18-digit numbers either side of
+// its digits.
+std::vector<mpq_class> cellEdges(const regression::FitResult& r, bool root) {
+    std::vector<mpq_class> edges;
+    const auto add = [&](const mpq_class& e) { edges.push_back(root ? mpq_class(e * e) : e); };
+    int exponent = 0;
+    const double fraction = std::frexp(std::abs(r.nearest), &exponent);
+    const mpq_class M(mpz_class(static_cast<unsigned long>(std::ldexp(fraction, 53))));
+    const mpq_class unit = regression::timesTwoTo(mpq_class(1), exponent - 53L);
+    add((M - mpq_class(1, 2)) * unit);
+    add((M - mpq_class(1, 4)) * unit); // halfway below a power of two
+    add((M + mpq_class(1, 2)) * unit);
+    const mpq_class N{mpz_class(r.digits.digits)};
+    mpz_class ten;
+    mpz_ui_pow_ui(ten.get_mpz_t(), 10,
+                  static_cast<unsigned long>(std::abs(r.digits.exponent - 18)));
+    const mpq_class place =
+        r.digits.exponent >= 18 ? mpq_class(ten) : mpq_class(1 / mpq_class(ten));
+    add((N - mpq_class(1, 2)) * place);
+    add((N + mpq_class(1, 2)) * place);
+    add((N - mpq_class(1, 20)) * place); // halfway below a power of ten, a digit lower
+    return edges;
+}
+
+} // namespace
+
+// An interval whose end lies on an edge of the cells that round alike, or
+// just inside or outside it, for the double's cell (of an even and an odd
+// last bit, below a power of two) and the 18 digits' (of an even and an odd
+// last digit, and of a power of ten, written "1" or "100…0"), of values,
+// their roots and negatives, tiny, huge and near the double range's ends:
+// the rounding shared by both ends, found from the cells of the midpoint's,
+// is the one both ends rounded in full give, or none where they differ.
+TEST(Balls, SharedRoundingIsThatOfBothEndsRoundedInFull) {
+    const mpq_class values[] = {
+        mpq_class(1),
+        mpq_class(3, 2),
+        mpq_class(3),
+        regression::timesTwoTo(mpq_class(1), -52) + 1, // an odd last bit
+        mpq_class(1, 10),
+        mpq_class(123456789, 1000),
+        mpq_class("123456789012345678"),      // 18 digits, the last even
+        mpq_class("123456789012345679/1000"), // and odd
+        mpq_class(1e-300),
+        mpq_class(1e300),
+        regression::timesTwoTo(mpq_class(3), -1001),
+        regression::timesTwoTo(mpq_class(3), 1018),
+        regression::timesTwoTo(mpq_class(3), -1010), // below and beyond what the cells place
+        regression::timesTwoTo(mpq_class(5), 1021),
+        regression::timesTwoTo(mpq_class(1), 1025), // beyond the double range
+        mpq_class(2, 3),
+    };
+    int shared = 0, differing = 0;
+    for (const mpq_class& value : values)
+        for (const bool root : {false, true})
+            for (const int sign : {1, -1}) {
+                const regression::FitResult r = regression::roundExact(value, root);
+                for (const mpq_class& edge : cellEdges(r, root))
+                    for (const int step : {-1, 0, 1})
+                        for (const bool edgeLow : {true, false}) {
+                            if (sgn(edge) <= 0) // beyond the range: no double's cell
+                                continue;
+                            const mpq_class tiny = regression::timesTwoTo(edge, -150);
+                            const mpq_class width = regression::timesTwoTo(edge, -125);
+                            const mpq_class at = edge + step * tiny;
+                            mpq_class low = edgeLow ? at : mpq_class(at - width);
+                            mpq_class high = edgeLow ? mpq_class(at + width) : at;
+                            if (sign < 0) {
+                                std::swap(low, high);
+                                low = -low;
+                                high = -high;
+                            }
+                            const mpq_class middle = (low + high) / 2;
+                            const auto got = sharedRounding(exactOf(middle, root), low, high, root);
+                            std::optional<regression::FitResult> expected;
+                            if (!(root && sgn(low) < 0)) {
+                                const regression::FitResult a = exactOf(low, root);
+                                if (sameRounding(a, exactOf(high, root)))
+                                    expected = a;
+                            }
+                            const std::string what =
+                                value.get_str() + (root ? " root" : "") +
+                                (sign < 0 ? " negative" : "") + " edge " + edge.get_str() +
+                                " step " + std::to_string(step) + (edgeLow ? " low" : " high");
+                            ASSERT_EQ(got.has_value(), expected.has_value()) << what;
+                            if (!got) {
+                                ++differing;
+                                continue;
+                            }
+                            ++shared;
+                            EXPECT_EQ(std::bit_cast<std::uint64_t>(got->nearest),
+                                      std::bit_cast<std::uint64_t>(expected->nearest))
+                                << what;
+                            EXPECT_EQ(got->beyondRange, expected->beyondRange) << what;
+                            EXPECT_EQ(got->digits.digits, expected->digits.digits) << what;
+                            EXPECT_EQ(got->digits.exponent, expected->digits.exponent) << what;
+                            EXPECT_EQ(got->digits.negative, expected->digits.negative) << what;
+                        }
+            }
+    // Both outcomes met often: the edges are those of the cells.
+    EXPECT_GT(shared, 300);
+    EXPECT_GT(differing, 300);
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace regression;
@@ -130,12 +131,48 @@ ExactFit exactFit(const WeightedCase& c) {
     return e;
 }
 
+// Weights of every kind, for the sums over one denominator: u(y) that
+// share their odd part (0.1, 0.2, 0.4: m 2^k, the same m), powers of two
+// (m = 1), u from 1e-300 to 1e300 and subnormal, each point its own u, and
+// x and y far apart in scale with a point at 0 (a column whose lowest bit
+// some points do not set).
+std::vector<WeightedCase> weightsOfEveryKind() {
+    std::vector<WeightedCase> cases;
+    const auto line = [](int count, const auto& u) {
+        WeightedCase c;
+        for (int i = 0; i < count; ++i) {
+            c.x.push_back(1 + i * 0.25);
+            c.y.push_back(2.5 * i - 3 + (i % 7) * 0.1);
+            c.u.push_back(u(i));
+        }
+        return c;
+    };
+    const double shared[] = {0.1, 0.2, 0.4, 0.15, 0.3, 0.6, 0.05};
+    cases.push_back(line(60, [&](int i) { return shared[i % 7]; }));
+    cases.push_back(line(40, [](int i) { return std::ldexp(1.0, i % 9 - 4); }));
+    const double extreme[] = {1e-300, 1e300, 3e-200, 5e250, 0.1};
+    cases.push_back(line(30, [&](int i) { return extreme[i % 5]; }));
+    const double subnormal[] = {4.9e-324, 1e-310, 1, 0.3};
+    cases.push_back(line(20, [&](int i) { return subnormal[i % 4]; }));
+    cases.push_back(line(300, [](int i) { return 0.01 * (1 + i * 0.37); }));
+    WeightedCase scales = line(25, [](int i) { return 0.1 + (i % 5) * 0.05; });
+    for (std::size_t i = 0; i < scales.x.size(); ++i) {
+        scales.x[i] *= 1e-200;
+        scales.y[i] *= 1e200;
+    }
+    scales.x[3] = scales.y[3] = 0;
+    cases.push_back(scales);
+    return cases;
+}
+
 } // namespace
 
 // Each result is the exact rational of the weighted fit of the doubles.
 TEST(WeightedFit, EqualsTheExactRationalsOfTheCentredForm) {
     std::vector<WeightedCase> cases(std::begin(weightedCases), std::end(weightedCases));
     cases.push_back(manyUncertainties());
+    for (WeightedCase& c : weightsOfEveryKind())
+        cases.push_back(std::move(c));
     static_assert(WeightedSums::groupLimit < 1200 &&
                   WeightedSums::groupLimit + WeightedSums::exactLimit > 1200);
     for (const WeightedCase& c : cases) {
@@ -246,6 +283,90 @@ void expectRounds(const FitResult& r, const mpq_class& q, bool root, int sign, c
 }
 
 } // namespace
+
+// Points of one u(y) added as their plain sums (a LineSums) join those added
+// one by one: the same exact results as all the points one by one, with
+// the line and through the origin.
+TEST(WeightedFit, SumsAddedWholeJoinThePointsAddedOneByOne) {
+    for (const WeightedCase& c : weightsOfEveryKind()) {
+        WeightedSums whole, origin(true);
+        LineSums first;
+        for (std::size_t i = 0; i < c.x.size(); ++i) {
+            if (c.u[i] == c.u[0]) {
+                first.add(c.x[i], c.y[i]);
+                continue;
+            }
+            whole.add(c.x[i], c.y[i], c.u[i]);
+            origin.add(c.x[i], c.y[i], c.u[i]);
+        }
+        whole.add(first, c.u[0]);
+        origin.add(first, c.u[0]);
+        WeightedSums origins(true);
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            origins.add(c.x[i], c.y[i], c.u[i]);
+        const std::pair<UncertainFit, UncertainFit> fits[] = {
+            {fitWeighted(whole), fitWeighted(sumsOf(c.x, c.y, c.u))},
+            {fitThroughOrigin(origin, true), fitThroughOrigin(origins, true)}};
+        for (const auto& [got, expected] : fits) {
+            EXPECT_EQ(got.n, expected.n);
+            const auto same = [](const FitResult& a, const FitResult& b, const char* what) {
+                EXPECT_EQ(a.exact.magnitude, b.exact.magnitude) << what;
+                EXPECT_EQ(a.exact.negative, b.exact.negative) << what;
+                EXPECT_EQ(a.nearest, b.nearest) << what;
+            };
+            same(got.A, expected.A, "A");
+            same(got.B, expected.B, "B");
+            same(got.sA, expected.sA, "sA");
+            same(*got.chi2, *expected.chi2, "chi2");
+            same(*got.sAScaled, *expected.sAScaled, "sA scaled");
+            same(*got.rSquared, *expected.rSquared, "R2");
+        }
+    }
+}
+
+// Through the origin, weighted and not, each result the exact rational of
+// the sums of the doubles: A = Σwxy/Σwx², u(A)² = 1/Σwx² and χ² weighted,
+// s² = Σ(y − Ax)²/ν and u(A)² = s²/Σx² unweighted, and R².
+TEST(ThroughOrigin, EqualsTheExactRationalsOfTheSums) {
+    std::vector<WeightedCase> cases(std::begin(weightedCases), std::end(weightedCases));
+    for (WeightedCase& c : weightsOfEveryKind())
+        cases.push_back(std::move(c));
+    for (const WeightedCase& c : cases) {
+        for (const bool weighted : {true, false}) {
+            WeightedCase plain = c;
+            if (!weighted)
+                plain.u.assign(c.u.size(), 1.0);
+            const auto& [S, Sx, Sy, Sxx, Sxy, Syy] = exactSums(plain);
+            WeightedSums sums(true);
+            for (std::size_t i = 0; i < c.x.size(); ++i) {
+                if (weighted)
+                    sums.add(c.x[i], c.y[i], c.u[i]);
+                else
+                    sums.add(c.x[i], c.y[i]);
+            }
+            const UncertainFit f = fitThroughOrigin(sums, weighted);
+            const long nu = static_cast<long>(c.x.size()) - 1;
+            const mpq_class A = Sxy / Sxx, chi2 = Syy - A * Sxy;
+            const auto expectRoot = [](const FitResult& r, const mpq_class& square,
+                                       const char* what) {
+                EXPECT_TRUE(r.exact.root) << what;
+                EXPECT_EQ(r.exact.magnitude, square) << what;
+            };
+            EXPECT_EQ(f.dof, nu);
+            expectExact(f.A, A, false, "A");
+            expectExact(*f.rSquared, mpq_class(Sxy * Sxy / (Sxx * Syy)), false, "R2");
+            if (weighted) {
+                expectRoot(f.sA, mpq_class(1 / Sxx), "sA");
+                expectExact(*f.chi2, chi2, false, "chi2");
+                expectExact(*f.chi2PerDof, mpq_class(chi2 / nu), false, "chi2/nu");
+                expectRoot(*f.sAScaled, mpq_class(chi2 / (Sxx * nu)), "sA scaled");
+            } else {
+                expectRoot(*f.s, mpq_class(chi2 / nu), "s");
+                expectRoot(f.sA, mpq_class(chi2 / (nu * Sxx)), "sA");
+            }
+        }
+    }
+}
 
 // Past the rationals' reach the results come from wide sums with their
 // bounds: each double and each of the 18 digits the exact rationals', for
