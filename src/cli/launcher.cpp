@@ -130,29 +130,28 @@ extern "C" [[noreturn]] void startProgram(long* stack) {
     char** environment = argv + argc + 1;
 
     // This program's folder, its links resolved: the others lie beside it.
-    char own[pathCapacity];
-    const long length = systemCall(sysReadlink, word("/proc/self/exe"), word(own), sizeof own);
+    // One buffer, the folder kept and each program's name put after it, so
+    // that the stack's pages touched are few (each is a fault to the kernel).
+    Text path;
+    const long length =
+        systemCall(sysReadlink, word("/proc/self/exe"), word(path.bytes), pathCapacity);
     if (length <= 0 || length >= pathCapacity)
         cannotStart("/proc/self/exe", length < 0 ? -length : 36, environment);
-    long folder = length;
-    while (folder > 0 && own[folder - 1] != '/')
-        --folder;
-    own[folder] = '\0';
+    path.length = length;
+    while (path.length > 0 && path.bytes[path.length - 1] != '/')
+        --path.length;
+    const long folder = path.length;
 
     if (cli::windowAtOnce(argc, argv)) {
-        Text window;
-        window.add(own);
-        window.add(REGRESJA_WINDOW_PROGRAM);
+        path.add(REGRESJA_WINDOW_PROGRAM);
         // Returns only where the window's program cannot be started; the
         // command line then says why, in the user's language.
-        systemCall(sysExecve, word(window.bytes), word(argv), word(environment));
+        systemCall(sysExecve, word(path.bytes), word(argv), word(environment));
+        path.length = folder;
     }
-    Text commandLine;
-    commandLine.add(own);
-    commandLine.add(REGRESJA_COMMAND_LINE_PROGRAM);
-    const long error =
-        systemCall(sysExecve, word(commandLine.bytes), word(argv), word(environment));
-    cannotStart(commandLine.bytes, -error, environment);
+    path.add(REGRESJA_COMMAND_LINE_PROGRAM);
+    const long error = systemCall(sysExecve, word(path.bytes), word(argv), word(environment));
+    cannotStart(path.bytes, -error, environment);
 }
 
 // The entry point: the stack holds argc, the arguments and the environment.
