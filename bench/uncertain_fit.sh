@@ -18,7 +18,7 @@ runs=${1:-5}
 command -v python3 >/dev/null || { echo "needs python3" >&2; exit 2; }
 "$root/build.sh" deps >/dev/null
 cmake --preset release -S "$root" >/dev/null
-cmake --build "$root/build/release" --target regresja_command_line >/dev/null
+cmake --build "$root/build/release" --target regresja_launcher >/dev/null
 program=$root/build/release/bin/regresja
 work=$root/build/bench/uncertain_fit
 rm -rf "$work" && mkdir -p "$work"

@@ -122,7 +122,7 @@ TForm1::TForm1(std::string applicationTitle, QWidget* parent)
       question_(std::make_unique<app::MessageBoxQuestion>(this, QString::fromStdString(title_))) {
     // Before the controls are made, so that each is made in the design's
     // font rather than laid out in the system's and then again.
-    setFont(app::designFont(QStringLiteral("MS Sans Serif"), 10));
+    setFont(app::controlFont(QStringLiteral("MS Sans Serif"), 10));
     ui_->setupUi(this);
     ui_->Tabela->setGrid(grid_);
     storedCount_ = points::StrToInt(ui_->ilpunk->text().toStdString());
@@ -309,7 +309,7 @@ void TForm1::applyDesignLook() {
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
 
-    ui_->Label1->setFont(app::designFont(QStringLiteral("Times New Roman"), 19));
+    ui_->Label1->setFont(app::controlFont(QStringLiteral("Times New Roman"), 19));
     QPalette lime = ui_->Label1->palette();
     lime.setColor(QPalette::Window, app::toQColor(platform::clLime, lime));
     // The title's text is the window text; on a dark desktop that is light,
@@ -319,7 +319,7 @@ void TForm1::applyDesignLook() {
     ui_->Label1->setPalette(lime);
     ui_->Label1->setAutoFillBackground(true);
     for (QLabel* label : {ui_->Label2, ui_->Label15, ui_->Label17})
-        label->setFont(app::designFont(QStringLiteral("MS Sans Serif"), 16));
+        label->setFont(app::controlFont(QStringLiteral("MS Sans Serif"), 16));
 
     for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindChildrenRecursively))
         if (label->objectName().startsWith(QLatin1String("Label")))

@@ -11,4 +11,12 @@ namespace app {
 // sans-serif face for the others, at the same height.
 QFont designFont(const QString& family, int pixelHeight);
 
+// The same face as designFont's, for a control of the window: where the
+// machine lacks the design's family, the font names its stand-in first. The
+// toolkit, asked for a family it cannot find, first works out that family's
+// own fallbacks (fontconfig sorts every installed face for it) before it
+// takes the stand-in named next; that is a millisecond of the window's
+// start for the two families of the design.
+QFont controlFont(const QString& family, int pixelHeight);
+
 } // namespace app

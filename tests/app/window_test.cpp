@@ -3,6 +3,7 @@
 // command leaves on the widgets, on the offscreen platform.
 
 #include "app/Unit1.h"
+#include "app/design_fonts.h"
 #include "app/error_display.h"
 #include "app/figure_text_dialog.h"
 #include "app/figure_window.h"
@@ -159,6 +160,50 @@ private slots:
         QCOMPARE(QFontInfo(title->font()).pixelSize(), 19);
         QVERIFY(title->autoFillBackground());
         QCOMPARE(title->palette().color(QPalette::Window), QColor(0, 255, 0));
+    }
+
+    // A control's font names the design's stand-in first where the machine
+    // lacks the design's family, and is the very face the design's own list
+    // resolves to, at the same size; a family the machine has stays first.
+    void controlFontsAreTheDesignsFaces() {
+        const auto sameFace = [](const QFont& a, const QFont& b) {
+            const QFontInfo x(a), y(b);
+            return x.family() == y.family() && x.styleName() == y.styleName() &&
+                   x.pixelSize() == y.pixelSize() && x.weight() == y.weight() &&
+                   x.italic() == y.italic();
+        };
+        struct Case {
+            const char* family;
+            int pixels;
+            const char* first; // the control font's first family
+        } cases[] = {
+            {"DejaVu Sans", 10, "DejaVu Sans"},
+            {"dejavu sans", 12, "dejavu sans"},
+            {"Liberation Serif", 19, "Liberation Serif"},
+            {"No Such Family Of Regresja", 10, "Liberation Sans"},
+            {"Times No Such Family", 19, "Liberation Serif"},
+        };
+        for (const Case& c : cases) {
+            const QString family = QString::fromLatin1(c.family);
+            const QFont control = app::controlFont(family, c.pixels);
+            QCOMPARE(control.families().first(), QString::fromLatin1(c.first));
+            QVERIFY2(sameFace(control, app::designFont(family, c.pixels)), c.family);
+        }
+        // The window's own: the form, its title and its large labels.
+        const struct {
+            QWidget* widget;
+            const char* family;
+            int pixels;
+        } controls[] = {{form.get(), "MS Sans Serif", 10},
+                        {child<QLabel>("Label1"), "Times New Roman", 19},
+                        {child<QLabel>("Label2"), "MS Sans Serif", 16},
+                        {child<QLabel>("Label15"), "MS Sans Serif", 16},
+                        {child<QLabel>("Label17"), "MS Sans Serif", 16},
+                        {child<QLineEdit>("ilpunk"), "MS Sans Serif", 10}};
+        for (const auto& c : controls)
+            QVERIFY2(sameFace(c.widget->font(),
+                              app::designFont(QString::fromLatin1(c.family), c.pixels)),
+                     qPrintable(c.widget->objectName()));
     }
 
     void everyControlStandsWhereTheDesignPutsIt_data() {

@@ -33,8 +33,8 @@ fi
 build=$1
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for f in bin/regresja libexec/regresja/regresja libexec/regresja/print_export.so \
-         share/applications/regresja.desktop \
+for f in bin/regresja libexec/regresja/regresja libexec/regresja/command-line \
+         libexec/regresja/print_export.so share/applications/regresja.desktop \
          share/man/man1/regresja.1.gz share/man/pl/man1/regresja.1.gz \
          share/icons/hicolor/scalable/apps/regresja.svg share/metainfo/regresja.metainfo.xml \
          share/doc/regresja/copyright share/doc/regresja/changelog.gz; do
@@ -44,6 +44,15 @@ done
 # The window's program starts without the toolkit's printing and SVG
 # libraries; the module beside it, loaded on first use, links them.
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'; }
+# The program a user runs links nothing, has no loader, and needs no
+# relocation, which nothing would make.
+launcher="$scratch/prefix/bin/regresja"
+[ -z "$(needed "$launcher")" ] || fail "bin/regresja links libraries: $(needed "$launcher")"
+! readelf -lW "$launcher" | grep -q INTERP || fail "bin/regresja names a loader"
+relocations=$(readelf -rW "$launcher") || fail "readelf of bin/regresja"
+grep -q 'no relocations' <<<"$relocations" || fail "bin/regresja needs relocations: $relocations"
+grep -q '^libgmp' <<<"$(needed "$scratch/prefix/libexec/regresja/command-line")" ||
+  fail "no libraries read from the command line's program"
 window_needs=$(needed "$scratch/prefix/libexec/regresja/regresja") || fail "readelf of the window's program"
 grep -q '^libQt6Widgets' <<<"$window_needs" || fail "no libraries read from the window's program"
 ! grep -E '^libQt6(Svg|PrintSupport)' <<<"$window_needs" || fail "the window's program links printing or SVG"
@@ -93,8 +102,9 @@ if command -v dpkg-shlibdeps >/dev/null; then
   done
   [ "$(dpkg-deb -f "$deb" Package)" = regresja ] || fail "package name"
   dpkg-deb -x "$deb" "$scratch/unpacked"
-  for f in usr/bin/regresja usr/libexec/regresja/regresja usr/libexec/regresja/print_export.so \
-           usr/share/man/pl/man1/regresja.1.gz \
+  for f in usr/bin/regresja usr/libexec/regresja/regresja usr/libexec/regresja/command-line \
+           usr/libexec/regresja/print_export.so usr/share/man/pl/man1/regresja.1.gz \
+           usr/share/lintian/overrides/regresja \
            usr/share/applications/regresja.desktop \
            usr/share/icons/hicolor/scalable/apps/regresja.svg usr/share/metainfo/regresja.metainfo.xml; do
     [ -e "$scratch/unpacked/$f" ] || fail "not in the package: $f"
