@@ -7,6 +7,7 @@
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -157,11 +158,17 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
         return sum;
     }
     // √x by Newton's steps from the double's: 53, 106, then over 200 bits,
-    // a third of the general square root's time.
-    Wide root = std::sqrt(static_cast<double>(x));
-    if (x > 0)
+    // a third of the general square root's time; the general one where x
+    // lies beyond the doubles (their root would be 0 or infinite).
+    const double near = static_cast<double>(x);
+    Wide root = near;
+    if (x > 0 && (near < DBL_MIN || near > DBL_MAX)) {
+        root = sqrt(x);
+    } else if (x > 0) {
+        root = std::sqrt(near);
         for (int step = 0; step < 3; ++step)
             root = ldexp(root + x / root, -1);
+    }
     const Wide twoX = ldexp(x, 1);
     Wide term =
         ldexp(e * root, 1) * boost::math::constants::one_div_root_pi<Wide>(); // Γ(3/2) = √π/2
@@ -208,10 +215,14 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
     using balls::Quad;
     if (degrees < 1 || degrees > summedDegrees || sgn(chi2) < 0)
         return std::nullopt;
-    // x within 2^-110 of χ²/2; a subnormal one would lose its bits.
+    // x within 2^-110 of χ²/2.
     const Quad x = balls::ballOf(chi2).v / 2;
-    if (!(x <= 10000) || (x != 0 && !(x >= static_cast<Quad>(0x1p-16000L))))
+    if (!(x <= 10000))
         return std::nullopt;
+    // Below 2^-16000 (where a subnormal x would lose its bits) 1 − p is at
+    // most erf(√x) <= 2√(x/π) < 2^-7999 for any ν.
+    if (x != 0 && !(x >= static_cast<Quad>(0x1p-16000L)))
+        return balls::Ball{1, 0x1p-7999L};
     const Quad e = expq(-x);
     Quad sum = 0;
     long long terms = 0;
@@ -254,8 +265,9 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
 FitResult tailRounded(const mpq_class& chi2, long long degrees) {
     if (const std::optional<balls::Ball> tail = quickTail(chi2, degrees))
         if (std::optional<FitResult> shown = balls::proven(*tail)) {
-            // All 18 digits, as the exact rounding writes them ("1" from a
-            // carry becomes 100000000000000000).
+            // The rounding of the ball's lower end may carry ("1" for
+            // 0.99…96): written with all 18 digits, as the exact rounding
+            // writes an exact 1.
             std::string& digits = shown->digits.digits;
             if (!digits.empty() && digits.size() < 18)
                 digits.append(18 - digits.size(), '0');

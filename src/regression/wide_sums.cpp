@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "wide_sums.h"
 
+#include "fused_multiply.h"
+
 #include <cmath>
 #include <limits>
 
@@ -113,18 +115,13 @@ BatchSums sumPlain(const WideSums::Point* points, int count, double cx, double c
     return sumPoints<true>(points, count, cx, cy, a);
 }
 
-bool hasFusedMultiply() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma");
-}
-
 } // namespace
 
 WideSums::WideSums(double cx, double cy, bool throughOrigin)
     : cx_(cx), cy_(cy), throughOrigin_(throughOrigin) {}
 
 void WideSums::sumBatch() {
-    static const bool fused = hasFusedMultiply();
+    const bool fused = processorFuses();
     const BatchSums b = (fused ? sumFused : sumPlain)(batch_.data(), inBatch_, cx_, cy_, a_);
     for (int i = 0; i < inBatch_; ++i)
         if (b.strays >> i & 1)

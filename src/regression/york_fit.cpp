@@ -4,6 +4,7 @@
 #include "balls.h"
 
 #include "exact_rounding.h"
+#include "fused_multiply.h"
 #include "wide_number.h"
 
 #include "platform/exceptions.h"
@@ -145,12 +146,6 @@ template <class F> Iterate iterateIn(const YorkPoints& points, const Survey& sur
 }
 
 // ---------------------------------------------------------------------------
-// Whether this processor multiplies and adds in one rounding.
-bool fusedProducts() {
-    static const bool has = __builtin_cpu_supports("fma");
-    return has;
-}
-
 // A number or a ball of one kind as the same number of another.
 template <class T, class F> T as(const F& v) {
     if constexpr (std::is_same_v<T, F>)
@@ -478,7 +473,7 @@ void evaluateBlock(std::span<const YorkPoint> block, std::vector<Sums<B>>& at) {
 template <class B> void evaluate(const YorkPoints& points, std::vector<Sums<B>>& at) {
     points.pass([&](std::span<const YorkPoint> block) {
         if constexpr (std::is_same_v<B, PairBall>)
-            if (fusedProducts()) {
+            if (processorFuses()) {
                 evaluateFused(block, at);
                 return;
             }
@@ -684,7 +679,7 @@ Located locate(const YorkPoints& points, Quad slope, double cx, double cy) {
     s.b = pairOf(slope);
     s.b2 = s.b * s.b;
     points.pass([&](std::span<const YorkPoint> block) {
-        if (fusedProducts())
+        if (processorFuses())
             locateFused(block, s);
         else
             locateBlock<Pair>(block, s);

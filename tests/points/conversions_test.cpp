@@ -85,17 +85,19 @@ TEST(StrToFloat, PlainDecimalsGiveTheNearestDouble) {
     }
 }
 
-// Any short text of digits, signs, separators, blanks and exponents reads
+// Any text of up to 24 digits, signs, separators, blanks and exponents reads
 // alike with a blank after it, which the quick reading of plain decimals
 // never takes: the same double, bit for bit, or a refusal both ways.
 TEST(StrToFloat, QuickAndFullReadingsAgreeOnEveryText) {
     std::mt19937_64 random(7);
-    const std::string alphabet = "0123456789-+.,e ";
+    const std::string others = "-+.,e ";
     for (int round = 0; round < 100000; ++round) {
+        // Mostly digits, so that runs reach past the quick reading's 15.
         std::string text;
-        const int length = 1 + static_cast<int>(random() % 8);
+        const int length = 1 + static_cast<int>(random() % 24);
         for (int i = 0; i < length; ++i)
-            text += alphabet[random() % (i == 0 ? alphabet.size() : 13)];
+            text += random() % 4 != 0 ? static_cast<char>('0' + random() % 10)
+                                      : others[random() % others.size()];
         const char separator = round % 2 ? ',' : '.';
         const auto read = [&](const std::string& t) -> std::optional<double> {
             try {

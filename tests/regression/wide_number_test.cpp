@@ -54,9 +54,11 @@ TEST(ChiSquaredTail, QuickBallHoldsTheFiftyDigitTail) {
     using regression::balls::rationalOf;
     for (const long long nu : {1LL, 2LL, 3LL, 8LL, 97LL, 98LL, 999LL, 1000LL, 1001LL}) {
         for (const std::string chi2 :
-             {"0", "1/1000", "1/2", "1187/100", "200", "nu", "3nu", "19999", "20001"}) {
+             {"0", "tiny", "1/1000", "1/2", "1187/100", "200", "nu", "3nu", "19999", "20001"}) {
             mpq_class value;
-            if (chi2 == "nu")
+            if (chi2 == "tiny") // below the doubles and the quad floats alike
+                value = mpq_class(1) / mpq_class(mpz_class(1) << 32001);
+            else if (chi2 == "nu")
                 value = static_cast<long>(nu);
             else if (chi2 == "3nu")
                 value = 3 * static_cast<long>(nu);
