@@ -226,6 +226,7 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
     const Quad e = expq(-x);
     Quad sum = 0;
     long long terms = 0;
+    long double erfcShare = 0; // of a double's erfc, where it stands in
     if (degrees % 2 == 0) {
         terms = degrees / 2;
         Quad term = e;
@@ -247,7 +248,17 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
             term *= twoX;
             term /= static_cast<Quad>(2 * k + 3);
         }
-        sum += erfcq(root);
+        // erfc(√x): where it is at most 2^-62 of the sum, the C library's
+        // erfc of the double nearest √x does. It is allowed 2^-40 of itself,
+        // and that double's rounding moves erfc by (2x + 1)·2^-53 of itself
+        // more: its share of the sum's error is below 2^-102 + (2x + 1)·2^-115.
+        const double erfcNear = std::erfc(static_cast<double>(root));
+        if (erfcNear >= 0x1p-960 && erfcNear <= std::ldexp(static_cast<double>(sum), -62)) {
+            sum += erfcNear;
+            erfcShare = 0x1p-102L + (2 * static_cast<long double>(x) + 1) * 0x1p-115L;
+        } else {
+            sum += erfcq(root);
+        }
     }
     // Every term and erfc are positive, so the sum's relative error is at
     // most the worst term's plus a rounding for each addition: the library's
@@ -258,7 +269,7 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
     // most 2x + 1 times half as much.
     const long double bound = 0x1p-99L + (4.0L * static_cast<long double>(terms) + 8) * 0x1p-112L +
                               (static_cast<long double>(x) + 1) * 0x1p-110L +
-                              (2 * static_cast<long double>(x) + 1) * 0x1p-111L;
+                              (2 * static_cast<long double>(x) + 1) * 0x1p-111L + erfcShare;
     return balls::Ball{sum, bound * balls::magnitude(sum)};
 }
 
