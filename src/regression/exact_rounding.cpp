@@ -90,22 +90,26 @@ long scaleInto(const mpq_class& t, bool root, unsigned base, const mpz_class& lo
     }
 }
 
-// t · 10^power (t = num / den), as a fraction left unreduced, into n / d.
-void timesPowerOfTen(const mpq_class& t, long power, mpz_class& n, mpz_class& d) {
-    n = t.get_num();
-    d = t.get_den();
-    mpz_class& side = power >= 0 ? n : d;
+// z · 10^|power|, in place.
+void scaleByTen(mpz_class& z, long power) {
     const auto magnitude = static_cast<unsigned long>(power < 0 ? -power : power);
     if (magnitude <= 19) { // 10^19 < 2^64: one multiplication by a word
         unsigned long factor = 1;
         for (unsigned long i = 0; i < magnitude; ++i)
             factor *= 10;
-        mpz_mul_ui(side.get_mpz_t(), side.get_mpz_t(), factor);
+        mpz_mul_ui(z.get_mpz_t(), z.get_mpz_t(), factor);
     } else {
         mpz_class factor;
         mpz_ui_pow_ui(factor.get_mpz_t(), 10, magnitude);
-        side *= factor;
+        z *= factor;
     }
+}
+
+// t · 10^power (t = num / den), as a fraction left unreduced, into n / d.
+void timesPowerOfTen(const mpq_class& t, long power, mpz_class& n, mpz_class& d) {
+    n = t.get_num();
+    d = t.get_den();
+    scaleByTen(power >= 0 ? n : d, power);
 }
 
 // `count` significant digits: N = v · 10^k rounded, with v · 10^k in
@@ -250,18 +254,7 @@ int against(const mpz_class& num, const mpz_class& den, const mpz_class& B, long
     mpz_class& byTwos = twos >= 0 ? right : left;
     mpz_mul_2exp(byTwos.get_mpz_t(), byTwos.get_mpz_t(),
                  static_cast<mp_bitcnt_t>(twos >= 0 ? twos : -twos));
-    mpz_class& byTens = tens >= 0 ? right : left;
-    const auto magnitude = static_cast<unsigned long>(tens >= 0 ? tens : -tens);
-    if (magnitude <= 19) { // 10^19 < 2^64: one multiplication by a word
-        unsigned long factor = 1;
-        for (unsigned long i = 0; i < magnitude; ++i)
-            factor *= 10;
-        mpz_mul_ui(byTens.get_mpz_t(), byTens.get_mpz_t(), factor);
-    } else {
-        mpz_class power;
-        mpz_ui_pow_ui(power.get_mpz_t(), 10, magnitude);
-        byTens *= power;
-    }
+    scaleByTen(tens >= 0 ? right : left, tens);
     return cmp(left, right);
 }
 
