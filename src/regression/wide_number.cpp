@@ -211,6 +211,45 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees) {
     return boost::math::erfc(root) + sum;
 }
 
+namespace {
+
+// Σ_{k<terms} t_k, t_0 = first, t_{k+1} = t_k · step / (a + b k), of
+// positive terms, each at most 1; `share` gets a bound of its relative
+// error. In double-double pairs while the terms start far inside the
+// doubles' range (first >= 2^-800; p is then at least first): each pair
+// operation errs by at most 10·2^-106 of its result, and each conversion
+// from 113 bits by 2^-106, so a step (a product, a reciprocal and a product
+// by it, step's own conversion) adds at most 31·2^-106 to a term's error
+// and each addition 10·2^-106 to the sum's; terms that fall to subnormal
+// doubles lose at most 2^-1000 each operation, below 2^-193 of p. In
+// 113-bit floats otherwise: two roundings a step, one an addition.
+balls::Quad positiveSeries(balls::Quad first, balls::Quad step, long long a, long long b,
+                           long long terms, long double& share) {
+    using namespace balls;
+    const auto count = static_cast<long double>(terms);
+    if (first >= static_cast<Quad>(0x1p-800L)) {
+        Pair term = pairOf(first), sum = 0;
+        const Pair by = pairOf(step);
+        for (long long k = 0; k < terms; ++k) {
+            sum = sum + term;
+            term = term * by;
+            term = term * inverse(Pair(static_cast<double>(a + b * k)));
+        }
+        share = (41 * count + 2) * 0x1p-106L + (4 * count + 4) * 0x1p-193L;
+        return quadOf(sum);
+    }
+    Quad sum = 0, term = first;
+    for (long long k = 0; k < terms; ++k) {
+        sum += term;
+        term *= step;
+        term /= static_cast<Quad>(a + b * k);
+    }
+    share = 4 * count * 0x1p-112L;
+    return sum;
+}
+
+} // namespace
+
 std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
     using balls::Quad;
     if (degrees < 1 || degrees > summedDegrees || sgn(chi2) < 0)
@@ -226,15 +265,11 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
     const Quad e = expq(-x);
     Quad sum = 0;
     long long terms = 0;
-    long double erfcShare = 0; // of a double's erfc, where it stands in
+    long double seriesShare = 0; // of the sum's roundings
+    long double erfcShare = 0;   // of a double's erfc, where it stands in
     if (degrees % 2 == 0) {
         terms = degrees / 2;
-        Quad term = e;
-        for (long long k = 0; k < terms; ++k) {
-            sum += term;
-            term *= x;
-            term /= static_cast<Quad>(k + 1);
-        }
+        sum = positiveSeries(e, x, 1, 1, terms, seriesShare);
     } else {
         terms = (degrees - 1) / 2;
         const Quad root = sqrtq(x), twoX = 2 * x;
@@ -242,12 +277,7 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
         const Quad twoOverRootPi = static_cast<Quad>(0x1.20dd750429b6dp+0) +
                                    static_cast<Quad>(0x1.1ae3a914fed8p-56) -
                                    static_cast<Quad>(0x1p-111);
-        Quad term = e * root * twoOverRootPi;
-        for (long long k = 0; k < terms; ++k) {
-            sum += term;
-            term *= twoX;
-            term /= static_cast<Quad>(2 * k + 3);
-        }
+        sum = positiveSeries(e * root * twoOverRootPi, twoX, 3, 2, terms, seriesShare);
         // erfc(√x): where it is at most 2^-62 of the sum, the C library's
         // erfc of the double nearest √x does. It is allowed 2^-40 of itself,
         // and that double's rounding moves erfc by (2x + 1)·2^-53 of itself
@@ -262,12 +292,12 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
     }
     // Every term and erfc are positive, so the sum's relative error is at
     // most the worst term's plus a rounding for each addition: the library's
-    // two functions 2^-100 each; for each term, its two roundings a step,
-    // t0's three and √x's one (2^-112 each); and x's error of 2^-110, which
+    // two functions 2^-100 each; the series' own (positiveSeries); t0's three
+    // roundings and √x's one (2^-112 each); and x's error of 2^-110, which
     // moves p by at most x + 1 times as much relatively (the hazard of the
     // χ² distribution, x·f(x)/p(x) <= x + 1/2), and erfc through √x by at
     // most 2x + 1 times half as much.
-    const long double bound = 0x1p-99L + (4.0L * static_cast<long double>(terms) + 8) * 0x1p-112L +
+    const long double bound = 0x1p-99L + 8 * 0x1p-112L + seriesShare +
                               (static_cast<long double>(x) + 1) * 0x1p-110L +
                               (2 * static_cast<long double>(x) + 1) * 0x1p-111L + erfcShare;
     return balls::Ball{sum, bound * balls::magnitude(sum)};

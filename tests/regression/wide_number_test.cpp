@@ -75,7 +75,7 @@ TEST(ChiSquaredTail, QuickBallHoldsTheFiftyDigitTail) {
                 continue;
             const mpq_class radius = rationalOf(ball->r);
             EXPECT_LE(abs(mpq_class(rationalOf(ball->v) - fifty)), radius) << nu << " " << chi2;
-            EXPECT_LE(radius, fifty / (mpz_class(1) << 95)) << nu << " " << chi2;
+            EXPECT_LE(radius, fifty / (mpz_class(1) << 80)) << nu << " " << chi2;
         }
     }
 }
