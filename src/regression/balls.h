@@ -302,8 +302,21 @@ inline mpq_class rationalOf(Quad v) {
 inline mpq_class rationalOf(double r) {
     return mpq_class(r);
 }
+// hi + lo exactly: both are integers of 53 bits times powers of two, so
+// their sum is an integer over the lower power, without a rational's gcd.
 inline mpq_class rationalOf(const Pair& v) {
-    return mpq_class(v.hi) + mpq_class(v.lo);
+    if (v.lo == 0 || v.hi == 0)
+        return mpq_class(v.hi + v.lo);
+    int high = 0, low = 0;
+    const double fh = std::frexp(v.hi, &high), fl = std::frexp(v.lo, &low);
+    mpz_class n(static_cast<long>(std::ldexp(fh, 53))), m(static_cast<long>(std::ldexp(fl, 53)));
+    if (high < low) {
+        std::swap(n, m);
+        std::swap(high, low);
+    }
+    mpz_mul_2exp(n.get_mpz_t(), n.get_mpz_t(), static_cast<mp_bitcnt_t>(high - low));
+    n += m;
+    return timesTwoTo(mpq_class(n), low - 53L);
 }
 
 inline mpq_class rationalOf(long double r) {

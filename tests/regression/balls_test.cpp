@@ -99,6 +99,25 @@ std::vector<mpq_class> cellEdges(const regression::FitResult& r, bool root) {
 // their roots and negatives, tiny, huge and near the double range's ends:
 // the rounding shared by both ends, found from the cells of the midpoint's,
 // is the one both ends rounded in full give, or none where they differ.
+// A pair's exact rational is the sum of its two doubles' rationals: parts
+// of either sign, far apart or near, a low part subnormal or zero, a high
+// part at the doubles' ends.
+TEST(Balls, APairIsTheSumOfItsDoubles) {
+    const Pair cases[] = {{1, 0x1p-60},
+                          {-1, 0x1p-54},
+                          {0x1p-1000, -0x1p-1074},
+                          {3.5, 0x1.8p-1070},
+                          {0x1.fffffffffffffp1023, 0x1p970},
+                          {-0x1p-1022, 0x1p-1074},
+                          {0.1, 0},
+                          {0, 0x1p-1074},
+                          {-5e300, -1e283}};
+    for (const Pair& p : cases) {
+        const mpq_class expected = mpq_class(p.hi) + mpq_class(p.lo);
+        EXPECT_EQ(rationalOf(p), expected) << text(p);
+    }
+}
+
 TEST(Balls, SharedRoundingIsThatOfBothEndsRoundedInFull) {
     const mpq_class values[] = {
         mpq_class(1),
