@@ -155,8 +155,8 @@ points::SignificantDigits decimalDigits(const mpq_class& value, bool root, bool 
     n = side > 0 || (side == 0 && mpz_odd_p(f.get_mpz_t())) ? mpz_class(f + 1) : f;
     points::SignificantDigits d;
     d.negative = negative;
-    if (n == high) {
-        d.digits = "1";
+    if (n == high) { // carried to the next power of ten: all `count` digits still
+        d.digits = "1" + std::string(static_cast<std::size_t>(count - 1), '0');
         d.exponent = static_cast<int>(count + 1 - k);
     } else {
         d.digits = n.get_str();

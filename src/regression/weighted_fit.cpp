@@ -293,19 +293,6 @@ WeightedSums::Exact WeightedSums::exact() const {
     return e;
 }
 
-WeightedSums WeightedSums::settled() const {
-    const Exact e = exact();
-    WeightedSums s(aboutOrigin_);
-    s.n = n;
-    mpq_class* sums[6] = {&s.S, &s.Sx, &s.Sy, &s.Sxx, &s.Sxy, &s.Syy};
-    for (std::size_t j = 0; j < 6; ++j) {
-        mpq_class q(e.num[j], e.den);
-        q.canonicalize();
-        *sums[j] = timesTwoTo(q, e.w + xPowers[j] * e.x + yPowers[j] * e.y);
-    }
-    return s;
-}
-
 void WeightedSums::add(double x, double y) {
     add(x, y, 1.0); // weight 1
 }

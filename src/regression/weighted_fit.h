@@ -53,7 +53,8 @@ public:
     WeightedSums& operator=(WeightedSums&&) noexcept;
 
     long long n = 0;
-    // Settled: the sums of every point. Before: 0.
+    // The sums of the groups added whole (add(LineSums, u)), already
+    // weighted; exact() adds the points added one by one to them.
     mpq_class S, Sx, Sy, Sxx, Sxy, Syy;
 
     // A point with finite coordinates and its u(y) > 0.
@@ -62,9 +63,6 @@ public:
     void add(double x, double y);
     // Points that share the one u(y): their plain sums, weighted once.
     void add(const LineSums& points, double uy);
-
-    // The sums of every point added, exactly; not for wide() sums.
-    WeightedSums settled() const;
 
     // The same over one common denominator, unreduced: sum j (S, Sx, Sy,
     // Sxx, Sxy, Syy, holding x^i y^k) is num[j] · 2^(w + i·x + k·y) / den.

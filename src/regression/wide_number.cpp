@@ -305,15 +305,8 @@ std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
 
 FitResult tailRounded(const mpq_class& chi2, long long degrees) {
     if (const std::optional<balls::Ball> tail = quickTail(chi2, degrees))
-        if (std::optional<FitResult> shown = balls::proven(*tail)) {
-            // The rounding of the ball's lower end may carry ("1" for
-            // 0.99…96): written with all 18 digits, as the exact rounding
-            // writes an exact 1.
-            std::string& digits = shown->digits.digits;
-            if (!digits.empty() && digits.size() < 18)
-                digits.append(18 - digits.size(), '0');
+        if (std::optional<FitResult> shown = balls::proven(*tail))
             return *shown;
-        }
     return roundExact(rational(chiSquaredTail({chi2}, degrees)), false);
 }
 

@@ -363,6 +363,19 @@ struct RandomText {
     }
 };
 
+// `file` fed to the reader in pieces of `piece` bytes, then finished: the
+// failure's message and explanation, or nothing.
+std::string fedInPieces(PointFileReader& reader, std::string_view file, std::size_t piece) {
+    try {
+        for (std::size_t at = 0; at < file.size(); at += piece)
+            reader.feed(file.substr(at, piece));
+        reader.finish();
+    } catch (const platform::Exception& e) {
+        return e.message() + " " + e.explanation();
+    }
+    return "";
+}
+
 } // namespace
 
 // Long files are read a line at a time where the lines are plain, a byte at a
@@ -387,18 +400,11 @@ TEST(ReadPointFile, ReadsLongFilesAsItReadsThemByteByByte) {
             const std::string file = bytes + tail + bytes;
             const auto read = [&](std::size_t piece) {
                 std::vector<std::uint64_t> bits;
-                std::string failure;
                 PointFileReader plain([&](double x, double y) {
                     bits.push_back(std::bit_cast<std::uint64_t>(x));
                     bits.push_back(std::bit_cast<std::uint64_t>(y));
                 });
-                try {
-                    for (std::size_t at = 0; at < file.size(); at += piece)
-                        plain.feed(std::string_view(file).substr(at, piece));
-                    plain.finish();
-                } catch (const platform::Exception& e) {
-                    failure = e.message() + " " + e.explanation();
-                }
+                const std::string failure = fedInPieces(plain, file, piece);
                 return std::pair{bits, failure + " " + std::to_string(plain.count())};
             };
             const auto whole = read(file.size());
@@ -437,19 +443,12 @@ TEST(ReadPointFile, ReadsLongFilesWithUncertaintiesAsItReadsThemByteByByte) {
             const std::string file = bytes + tail + bytes;
             const auto read = [&](std::size_t piece) {
                 std::vector<std::uint64_t> bits;
-                std::string failure;
                 PointFileReader reader(ExtraColumns::Uncertainties,
                                        [&](double x, double y, double ux, double uy) {
                                            for (const double v : {x, y, ux, uy})
                                                bits.push_back(std::bit_cast<std::uint64_t>(v));
                                        });
-                try {
-                    for (std::size_t at = 0; at < file.size(); at += piece)
-                        reader.feed(std::string_view(file).substr(at, piece));
-                    reader.finish();
-                } catch (const platform::Exception& e) {
-                    failure = e.message() + " " + e.explanation();
-                }
+                const std::string failure = fedInPieces(reader, file, piece);
                 return std::tuple{bits, failure, reader.count(), reader.fields()};
             };
             const auto whole = read(file.size());

@@ -48,7 +48,7 @@ TEST(ChiSquaredTail, IsOneAtZero) {
 
 // The tail in 113-bit floats: its ball holds the 50-digit tail, is narrow
 // enough to prove 18 digits, and the rounding made from it is the one made
-// from the 50 digits ("1" from a carry and 100000000000000000 alike). Past its reach (more than
+// from the 50 digits. Past its reach (more than
 // 1000 degrees, χ²/2 above 10000) there is no ball, and the rounding comes from the 50 digits.
 TEST(ChiSquaredTail, QuickBallHoldsTheFiftyDigitTail) {
     using regression::balls::rationalOf;
