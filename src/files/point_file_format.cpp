@@ -378,10 +378,15 @@ bool PointFileReader::feed(std::string_view bytes) {
         // A run of token bytes: the first two (four with uncertainties) go
         // to the scanner, later ones are only counted.
         lineEndCR_ = false;
-        if (tokens_ == 0 && !inToken_ && !inSkipped_ && bytes.size() - i >= quickLineRoom) {
-            const std::size_t next = quickLines(bytes, i);
-            if (next != i) {
-                i = next;
+        if (tokens_ == 0 && !inToken_ && !inSkipped_) {
+            if (bytes.size() - i >= quickLineRoom) {
+                const std::size_t next = quickLines(bytes, i);
+                if (next != i) {
+                    i = next;
+                    continue;
+                }
+            } else if (const std::size_t taken = quickTail(bytes.substr(i)); taken != 0) {
+                i += taken;
                 continue;
             }
         }
@@ -403,6 +408,17 @@ bool PointFileReader::feed(std::string_view bytes) {
         i = j;
     }
     return !ended_;
+}
+
+std::size_t PointFileReader::quickTail(std::string_view rest) {
+    // The last lines of a piece, copied where a byte that no number holds
+    // follows them: the quick way reads through to it and stops at it, so
+    // it takes the whole lines alone and leaves a line cut by the piece's end
+    // to the scanner.
+    char padded[2 * quickLineRoom];
+    std::memcpy(padded, rest.data(), rest.size());
+    std::memset(padded + rest.size(), '#', quickLineRoom);
+    return quickLines(std::string_view(padded, rest.size() + quickLineRoom), 0);
 }
 
 std::size_t PointFileReader::quickLines(std::string_view bytes, std::size_t at) {

@@ -121,6 +121,9 @@ private:
     // byte) on, read at once while they are and the piece has room ahead;
     // where the next line begins, or `at` when the first one is not such.
     std::size_t quickLines(std::string_view bytes, std::size_t at);
+    // The same for the rest of a piece, shorter than that room: the bytes
+    // of its whole lines taken.
+    std::size_t quickTail(std::string_view rest);
     void endToken();
     void endLine();
     double valueOf(const Token& token) const;

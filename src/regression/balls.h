@@ -273,6 +273,41 @@ template <class V, class R> inline BallOf<V, R> reciprocal(const BallOf<V, R>& d
     return {v, 2 * (d.r / m) / m + rounding(v)};
 }
 
+// sqrt(b) for a b known to be positive, the pair's root by one Newton step
+// from a double's (within 2^-104 of it, which rounding() covers); infinite
+// radius unless b's radius is at most a quarter of it: for x in the ball,
+// |sqrt(x) − sqrt(v)| = |x − v| / (sqrt(x) + sqrt(v)) <= r / sqrt(v), and
+// the root's double part is within 2^-52 of sqrt(v).
+inline PairBall squareRoot(const PairBall& b) {
+    const double s = std::sqrt(b.v.hi);
+    const Pair p = twoProduct(s, s);
+    const double e = (((b.v.hi - p.hi) - p.lo) + b.v.lo) / (2 * s);
+    const Pair v = quickSum(s, e);
+    if (!(b.v.hi > 0) || !(b.r <= b.v.hi / 4))
+        return {v, std::numeric_limits<double>::infinity()};
+    return {v, b.r / s * (1 + 0x1p-50) + rounding(v)};
+}
+
+// b · 2^power rounded to the nearest double, where every value of the
+// ball (widened twice) rounds so; else nullopt. Proven where those values
+// lie strictly within half a step of the pair's double part on either side
+// (so no tie is met) and the result is a normal double (so the power moves
+// the cells with it). Only the double, in a handful of operations.
+inline std::optional<double> provenNearest(const PairBall& b, long power) {
+    const double hi = b.v.hi, a = std::abs(hi);
+    if (!(a > 0) || !(a < std::numeric_limits<double>::infinity()) || !(b.r < 0x1p1000))
+        return std::nullopt;
+    int e = 0;
+    std::frexp(a, &e);
+    if (e + power > 1020 || e + power < -1000)
+        return std::nullopt;
+    const double down = a - std::nextafter(a, 0.0);
+    const double reach = (std::abs(b.v.lo) + 2 * b.r) * (1 + 0x1p-50);
+    if (!(reach < down / 2)) // the step below is the smaller, where they differ
+        return std::nullopt;
+    return std::ldexp(hi, static_cast<int>(power));
+}
+
 // The sign of the value, -1, 0 or 1 where it is proven, else nullopt.
 template <class V, class R> std::optional<int> provenSign(const BallOf<V, R>& b) {
     if (b.r == 0 && isZero(b.v))

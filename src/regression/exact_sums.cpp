@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 
 namespace regression {
@@ -147,6 +148,112 @@ mpz_class bigValue(const Parts& p, long scale) {
     return p.negative ? mpz_class(-v) : v;
 }
 
+// An integer of N words, least significant first, as a magnitude and a
+// sign: the centred sums and their products worked out exactly in a few
+// word operations, where GMP would allocate.
+template <std::size_t N> struct Signed {
+    Word m[N]{};
+    bool negative = false;
+};
+
+template <std::size_t N, std::size_t K> Signed<N> signedOf(const Word (&w)[K]) {
+    static_assert(N >= K);
+    Signed<N> s;
+    std::copy(w, w + K, s.m);
+    s.negative = (w[K - 1] >> 63) != 0;
+    if (s.negative) {
+        for (std::size_t i = 0; i < K; ++i)
+            s.m[i] = ~s.m[i];
+        const Word one = 1;
+        accumulate<1>(s.m, &one, false);
+        std::fill(s.m + K, s.m + N, 0);
+    }
+    return s;
+}
+
+template <std::size_t A, std::size_t B>
+Signed<A + B> operator*(const Signed<A>& a, const Signed<B>& b) {
+    Signed<A + B> p;
+    for (std::size_t i = 0; i < A; ++i) {
+        if (a.m[i] == 0)
+            continue;
+        Word carry = 0;
+        for (std::size_t j = 0; j < B; ++j) {
+            const Double64 t = static_cast<Double64>(a.m[i]) * b.m[j] + p.m[i + j] + carry;
+            p.m[i + j] = static_cast<Word>(t);
+            carry = static_cast<Word>(t >> 64);
+        }
+        p.m[i + B] = carry;
+    }
+    p.negative = a.negative != b.negative;
+    return p;
+}
+
+template <std::size_t N> bool magnitudeBelow(const Signed<N>& a, const Signed<N>& b) {
+    for (std::size_t i = N; i-- > 0;)
+        if (a.m[i] != b.m[i])
+            return a.m[i] < b.m[i];
+    return false;
+}
+
+// a − b, for magnitudes below 2^(64 N − 1).
+template <std::size_t N> Signed<N> operator-(const Signed<N>& a, const Signed<N>& b) {
+    Signed<N> d;
+    if (a.negative != b.negative) { // |a| + |b|, a's sign
+        std::copy(a.m, a.m + N, d.m);
+        accumulate<N>(d.m, b.m, false);
+        d.negative = a.negative;
+        return d;
+    }
+    const bool swapped = magnitudeBelow(a, b);
+    const Signed<N>& larger = swapped ? b : a;
+    const Signed<N>& smaller = swapped ? a : b;
+    std::copy(larger.m, larger.m + N, d.m);
+    accumulate<N>(d.m, smaller.m, true);
+    d.negative = a.negative != swapped;
+    return d;
+}
+
+template <std::size_t N> bool isZero(const Signed<N>& v) {
+    return std::all_of(v.m, v.m + N, [](Word w) { return w == 0; });
+}
+
+// The integer as hi + lo: the top 128 bits of the magnitude, hi their
+// nearest double and lo the nearest to the rest, which is exact to within
+// 2^21 units of those bits' lowest; the bits below them, cut off, are less
+// than one unit. So hi + lo is within 2^-105 of the value (0 for 0).
+template <std::size_t N> LineSums::NearValue nearValue(const Signed<N>& v) {
+    const Word* m = v.m;
+    std::size_t top = N;
+    while (top > 0 && m[top - 1] == 0)
+        --top;
+    if (top == 0)
+        return {0, 0};
+    const int zeros = std::countl_zero(m[top - 1]);
+    Double64 bits = static_cast<Double64>(m[top - 1]) << 64;
+    if (top >= 2)
+        bits |= m[top - 2];
+    long shift = 64 * (static_cast<long>(top) - 2);
+    if (zeros != 0) {
+        bits <<= zeros;
+        if (top >= 3)
+            bits |= m[top - 3] >> (64 - zeros);
+        shift -= zeros;
+    }
+    // bits = the magnitude / 2^shift, cut; high may round up to 2^128.
+    const auto high = static_cast<double>(bits);
+    double below = 0;
+    if (high == 0x1p128) {
+        below = -static_cast<double>(~bits + 1); // 2^128 - bits
+    } else {
+        const auto h = static_cast<Double64>(high);
+        below = h > bits ? -static_cast<double>(h - bits) : static_cast<double>(bits - h);
+    }
+    const double sign = v.negative ? -1 : 1;
+    return {sign * std::ldexp(high, static_cast<int>(shift)),
+            sign * std::ldexp(below, static_cast<int>(shift))};
+}
+
 void shiftBig(mpz_class& v, long by) {
     mpz_mul_2exp(v.get_mpz_t(), v.get_mpz_t(), static_cast<mp_bitcnt_t>(by));
 }
@@ -233,8 +340,6 @@ void LineSums::add(double x, double y) {
                (c.any && v.e >= c.scale && v.e + static_cast<long>(std::bit_width(v.m)) <= c.top);
     };
     if (big_ || !within(p[0], x_) || !within(p[1], y_)) {
-        if (!big_)
-            fold();
         Column* columns[2] = {&x_, &y_};
         // Each column's scale first: lowered, with the sums shifted to it,
         // when the value has a lower bit than any before it.
@@ -245,8 +350,13 @@ void LineSums::add(double x, double y) {
             const long top = p[c].e + static_cast<long>(std::bit_width(p[c].m));
             if (!big_ && !fits(column, p[c].e, top))
                 spill();
-            if (column.any && p[c].e < column.scale)
+            // The deferred pieces lie at the old scale: folded before the
+            // words move (a higher top alone moves nothing).
+            if (column.any && p[c].e < column.scale) {
+                if (!big_)
+                    fold();
                 rescale(c, column.scale - p[c].e);
+            }
             column.scale = column.any ? std::min(column.scale, p[c].e) : p[c].e;
             column.top = column.any ? std::max(column.top, top) : top;
             column.any = true;
@@ -295,6 +405,42 @@ BigSums LineSums::exact() const {
         s = BigSums{0, toBig(sx), toBig(sy), toBig(sxx), toBig(sxy), toBig(syy), 0, 0};
     }
     s.n = static_cast<long>(n_);
+    s.xScale = x_.any ? x_.scale : 0;
+    s.yScale = y_.any ? y_.scale : 0;
+    return s;
+}
+
+std::optional<LineSums::Near> LineSums::near() const {
+    if (big_ || n_ >= std::int64_t{1} << 53)
+        return std::nullopt;
+    Sum sx, sy;
+    Square sxx, sxy, syy;
+    std::copy(sx_, sx_ + 3, sx);
+    std::copy(sy_, sy_ + 3, sy);
+    std::copy(sxx_, sxx_ + 5, sxx);
+    std::copy(sxy_, sxy_ + 5, sxy);
+    std::copy(syy_, syy_ + 5, syy);
+    foldInto(deferred_, sx, sy, sxx, sxy, syy);
+    // Every magnitude is far below its words' top bit: Σx below 2^181,
+    // Σx² below 2^307, n Cxx below 2^360, its products below 2^720.
+    const Word count[1] = {static_cast<Word>(n_)};
+    const Signed<1> n = signedOf<1>(count);
+    const Signed<3> SX = signedOf<3>(sx), SY = signedOf<3>(sy);
+    const Signed<6> Nxx = n * signedOf<5>(sxx) - SX * SX, Nxy = n * signedOf<5>(sxy) - SX * SY,
+                    Nyy = n * signedOf<5>(syy) - SY * SY;
+    if (isZero(Nxx) || isZero(Nyy))
+        return std::nullopt;
+    const Signed<12> R = Nyy * Nxx - Nxy * Nxy;
+    if (isZero(R))
+        return std::nullopt;
+    Near s{};
+    s.n = static_cast<double>(n_);
+    s.SXX = nearValue(signedOf<5>(sxx));
+    s.Nxx = nearValue(Nxx);
+    s.Nxy = nearValue(Nxy);
+    s.Nyy = nearValue(Nyy);
+    s.R = nearValue(R);
+    s.interceptPart = nearValue(SY * Nxx - Nxy * SX);
     s.xScale = x_.any ? x_.scale : 0;
     s.yScale = y_.any ? y_.scale : 0;
     return s;

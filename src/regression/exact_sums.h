@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // The exact sums of the least-squares fit, taken a point at a time, so that
 // a file of any length is fitted in bounded memory.
@@ -46,6 +47,23 @@ public:
 
     // The sums as GMP integers, with the scales of x and y.
     BigSums exact() const;
+
+    // The integers that the fit's results are quotients of, worked out
+    // exactly and each given as a double-double hi + lo within 2^-105 of
+    // |its value|: n, Σx², n Cxx, n Cxy, n Cyy (C the centred sums),
+    // R = n Cxx · n Cyy − (n Cxy)² and Σy n Cxx − n Cxy Σx, in the scales of
+    // exact(). nullopt where the sums are GMP integers, or Cxx, Cyy or R is
+    // 0. For fits that prove their rounding from these and work exactly
+    // only where they cannot.
+    struct NearValue {
+        double hi, lo;
+    };
+    struct Near {
+        double n;
+        NearValue SXX, Nxx, Nxy, Nyy, R, interceptPart;
+        long xScale, yScale;
+    };
+    std::optional<Near> near() const;
 
     // Two words, least significant first (kept as words: a 128-bit type is
     // copied through vector registers, which stalls on the word stores).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "least_squares.h"
 
+#include "balls.h"
 #include "exact_rounding.h"
 #include "exact_sums.h"
 
@@ -73,7 +74,65 @@ NoFit whyNoFit(const LineSums& sums) {
     return NoFit::None;
 }
 
+std::optional<LineFit> provenFit(const LineSums& sums) {
+    using balls::PairBall;
+    const std::optional<LineSums::Near> near = sums.near();
+    if (!near || near->n < 3)
+        return std::nullopt;
+    const auto ball = [](LineSums::NearValue v) {
+        return PairBall{balls::Pair(v.hi, v.lo), std::abs(v.hi) * 0x1p-104};
+    };
+    const PairBall n{balls::Pair(near->n), 0}, SXX = ball(near->SXX), Nxx = ball(near->Nxx),
+                                               Nxy = ball(near->Nxy), Nyy = ball(near->Nyy),
+                                               R = ball(near->R);
+    const long ex = near->xScale, ey = near->yScale;
+    const PairBall inverseNxx = balls::reciprocal(Nxx), nMinus2{balls::Pair(near->n - 2), 0};
+    const PairBall residual = R * inverseNxx * balls::reciprocal(nMinus2); // Sres scaled
+    const PairBall squared = Nxy * Nxy * inverseNxx * balls::reciprocal(Nyy);
+    const struct {
+        PairBall value;
+        long power;
+        bool root;
+        double sign;
+    } wanted[] = {
+        {Nxy * inverseNxx, ey - ex, false, 1},
+        {ball(near->interceptPart) * inverseNxx * balls::reciprocal(n), ey, false, 1},
+        {residual * balls::reciprocal(n), 2 * ey, true, 1},
+        {residual * inverseNxx, 2 * (ey - ex), true, 1},
+        {residual * SXX * inverseNxx * balls::reciprocal(n), 2 * ey, true, 1},
+        {squared, 0, true, balls::negative(Nxy.v) ? -1.0 : 1.0},
+        {squared, 0, false, 1},
+    };
+    double out[std::size(wanted)];
+    for (std::size_t i = 0; i < std::size(wanted); ++i) {
+        const auto& w = wanted[i];
+        const auto v = balls::provenNearest(w.root ? balls::squareRoot(w.value) : w.value,
+                                            w.root ? w.power / 2 : w.power);
+        if (!v)
+            return std::nullopt;
+        out[i] = w.sign * *v;
+    }
+    const auto result = [](double v) {
+        FitResult r;
+        r.nearest = v;
+        return r;
+    };
+    LineFit f;
+    f.n = static_cast<long long>(sums.count());
+    f.A = result(out[0]);
+    f.B = result(out[1]);
+    f.s = result(out[2]);
+    f.sA = result(out[3]);
+    f.sB = result(out[4]);
+    f.r = result(out[5]);
+    f.rSquared = result(out[6]);
+    return f;
+}
+
 LineFit fitSums(const LineSums& sums, bool withDigits) {
+    if (!withDigits)
+        if (std::optional<LineFit> quick = provenFit(sums))
+            return std::move(*quick);
     LineFit f;
     f.n = static_cast<long long>(sums.count());
     if (f.n == 0)

@@ -41,6 +41,13 @@ LineFit fitLine(std::span<const double> xs, std::span<const double> ys);
 // or an exact value, and none of the texts below may be asked of it.
 LineFit fitSums(const LineSums& sums, bool withDigits);
 
+// The doubles of fitSums(sums, false) proven from the sums in double-double
+// balls, in a few hundred operations, or nullopt wherever a sign or a
+// rounding is not proven: a fit that fails, a result near a tie or beyond
+// the doubles' normal range, centred sums that cancel to nearly nothing,
+// sums held in GMP integers. fitSums works those out exactly.
+std::optional<LineFit> provenFit(const LineSums& sums);
+
 // Which of the failures above a fit of these sums meets first, if any.
 enum class NoFit { None, NoPoints, EqualX, TwoPoints };
 NoFit whyNoFit(const LineSums& sums);

@@ -103,6 +103,7 @@ std::vector<double> doublesOf(const LineFit& f) {
 } // namespace
 
 TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference) {
+    int proven = 0; // sets whose doubles the quick route proves
     std::mt19937_64 random(20261222);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int set = 0; set < 300; ++set) {
@@ -139,7 +140,15 @@ TEST(ExactFit, EveryTextEqualsThatOfAPlainExactReference) {
         for (int k = 0; k < n; ++k)
             sums.add(xs[k], ys[k]);
         EXPECT_EQ(doublesOf(fitSums(sums, false)), expected.doubles) << "set " << set;
+        if (const auto quick = provenFit(sums)) {
+            ++proven;
+            EXPECT_EQ(doublesOf(*quick), expected.doubles) << "set " << set << " proven";
+        }
     }
+    // The quick route proves every set whose sums stay in the fixed words,
+    // however far its centred sums cancel: all but the half with a value
+    // far below the others.
+    EXPECT_EQ(proven, 150);
 }
 
 // A column whose values span exactly as many bits as the sums' fixed words
