@@ -308,6 +308,129 @@ inline std::optional<double> provenNearest(const PairBall& b, long power) {
     return std::ldexp(hi, static_cast<int>(power));
 }
 
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// 10^k for 0 <= k <= 45 as a pair, exactly: 5^k, below 2^106, split into
+// its nearest double and the rest (at most 2^52), times 2^k.
+inline Pair powerOfTen(int k) {
+    Unsigned128 five = 1;
+    for (int i = 0; i < k; ++i)
+        five *= 5;
+    const auto hi = static_cast<double>(five);
+    const auto h = static_cast<Unsigned128>(hi);
+    const double lo = h > five ? -static_cast<double>(h - five) : static_cast<double>(five - h);
+    return {std::ldexp(hi, k), std::ldexp(lo, k)};
+}
+
+// The 18 significant digits (ties to even) that every value of a positive
+// ball (widened twice) has, or nullopt: with t = v · 10^k in [10^17, 10^18),
+// where no value of t's ball lies within reach of a half, nor at or below
+// 10^17 (a value there may have the digits of the next power down). Up from
+// 10^18 − 1/2 every value is written "1" and 17 zeros at the power above,
+// as the exact rounding writes it. |k| at most 45 (values from 1e-28 to
+// 1e62), else nullopt.
+inline std::optional<points::SignificantDigits> provenDigits(const PairBall& b) {
+    int k = 17 - static_cast<int>(std::floor(std::log10(b.v.hi)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (k > 45 || k < -45)
+            return std::nullopt;
+        const PairBall ten{powerOfTen(k < 0 ? -k : k), 0};
+        const PairBall t = k >= 0 ? b * ten : b * reciprocal(ten);
+        if (t.v.hi < 1e17) {
+            ++k;
+            continue;
+        }
+        if (t.v.hi >= 1e18) {
+            --k;
+            continue;
+        }
+        // From 2^56 on a double's step is 16 or more: t.hi is an integer.
+        const double whole = std::floor(t.v.lo), fraction = t.v.lo - whole; // both exact
+        const double reach = 2 * t.r * (1 + 0x1p-50);
+        if (!(reach < 0.25) || !(std::abs(fraction - 0.5) > reach))
+            return std::nullopt;
+        const std::int64_t floor =
+            static_cast<std::int64_t>(t.v.hi) + static_cast<std::int64_t>(whole);
+        constexpr std::int64_t low = 100000000000000000, high = 10 * low;
+        if (floor <= low)
+            return std::nullopt;
+        const std::int64_t n = floor + (fraction > 0.5);
+        points::SignificantDigits d;
+        if (n == high) {
+            d.digits = "1" + std::string(17, '0');
+            d.exponent = 19 - k;
+        } else {
+            d.digits = std::to_string(n);
+            d.exponent = 18 - k;
+        }
+        return d;
+    }
+    return std::nullopt;
+}
+
+// A ball's value (or, when `root`, its square root) rounded once to the
+// double and the 18 digits, where every value of the ball rounds alike and
+// the result lies within the doubles' normal range: in a few dozen double
+// operations, without an exact number. No exact value is set. Else nullopt.
+inline std::optional<FitResult> quickRounding(PairBall b, bool root) {
+    if (root)
+        b = squareRoot(b);
+    const bool negative = b.v.hi < 0;
+    if (negative)
+        b.v = -b.v;
+    const std::optional<double> nearest = provenNearest(b, 0);
+    if (!nearest)
+        return std::nullopt;
+    std::optional<points::SignificantDigits> digits = provenDigits(b);
+    if (!digits)
+        return std::nullopt;
+    digits->negative = negative;
+    FitResult r;
+    r.nearest = negative ? -*nearest : *nearest;
+    r.digits = std::move(*digits);
+    return r;
+}
+
+// |z| = m · 2^e (z != 0) with m a pair within 2^-105 of it, from z's top
+// 128 bits (the rest cut off, less than one unit of the lowest of them).
+inline std::pair<Pair, long> scaledPair(const mpz_class& z) {
+    const auto bits = static_cast<long>(mpz_sizeinbase(z.get_mpz_t(), 2));
+    const long shift = bits > 128 ? bits - 128 : 0;
+    const auto limb = [&](long i) {
+        return static_cast<std::uint64_t>(mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(i)));
+    };
+    const long at = shift / 64, offset = shift % 64;
+    Unsigned128 w = static_cast<Unsigned128>(limb(at + 1)) << 64 | limb(at);
+    if (offset != 0)
+        w = w >> offset | static_cast<Unsigned128>(limb(at + 2)) << (128 - offset);
+    const auto hi = static_cast<double>(w);
+    double lo = 0;
+    if (hi == 0x1p128) {
+        lo = -static_cast<double>(~w + 1);
+    } else {
+        const auto h = static_cast<Unsigned128>(hi);
+        lo = h > w ? -static_cast<double>(h - w) : static_cast<double>(w - h);
+    }
+    return {Pair{hi, lo}, shift};
+}
+
+// q (not 0) as a pair ball, where its magnitude lies within 2^±900; else
+// nullopt. Each of q's two integers is within 2^-105 of its pair.
+inline std::optional<PairBall> pairBallOf(const mpq_class& q) {
+    const auto [num, numShift] = scaledPair(q.get_num());
+    const auto [den, denShift] = scaledPair(q.get_den());
+    const long shift = numShift - denShift;
+    if (shift > 900 || shift < -900)
+        return std::nullopt;
+    const PairBall n{num, num.hi * 0x1p-104}, d{den, den.hi * 0x1p-104};
+    PairBall v = n * reciprocal(d); // about 2^-1 to 2^1
+    const int e = static_cast<int>(shift);
+    v = {Pair{std::ldexp(v.v.hi, e), std::ldexp(v.v.lo, e)}, std::ldexp(v.r, e)};
+    if (sgn(q) < 0)
+        v.v = -v.v;
+    return v;
+}
+
 // The sign of the value, -1, 0 or 1 where it is proven, else nullopt.
 template <class V, class R> std::optional<int> provenSign(const BallOf<V, R>& b) {
     if (b.r == 0 && isZero(b.v))
@@ -471,6 +594,11 @@ inline std::optional<FitResult> sharedRounding(const FitResult& m, const mpq_cla
 // The midpoint rounded once and its ball's ends (v ∓ 2r) placed in the cells
 // of that rounding, rather than each end rounded.
 template <class B> std::optional<FitResult> proven(const B& b, bool root = false) {
+    if constexpr (std::is_same_v<typename B::Radius, double>) { // a pair ball: quick first
+        const PairBall pair{Pair(b.v.hi, b.v.lo), b.r};
+        if (std::optional<FitResult> quick = quickRounding(pair, root))
+            return withExact(std::move(*quick), rationalOf(pair.v), root);
+    }
     constexpr auto infinite = std::numeric_limits<typename B::Radius>::infinity();
     if (!(b.r < infinite) || !(magnitude(b.v) < infinite))
         return std::nullopt;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exact_rounding.h"
 
+#include "balls.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -236,6 +238,17 @@ FitResult nearestDouble(const mpz_class& num, const mpz_class& den, long power, 
 FitResult roundExact(const mpq_class& value, bool root, bool negative) {
     if (sgn(value) == 0)
         return {};
+    // Nearly always every value near this one rounds as it does: proven in
+    // double-double from the integers' top bits, with no division of them.
+    if (const std::optional<balls::PairBall> near = balls::pairBallOf(value))
+        if (std::optional<FitResult> quick = balls::quickRounding(*near, root)) {
+            if (negative) {
+                quick->nearest = -quick->nearest;
+                quick->digits.negative = true;
+            }
+            quick->exact = {value, root, negative};
+            return std::move(*quick);
+        }
     FitResult r = nearestDouble(value.get_num(), value.get_den(), 0, root, negative);
     r.exact = {value, root, negative};
     r.digits = decimalDigits(value, root, negative, 18);

@@ -188,3 +188,53 @@ TEST(Balls, SharedRoundingIsThatOfBothEndsRoundedInFull) {
     EXPECT_GT(shared, 300);
     EXPECT_GT(differing, 300);
 }
+
+// The rounding proven in double-double is the exact one, digit for digit
+// and bit for bit, on and beside every edge of the cells (a double's and the
+// 18 digits', of even and odd last places, at powers of two and of ten) of
+// values, their roots, tiny and huge: where it is taken, which is wherever
+// the value lies well inside its cells, and where the exact rounding then
+// decides, which is wherever it lies within 2^-100 or so of an edge.
+TEST(Balls, QuickRoundingIsTheExactRounding) {
+    const mpq_class values[] = {
+        mpq_class(1),
+        mpq_class(3, 2),
+        regression::timesTwoTo(mpq_class(1), -52) + 1,
+        mpq_class(1, 10),
+        mpq_class(2, 3),
+        mpq_class("123456789012345678"),
+        mpq_class("123456789012345679/1000"),
+        mpq_class("999999999999999999/1000"),
+        mpq_class(1e-27),
+        mpq_class(7e61),
+        mpq_class(1e-300), // beyond the powers of ten the pairs hold: exact alone
+        regression::timesTwoTo(mpq_class(3), -1001),
+    };
+    int quick = 0, exact = 0;
+    for (const mpq_class& value : values)
+        for (const bool root : {false, true}) {
+            const regression::FitResult r = regression::roundExact(value, root);
+            for (const mpq_class& edge : cellEdges(r, root))
+                for (const int step : {-60, -150, 0, 150, 60}) {
+                    const mpq_class at = edge + (step < 0 ? -1 : 1) *
+                                                    regression::timesTwoTo(edge, -std::abs(step)) *
+                                                    (step != 0);
+                    const std::string what = at.get_str() + (root ? " root" : "");
+                    const regression::FitResult got = regression::roundExact(at, root);
+                    const regression::FitResult expected =
+                        regression::nearestDouble(at.get_num(), at.get_den(), 0, root, false);
+                    const points::SignificantDigits digits =
+                        regression::significantDigits({at, root, false}, 18);
+                    EXPECT_EQ(std::bit_cast<std::uint64_t>(got.nearest),
+                              std::bit_cast<std::uint64_t>(expected.nearest))
+                        << what;
+                    EXPECT_EQ(got.digits.digits, digits.digits) << what;
+                    EXPECT_EQ(got.digits.exponent, digits.exponent) << what;
+                    EXPECT_EQ(got.exact.magnitude, at) << what;
+                    const auto ball = pairBallOf(at);
+                    ++(ball && quickRounding(*ball, root) ? quick : exact);
+                }
+        }
+    EXPECT_GT(quick, 250);
+    EXPECT_GT(exact, 350);
+}
