@@ -279,12 +279,12 @@ template <class V, class R> inline BallOf<V, R> reciprocal(const BallOf<V, R>& d
 // |sqrt(x) − sqrt(v)| = |x − v| / (sqrt(x) + sqrt(v)) <= r / sqrt(v), and
 // the root's double part is within 2^-52 of sqrt(v).
 inline PairBall squareRoot(const PairBall& b) {
+    if (!(b.v.hi > 0) || !(b.r <= b.v.hi / 4))
+        return {Pair(0), std::numeric_limits<double>::infinity()};
     const double s = std::sqrt(b.v.hi);
     const Pair p = twoProduct(s, s);
     const double e = (((b.v.hi - p.hi) - p.lo) + b.v.lo) / (2 * s);
     const Pair v = quickSum(s, e);
-    if (!(b.v.hi > 0) || !(b.r <= b.v.hi / 4))
-        return {v, std::numeric_limits<double>::infinity()};
     return {v, b.r / s * (1 + 0x1p-50) + rounding(v)};
 }
 
@@ -594,10 +594,17 @@ inline std::optional<FitResult> sharedRounding(const FitResult& m, const mpq_cla
 // The midpoint rounded once and its ball's ends (v ∓ 2r) placed in the cells
 // of that rounding, rather than each end rounded.
 template <class B> std::optional<FitResult> proven(const B& b, bool root = false) {
-    if constexpr (std::is_same_v<typename B::Radius, double>) { // a pair ball: quick first
+    // Quick first, in pairs: a 113-bit float is its pair within 2^-106 of
+    // it, and its radius a double a hair larger.
+    if constexpr (std::is_same_v<typename B::Radius, double>) {
         const PairBall pair{Pair(b.v.hi, b.v.lo), b.r};
         if (std::optional<FitResult> quick = quickRounding(pair, root))
             return withExact(std::move(*quick), rationalOf(pair.v), root);
+    } else {
+        const Pair v = pairOf(b.v);
+        const PairBall pair{v, static_cast<double>(b.r) * (1 + 0x1p-50) + magnitude(v) * 0x1p-105};
+        if (std::optional<FitResult> quick = quickRounding(pair, root))
+            return withExact(std::move(*quick), rationalOf(b.v), root);
     }
     constexpr auto infinite = std::numeric_limits<typename B::Radius>::infinity();
     if (!(b.r < infinite) || !(magnitude(b.v) < infinite))

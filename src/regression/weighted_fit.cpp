@@ -91,9 +91,9 @@ void WeightedSums::add(double x, double y, double uy) {
     // quarter full at most: a point finds its group, or that it has none,
     // in a probe or two.
     if (index_.empty())
-        index_.resize(std::size_t{1} << indexBits);
-    std::size_t slot = (key * 0x9e3779b97f4a7c15u) >> (64 - indexBits);
-    for (; index_[slot].key != 0; slot = (slot + 1) % index_.size())
+        index_.resize(std::size_t{1} << indexBits_);
+    std::size_t slot = slotOf(key);
+    for (; index_[slot].key != 0; slot = (slot + 1) & (index_.size() - 1))
         if (index_[slot].key == key) {
             index_[slot].group->sums.add(x, y);
             ++n;
@@ -111,8 +111,32 @@ void WeightedSums::add(double x, double y, double uy) {
         return;
     }
     Group& group = groups_.emplace(key, Group{LineSums(), x, y}).first->second;
+    if (4 * groups_.size() > index_.size()) {
+        growIndex();
+        for (slot = slotOf(key); index_[slot].key != 0; slot = (slot + 1) & (index_.size() - 1)) {
+        }
+    }
     index_[slot] = {key, &group};
     group.sums.add(x, y);
+}
+
+std::size_t WeightedSums::slotOf(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> (64 - indexBits_));
+}
+
+// Twice the slots, every group but the newest placed anew.
+void WeightedSums::growIndex() {
+    ++indexBits_;
+    const std::vector<Slot> old =
+        std::exchange(index_, std::vector<Slot>(std::size_t{1} << indexBits_));
+    for (const Slot& s : old) {
+        if (s.key == 0)
+            continue;
+        std::size_t slot = slotOf(s.key);
+        while (index_[slot].key != 0)
+            slot = (slot + 1) & (index_.size() - 1);
+        index_[slot] = s;
+    }
 }
 
 namespace {

@@ -101,9 +101,13 @@ private:
         std::uint64_t key = 0; // no u(y) has the bits of 0
         Group* group = nullptr;
     };
-    static constexpr int indexBits = 12; // four slots a group
-    static_assert(std::size_t{1} << indexBits >= 4 * groupLimit);
+    // Four slots a group at least: 16 to start with (most data has a few
+    // u(y)), doubled as groups come.
+    static constexpr int firstIndexBits = 4;
+    int indexBits_ = firstIndexBits;
     std::vector<Slot> index_; // the map's nodes stay put
+    std::size_t slotOf(std::uint64_t key) const;
+    void growIndex();
     std::vector<Single> singles_;
     bool aboutOrigin_ = false;
     double cx_ = 0, cy_ = 0; // the first point
