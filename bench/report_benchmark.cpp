@@ -6,18 +6,21 @@
 // is under 1 s each. Every save goes to a new name, so no run waits for the
 // question whether to replace a file.
 #include "app/Unit1.h"
+#include "app/print_module.h"
 #include "app/report_actions.h"
 
 #include "points/number_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -45,6 +48,7 @@ double seconds(const std::function<void()>& action) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    app::setPrintModuleFolder(QStringLiteral(REGRESJA_PRINT_MODULE_FOLDER));
     const double two53 = 9007199254740992.0;
     const Frame frames[] = {
         {"y near 1e16, steps of 2", [](int k) { return 1e16 + 2 * (k % 3); }},
@@ -71,6 +75,10 @@ int main(int argc, char** argv) {
             const std::string path = QFile::encodeName(folder.filePath(fresh)).toStdString();
             report.setPlotFileChooser([path] { return plot::plotFile(path, 1); });
             report.savePlot->trigger();
+            if (QFileInfo(QString::fromStdString(path)).size() == 0) { // a failure timed is no time
+                std::printf("\n%s was not saved\n", name);
+                std::exit(1);
+            }
         };
         const std::pair<const char*, std::function<void()>> actions[] = {
             {"copy", [&] { report.copyPlot->trigger(); }},
@@ -83,8 +91,9 @@ int main(int argc, char** argv) {
              [&] {
                  QPrinter printer(QPrinter::HighResolution);
                  printer.setOutputFormat(QPrinter::PdfFormat);
-                 printer.setOutputFileName(folder.filePath("wydruk.pdf"));
-                 report.paintReport(printer);
+                 printer.setOutputFileName(
+                     folder.filePath(QString::number(++saves) + QLatin1String("-wydruk.pdf")));
+                 report.printPage(printer);
              }},
         };
         std::printf("%-26s", f.what);
