@@ -251,11 +251,17 @@ balls::Quad positiveSeries(balls::Quad first, balls::Quad step, long long a, lon
 } // namespace
 
 std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees) {
+    if (sgn(chi2) < 0)
+        return std::nullopt;
+    return quickTail(balls::ballOf(chi2).v, degrees); // within 2^-111 of it
+}
+
+std::optional<balls::Ball> quickTail(balls::Quad chi2, long long degrees) {
     using balls::Quad;
-    if (degrees < 1 || degrees > summedDegrees || sgn(chi2) < 0)
+    if (degrees < 1 || degrees > summedDegrees || !(chi2 >= 0))
         return std::nullopt;
     // x within 2^-110 of χ²/2.
-    const Quad x = balls::ballOf(chi2).v / 2;
+    const Quad x = chi2 / 2;
     if (!(x <= 10000))
         return std::nullopt;
     // Below 2^-16000 (where a subnormal x would lose its bits) 1 − p is at

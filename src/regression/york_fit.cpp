@@ -537,6 +537,14 @@ template <class B> B derivativeOfG(const Sums<B>& s) {
            s.H + b * dH;
 }
 
+// A ball's middle in 113 bits, within 2^-113 of it.
+Quad middleOf(const Ball& b) {
+    return b.v;
+}
+Quad middleOf(const PairBall& b) {
+    return quadOf(b.v);
+}
+
 // Every result proven from the sums over the bracket, or nullopt; S from
 // SS, which encloses it at the root.
 template <class K>
@@ -571,17 +579,20 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
     // For ν >= 2 the χ² density never exceeds 1/2, so p at the middle of S
     // is within half of S's width of p anywhere on it: one tail in 113-bit
     // floats where that proves the rounding, both ends' where it does not.
-    const auto [sLow, sHigh] = ends(SS);
-    if (sgn(sLow) < 0)
-        return std::nullopt;
+    // S's middle in 113 bits (within 2^-112 of it) and its half-width 2r,
+    // while S lies clearly above 0.
     std::optional<FitResult> pShown;
-    if (f.dof >= 2)
-        if (std::optional<Ball> p = quickTail(mpq_class((sLow + sHigh) / 2), f.dof)) {
-            const Ball spread = ballOf(mpq_class((sHigh - sLow) / 2));
-            p->r += magnitude(spread.v) + spread.r;
+    const Quad middle = middleOf(SS);
+    const long double halfWidth = 2 * static_cast<long double>(SS.r);
+    if (f.dof >= 2 && middle > 4 * halfWidth)
+        if (std::optional<Ball> p = quickTail(middle, f.dof)) {
+            p->r += halfWidth * (1 + 0x1p-60L);
             pShown = proven(*p);
         }
     if (!pShown) {
+        const auto [sLow, sHigh] = ends(SS);
+        if (sgn(sLow) < 0)
+            return std::nullopt;
         const FitResult pLow = tailRounded(sHigh, f.dof), pHigh = tailRounded(sLow, f.dof);
         if (!sameRounding(pLow, pHigh))
             return std::nullopt;
