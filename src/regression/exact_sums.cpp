@@ -389,20 +389,24 @@ void LineSums::add(double x, double y) {
         fold();
 }
 
+LineSums::Folded LineSums::folded() const {
+    Folded f;
+    std::copy(sx_, sx_ + 3, f.sx);
+    std::copy(sy_, sy_ + 3, f.sy);
+    std::copy(sxx_, sxx_ + 5, f.sxx);
+    std::copy(sxy_, sxy_ + 5, f.sxy);
+    std::copy(syy_, syy_ + 5, f.syy);
+    foldInto(deferred_, f.sx, f.sy, f.sxx, f.sxy, f.syy);
+    return f;
+}
+
 BigSums LineSums::exact() const {
     BigSums s;
     if (big_) {
         s = *big_;
     } else {
-        Sum sx, sy;
-        Square sxx, sxy, syy;
-        std::copy(sx_, sx_ + 3, sx);
-        std::copy(sy_, sy_ + 3, sy);
-        std::copy(sxx_, sxx_ + 5, sxx);
-        std::copy(sxy_, sxy_ + 5, sxy);
-        std::copy(syy_, syy_ + 5, syy);
-        foldInto(deferred_, sx, sy, sxx, sxy, syy);
-        s = BigSums{0, toBig(sx), toBig(sy), toBig(sxx), toBig(sxy), toBig(syy), 0, 0};
+        const Folded f = folded();
+        s = BigSums{0, toBig(f.sx), toBig(f.sy), toBig(f.sxx), toBig(f.sxy), toBig(f.syy), 0, 0};
     }
     s.n = static_cast<long>(n_);
     s.xScale = x_.any ? x_.scale : 0;
@@ -413,21 +417,15 @@ BigSums LineSums::exact() const {
 std::optional<LineSums::Near> LineSums::near() const {
     if (big_ || n_ >= std::int64_t{1} << 53)
         return std::nullopt;
-    Sum sx, sy;
-    Square sxx, sxy, syy;
-    std::copy(sx_, sx_ + 3, sx);
-    std::copy(sy_, sy_ + 3, sy);
-    std::copy(sxx_, sxx_ + 5, sxx);
-    std::copy(sxy_, sxy_ + 5, sxy);
-    std::copy(syy_, syy_ + 5, syy);
-    foldInto(deferred_, sx, sy, sxx, sxy, syy);
+    const Folded f = folded();
     // Every magnitude is far below its words' top bit: Σx below 2^181,
     // Σx² below 2^307, n Cxx below 2^360, its products below 2^720.
     const Word count[1] = {static_cast<Word>(n_)};
     const Signed<1> n = signedOf<1>(count);
-    const Signed<3> SX = signedOf<3>(sx), SY = signedOf<3>(sy);
-    const Signed<6> Nxx = n * signedOf<5>(sxx) - SX * SX, Nxy = n * signedOf<5>(sxy) - SX * SY,
-                    Nyy = n * signedOf<5>(syy) - SY * SY;
+    const Signed<3> SX = signedOf<3>(f.sx), SY = signedOf<3>(f.sy);
+    const Signed<5> SXX = signedOf<5>(f.sxx);
+    const Signed<6> Nxx = n * SXX - SX * SX, Nxy = n * signedOf<5>(f.sxy) - SX * SY,
+                    Nyy = n * signedOf<5>(f.syy) - SY * SY;
     if (isZero(Nxx) || isZero(Nyy))
         return std::nullopt;
     const Signed<12> R = Nyy * Nxx - Nxy * Nxy;
@@ -435,7 +433,7 @@ std::optional<LineSums::Near> LineSums::near() const {
         return std::nullopt;
     Near s{};
     s.n = static_cast<double>(n_);
-    s.SXX = nearValue(signedOf<5>(sxx));
+    s.SXX = nearValue(SXX);
     s.Nxx = nearValue(Nxx);
     s.Nxy = nearValue(Nxy);
     s.Nyy = nearValue(Nyy);

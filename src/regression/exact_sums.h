@@ -102,6 +102,12 @@ private:
     void fold();
     static void foldInto(const Deferred& d, Sum& sx, Sum& sy, Square& sxx, Square& sxy,
                          Square& syy);
+    // The words with the deferred pieces added, the sums left as they are.
+    struct Folded {
+        Sum sx, sy;
+        Square sxx, sxy, syy;
+    };
+    Folded folded() const;
 
     std::int64_t n_ = 0;
     Column x_, y_;
