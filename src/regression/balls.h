@@ -325,10 +325,11 @@ inline Pair powerOfTen(int k) {
 // The 18 significant digits (ties to even) that every value of a positive
 // ball (widened twice) has, or nullopt: with t = v · 10^k in [10^17, 10^18),
 // where no value of t's ball lies within reach of a half, nor at or below
-// 10^17 (a value there may have the digits of the next power down). Up from
-// 10^18 − 1/2 every value is written "1" and 17 zeros at the power above,
-// as the exact rounding writes it. |k| at most 45 (values from 1e-28 to
-// 1e62), else nullopt.
+// 10^17 (a value there may have the digits of the next power down). A value
+// whose digits carry to the next power of ten (from 10^18 − 1/2 on) has its
+// double part at 10^18, and at the next k falls at or below 10^17: it is
+// left to the exact rounding. |k| at most 45 (values from 1e-28 to 1e62),
+// else nullopt.
 inline std::optional<points::SignificantDigits> provenDigits(const PairBall& b) {
     int k = 17 - static_cast<int>(std::floor(std::log10(b.v.hi)));
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -351,18 +352,13 @@ inline std::optional<points::SignificantDigits> provenDigits(const PairBall& b) 
             return std::nullopt;
         const std::int64_t floor =
             static_cast<std::int64_t>(t.v.hi) + static_cast<std::int64_t>(whole);
-        constexpr std::int64_t low = 100000000000000000, high = 10 * low;
+        constexpr std::int64_t low = 100000000000000000;
         if (floor <= low)
             return std::nullopt;
-        const std::int64_t n = floor + (fraction > 0.5);
+        const std::int64_t n = floor + (fraction > 0.5); // below 10^18, as t.hi is
         points::SignificantDigits d;
-        if (n == high) {
-            d.digits = "1" + std::string(17, '0');
-            d.exponent = 19 - k;
-        } else {
-            d.digits = std::to_string(n);
-            d.exponent = 18 - k;
-        }
+        d.digits = std::to_string(n);
+        d.exponent = 18 - k;
         return d;
     }
     return std::nullopt;
@@ -394,6 +390,7 @@ inline std::optional<FitResult> quickRounding(PairBall b, bool root) {
 // |z| = m · 2^e (z != 0) with m a pair within 2^-105 of it, from z's top
 // 128 bits (the rest cut off, less than one unit of the lowest of them).
 inline std::pair<Pair, long> scaledPair(const mpz_class& z) {
+    static_assert(sizeof(mp_limb_t) == 8 && GMP_NUMB_BITS == 64, "64-bit limbs");
     const auto bits = static_cast<long>(mpz_sizeinbase(z.get_mpz_t(), 2));
     const long shift = bits > 128 ? bits - 128 : 0;
     const auto limb = [&](long i) {

@@ -37,7 +37,7 @@ Wide chiSquaredTail(const ExactValue& chi2, long long degrees);
 // a few units of the last of 113 bits). For chi2 >= 0 and up to 1000
 // degrees, while χ²/2 <= 10000 (e^-x a normal float); none elsewhere.
 std::optional<balls::Ball> quickTail(const mpq_class& chi2, long long degrees);
-// The same of a 113-bit float within 2^-112 of chi2, taken as it is.
+// The same of a 113-bit float within 2^-111 of chi2, taken as it is.
 std::optional<balls::Ball> quickTail(balls::Quad chi2, long long degrees);
 
 // p = P(χ²_ν ≥ chi2) (chi2 >= 0) rounded once, to the double and to 18

@@ -579,7 +579,7 @@ std::optional<UncertainFit> resultsOf(const Sums<K>& s, const K& SS, Quad lo, Qu
     // For ν >= 2 the χ² density never exceeds 1/2, so p at the middle of S
     // is within half of S's width of p anywhere on it: one tail in 113-bit
     // floats where that proves the rounding, both ends' where it does not.
-    // S's middle in 113 bits (within 2^-112 of it) and its half-width 2r,
+    // S's middle in 113 bits (within 2^-113 of it) and its half-width 2r,
     // while S lies clearly above 0.
     std::optional<FitResult> pShown;
     const Quad middle = middleOf(SS);
