@@ -310,16 +310,38 @@ inline std::optional<double> provenNearest(const PairBall& b, long power) {
 
 __extension__ typedef unsigned __int128 Unsigned128;
 
+// w as its nearest double and the rest, the rest rounded to a double in
+// turn (exact while it spans 53 bits, within 2^21 below 2^128); the nearest
+// double may be 2^128 itself.
+inline Pair pairOf(Unsigned128 w) {
+    const auto hi = static_cast<double>(w);
+    if (hi == 0x1p128)
+        return {hi, -static_cast<double>(~w + 1)}; // 2^128 − w
+    const auto h = static_cast<Unsigned128>(hi);
+    return {hi, h > w ? -static_cast<double>(h - w) : static_cast<double>(w - h)};
+}
+
+// An unsigned integer of `bits` bits (> 0), its 64-bit words least
+// significant first as word(i) (0 beyond its length), as m · 2^shift: m its
+// top 128 bits as a pair, the bits below cut off (less than one unit of the
+// lowest kept), so within 2^-105 of it.
+template <class Word> std::pair<Pair, long> topBits(const Word& word, long bits) {
+    const long shift = bits > 128 ? bits - 128 : 0;
+    const long at = shift / 64, offset = shift % 64;
+    Unsigned128 w = static_cast<Unsigned128>(word(at + 1)) << 64 | word(at);
+    if (offset != 0)
+        w = w >> offset | static_cast<Unsigned128>(word(at + 2)) << (128 - offset);
+    return {pairOf(w), shift};
+}
+
 // 10^k for 0 <= k <= 45 as a pair, exactly: 5^k, below 2^106, split into
 // its nearest double and the rest (at most 2^52), times 2^k.
 inline Pair powerOfTen(int k) {
     Unsigned128 five = 1;
     for (int i = 0; i < k; ++i)
         five *= 5;
-    const auto hi = static_cast<double>(five);
-    const auto h = static_cast<Unsigned128>(hi);
-    const double lo = h > five ? -static_cast<double>(h - five) : static_cast<double>(five - h);
-    return {std::ldexp(hi, k), std::ldexp(lo, k)};
+    const Pair p = pairOf(five);
+    return {std::ldexp(p.hi, k), std::ldexp(p.lo, k)};
 }
 
 // The 18 significant digits (ties to even) that every value of a positive
@@ -387,28 +409,13 @@ inline std::optional<FitResult> quickRounding(PairBall b, bool root) {
     return r;
 }
 
-// |z| = m · 2^e (z != 0) with m a pair within 2^-105 of it, from z's top
-// 128 bits (the rest cut off, less than one unit of the lowest of them).
+// |z| = m · 2^e (z != 0) with m a pair within 2^-105 of it (topBits).
 inline std::pair<Pair, long> scaledPair(const mpz_class& z) {
     static_assert(sizeof(mp_limb_t) == 8 && GMP_NUMB_BITS == 64, "64-bit limbs");
-    const auto bits = static_cast<long>(mpz_sizeinbase(z.get_mpz_t(), 2));
-    const long shift = bits > 128 ? bits - 128 : 0;
     const auto limb = [&](long i) {
         return static_cast<std::uint64_t>(mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(i)));
     };
-    const long at = shift / 64, offset = shift % 64;
-    Unsigned128 w = static_cast<Unsigned128>(limb(at + 1)) << 64 | limb(at);
-    if (offset != 0)
-        w = w >> offset | static_cast<Unsigned128>(limb(at + 2)) << (128 - offset);
-    const auto hi = static_cast<double>(w);
-    double lo = 0;
-    if (hi == 0x1p128) {
-        lo = -static_cast<double>(~w + 1);
-    } else {
-        const auto h = static_cast<Unsigned128>(hi);
-        lo = h > w ? -static_cast<double>(h - w) : static_cast<double>(w - h);
-    }
-    return {Pair{hi, lo}, shift};
+    return topBits(limb, static_cast<long>(mpz_sizeinbase(z.get_mpz_t(), 2)));
 }
 
 // q (not 0) as a pair ball, where its magnitude lies within 2^±900; else

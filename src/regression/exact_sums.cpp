@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exact_sums.h"
 
+#include "balls.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -218,40 +220,19 @@ template <std::size_t N> bool isZero(const Signed<N>& v) {
     return std::all_of(v.m, v.m + N, [](Word w) { return w == 0; });
 }
 
-// The integer as hi + lo: the top 128 bits of the magnitude, hi their
-// nearest double and lo the nearest to the rest, which is exact to within
-// 2^21 units of those bits' lowest; the bits below them, cut off, are less
-// than one unit. So hi + lo is within 2^-105 of the value (0 for 0).
+// The integer as hi + lo within 2^-105 of it (balls::topBits; 0 for 0).
 template <std::size_t N> LineSums::NearValue nearValue(const Signed<N>& v) {
-    const Word* m = v.m;
     std::size_t top = N;
-    while (top > 0 && m[top - 1] == 0)
+    while (top > 0 && v.m[top - 1] == 0)
         --top;
     if (top == 0)
         return {0, 0};
-    const int zeros = std::countl_zero(m[top - 1]);
-    Double64 bits = static_cast<Double64>(m[top - 1]) << 64;
-    if (top >= 2)
-        bits |= m[top - 2];
-    long shift = 64 * (static_cast<long>(top) - 2);
-    if (zeros != 0) {
-        bits <<= zeros;
-        if (top >= 3)
-            bits |= m[top - 3] >> (64 - zeros);
-        shift -= zeros;
-    }
-    // bits = the magnitude / 2^shift, cut; high may round up to 2^128.
-    const auto high = static_cast<double>(bits);
-    double below = 0;
-    if (high == 0x1p128) {
-        below = -static_cast<double>(~bits + 1); // 2^128 - bits
-    } else {
-        const auto h = static_cast<Double64>(high);
-        below = h > bits ? -static_cast<double>(h - bits) : static_cast<double>(bits - h);
-    }
+    const long bits = 64 * (static_cast<long>(top) - 1) + std::bit_width(v.m[top - 1]);
+    const auto word = [&](long i) { return i < static_cast<long>(N) ? v.m[i] : Word{0}; };
+    const auto [m, shift] = balls::topBits(word, bits);
     const double sign = v.negative ? -1 : 1;
-    return {sign * std::ldexp(high, static_cast<int>(shift)),
-            sign * std::ldexp(below, static_cast<int>(shift))};
+    return {sign * std::ldexp(m.hi, static_cast<int>(shift)),
+            sign * std::ldexp(m.lo, static_cast<int>(shift))};
 }
 
 void shiftBig(mpz_class& v, long by) {

@@ -93,12 +93,11 @@ void WeightedSums::add(double x, double y, double uy) {
     if (index_.empty())
         index_.resize(std::size_t{1} << indexBits_);
     std::size_t slot = slotOf(key);
-    for (; index_[slot].key != 0; slot = (slot + 1) & (index_.size() - 1))
-        if (index_[slot].key == key) {
-            index_[slot].group->sums.add(x, y);
-            ++n;
-            return;
-        }
+    if (index_[slot].key == key) {
+        index_[slot].group->sums.add(x, y);
+        ++n;
+        return;
+    }
     ++n;
     if (groups_.size() >= groupLimit) {
         if (static_cast<long long>(singles_.size()) < exactLimit) {
@@ -113,15 +112,18 @@ void WeightedSums::add(double x, double y, double uy) {
     Group& group = groups_.emplace(key, Group{LineSums(), x, y}).first->second;
     if (4 * groups_.size() > index_.size()) {
         growIndex();
-        for (slot = slotOf(key); index_[slot].key != 0; slot = (slot + 1) & (index_.size() - 1)) {
-        }
+        slot = slotOf(key);
     }
     index_[slot] = {key, &group};
     group.sums.add(x, y);
 }
 
+// The slot that holds `key`, or the empty one where it would go.
 std::size_t WeightedSums::slotOf(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> (64 - indexBits_));
+    auto slot = static_cast<std::size_t>((key * 0x9e3779b97f4a7c15u) >> (64 - indexBits_));
+    while (index_[slot].key != 0 && index_[slot].key != key)
+        slot = (slot + 1) & (index_.size() - 1);
+    return slot;
 }
 
 // Twice the slots, every group but the newest placed anew.
@@ -129,14 +131,9 @@ void WeightedSums::growIndex() {
     ++indexBits_;
     const std::vector<Slot> old =
         std::exchange(index_, std::vector<Slot>(std::size_t{1} << indexBits_));
-    for (const Slot& s : old) {
-        if (s.key == 0)
-            continue;
-        std::size_t slot = slotOf(s.key);
-        while (index_[slot].key != 0)
-            slot = (slot + 1) & (index_.size() - 1);
-        index_[slot] = s;
-    }
+    for (const Slot& s : old)
+        if (s.key != 0)
+            index_[slotOf(s.key)] = s;
 }
 
 namespace {
@@ -210,26 +207,11 @@ Share shareOf(BigSums&& b, double uy) {
     return s;
 }
 
-// One point of its own u(y): an integer times a power of two in each
-// coordinate, at the scale of its lowest bit.
+// One point of its own u(y), summed as a group of one.
 Share shareOf(double x, double y, double uy) {
-    const auto scaleOf = [](double v) {
-        int e = 0;
-        const auto m = static_cast<std::uint64_t>(std::ldexp(std::abs(std::frexp(v, &e)), 53));
-        return e - 53L + std::countr_zero(m);
-    };
-    BigSums b;
-    b.n = 1;
-    if (x != 0)
-        b.xScale = scaleOf(x);
-    if (y != 0)
-        b.yScale = scaleOf(y);
-    b.SX = integerAt(x, b.xScale);
-    b.SY = integerAt(y, b.yScale);
-    b.SXX = b.SX * b.SX;
-    b.SXY = b.SX * b.SY;
-    b.SYY = b.SY * b.SY;
-    return shareOf(std::move(b), uy);
+    LineSums point;
+    point.add(x, y);
+    return shareOf(point.exact(), uy);
 }
 
 } // namespace
